@@ -1,0 +1,1 @@
+// The exported C interface of the speech engine lives here.
