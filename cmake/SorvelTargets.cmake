@@ -5,6 +5,14 @@
 # root, so code includes "engine/foundation/memory_stream.h".
 function(sorvel_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A folder whose code has not arrived yet still gives a linkable library.
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "")
+    endif()
+    set(ARG_SOURCES ${empty})
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -32,4 +40,20 @@ function(sorvel_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# sorvel_folder_sources(var): the .cpp files of the current folder and its
+# subfolders, re-globbed by the build so that new files need no edit here.
+macro(sorvel_folder_sources var)
+  file(GLOB_RECURSE ${var} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+endmacro()
+
+# sorvel_folder_gtest(name DEPS ...): one test executable of every .cpp in the
+# current tests folder (subfolders excluded: they hold helpers and fixtures).
+function(sorvel_folder_gtest name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    sorvel_add_gtest(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
+  endif()
 endfunction()
