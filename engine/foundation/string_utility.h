@@ -48,9 +48,7 @@ std::string ToString(const T& value) {
 }
 
 // UTF-8 to UTF-16. The text ends at its first NUL, as a C string would;
-// malformed sequences become U+FFFD. Throws std::runtime_error
-// "Failed to convert char string to wide char string." when the result
-// cannot be produced.
+// each malformed sequence becomes one U+FFFD, so any input converts.
 std::u16string MultiByteToWideString(const std::string& text);
 
 }  // namespace orvane2
