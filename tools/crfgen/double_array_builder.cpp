@@ -1,0 +1,112 @@
+#include "tools/crfgen/double_array_builder.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace crfgen {
+namespace {
+
+using Key = std::pair<std::string, std::uint32_t>;
+
+class Builder {
+ public:
+  explicit Builder(const std::vector<Key>& keys) : keys_(keys) {}
+
+  std::vector<TrieUnit> run() {
+    grow(1);
+    used_[0] = 1;
+    units_[0].check = 0;
+    units_[0].base = keys_.empty() ? 1 : place(0, keys_.size(), 0);
+    std::size_t size = static_cast<std::size_t>(max_base_) + 257;
+    units_.resize(std::max(size, units_.size()), TrieUnit{0, 0});
+    return units_;
+  }
+
+ private:
+  static int code_at(const std::string& key, std::size_t depth) {
+    return depth == key.size() ? 0 : static_cast<unsigned char>(key[depth]) + 1;
+  }
+
+  void grow(std::size_t size) {
+    if (units_.size() < size) {
+      units_.resize(size, TrieUnit{0, 0});
+      used_.resize(size, 0);
+      base_taken_.resize(size, 0);
+    }
+  }
+
+  // Places the children of the node holding keys [lo, hi) at `depth` and
+  // returns the base chosen for them.
+  std::int32_t place(std::size_t lo, std::size_t hi, std::size_t depth) {
+    std::vector<std::pair<int, std::size_t>> children;  // code, first key
+    for (std::size_t k = lo; k < hi; ++k) {
+      int code = code_at(keys_[k].first, depth);
+      if (children.empty() || children.back().first != code) children.emplace_back(code, k);
+    }
+    const int first_code = children.front().first;
+    std::size_t base = 0;
+    for (std::size_t pos = std::max<std::size_t>(next_free_, first_code + 1);; ++pos) {
+      grow(pos + 1);
+      if (used_[pos]) continue;
+      base = pos - first_code;
+      if (base_taken_[base]) continue;
+      bool fits = true;
+      for (const auto& child : children) {
+        std::size_t slot = base + child.first;
+        grow(slot + 1);
+        if (used_[slot]) {
+          fits = false;
+          break;
+        }
+      }
+      if (fits) break;
+    }
+    if (base > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 257)) {
+      throw std::invalid_argument("double array too large");
+    }
+    base_taken_[base] = 1;
+    max_base_ = std::max(max_base_, static_cast<std::int32_t>(base));
+    for (const auto& child : children) {
+      used_[base + child.first] = 1;
+      units_[base + child.first].check = static_cast<std::uint32_t>(base);
+    }
+    while (next_free_ < used_.size() && used_[next_free_]) ++next_free_;
+
+    for (std::size_t c = 0; c < children.size(); ++c) {
+      std::size_t begin = children[c].second;
+      std::size_t end = c + 1 < children.size() ? children[c + 1].second : hi;
+      std::size_t slot = base + children[c].first;
+      if (children[c].first == 0) {
+        units_[slot].base = -static_cast<std::int32_t>(keys_[begin].second) - 1;
+      } else {
+        std::int32_t child_base = place(begin, end, depth + 1);
+        units_[slot].base = child_base;
+      }
+    }
+    return static_cast<std::int32_t>(base);
+  }
+
+  const std::vector<Key>& keys_;
+  std::vector<TrieUnit> units_;
+  std::vector<char> used_;
+  std::vector<char> base_taken_;
+  std::size_t next_free_ = 1;
+  std::int32_t max_base_ = 1;
+};
+
+}  // namespace
+
+std::vector<TrieUnit> build_double_array(std::vector<Key> keys) {
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].first.empty()) throw std::invalid_argument("empty trie key");
+    if (keys[i].second > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
+      throw std::invalid_argument("trie value too large");
+    }
+    if (i > 0 && keys[i - 1].first == keys[i].first) throw std::invalid_argument("duplicate trie key: " + keys[i].first);
+  }
+  return Builder(keys).run();
+}
+
+}  // namespace crfgen
