@@ -57,6 +57,9 @@ std::uint32_t parse_u32(const LineReader& reader, std::string_view text, const c
 bool looks_like_text_model(std::string_view bytes) { return bytes.substr(0, 8) == "version:"; }
 
 TextModel parse_text_model(std::string_view text) {
+  // Every line, the last weight included, ends with LF; a missing one means
+  // the file was cut short.
+  if (text.empty() || text.back() != '\n') throw Error("text model: truncated (no final line end)");
   TextModel model;
   LineReader reader(text);
   std::string_view line;
