@@ -17,6 +17,13 @@ namespace {
 constexpr std::uint32_t kModelVersion = 100;
 constexpr std::size_t kMaxLabels = 65536;  // label indices are 16-bit in the format family
 
+std::uint32_t le32(const char* p) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+}
+
 // Little-endian cursor over untrusted bytes; every read is bounds-checked.
 class ByteReader {
  public:
@@ -31,25 +38,12 @@ class ByteReader {
     return out;
   }
 
-  std::uint32_t u32(const char* what) {
-    std::string_view b = take(4, what);
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[3])) << 24;
-  }
+  std::uint32_t u32(const char* what) { return le32(take(4, what).data()); }
 
  private:
   std::string_view bytes_;
   std::size_t pos_ = 0;
 };
-
-std::uint32_t le32(const char* p) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
-}
 
 // Splits a NUL-separated block into its non-empty strings.
 std::vector<std::string> split_on_nul(std::string_view block) {
