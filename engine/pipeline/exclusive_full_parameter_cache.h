@@ -1,0 +1,54 @@
+// Every frame of the utterance that was ever asked for, in one store that
+// grows at least twofold, with one bit per frame saying whether it is held.
+// Several threads may ask at once: the source lock serialises reading the
+// source, the data lock guards the bitmap and the store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/mutex.h"
+#include "engine/pipeline/parameter_cache.h"
+
+namespace orvane2 {
+
+template <typename T>
+class ExclusiveFullParameterCache : public IParameterCache<T> {
+public:
+    // The source is not owned.
+    ExclusiveFullParameterCache(IRandomAccessParameterReader<T>* source, std::uint64_t vector_length)
+        : source_(source), vector_length_(vector_length) {}
+
+    void ReleaseCache() override;
+    // Reads every missing run of begin ... begin+count-1 with one seek and
+    // one read each; returns the number of frames held from begin on.
+    std::uint64_t Cache(std::uint64_t begin, std::uint64_t count) override;
+    std::uint64_t Get(std::uint64_t begin, std::uint64_t count, IParameters<T>& parameters) override;
+    // Always throws SynthesizerException (not thread safe).
+    const T* GetCachedParameterVector(std::uint64_t frame) override;
+    std::uint64_t GetVectorLength() override { return vector_length_; }
+
+    // Frames the bitmap covers (for tests of the growth policy).
+    std::uint64_t GetBitmapSize();
+
+private:
+    bool IsHeld(std::uint64_t frame) const noexcept {
+        return frame < bitmap_size_ && (bitmap_[frame >> 6] >> (frame & 63)) & 1u;
+    }
+    void Mark(std::uint64_t first, std::uint64_t count) noexcept;
+    // Frames begin ... that are held, counted up to `limit`.
+    std::uint64_t CountHeld(std::uint64_t begin, std::uint64_t limit) const noexcept;
+    std::uint64_t CacheParameters(std::uint64_t first, std::uint64_t count);
+
+    IRandomAccessParameterReader<T>* source_;  // not owned
+    std::uint64_t vector_length_;
+    std::vector<std::uint64_t> bitmap_;
+    std::uint64_t bitmap_size_ = 0;
+    std::vector<T> store_;
+    CriticalSection source_lock_;
+    CriticalSection data_lock_;
+};
+
+extern template class ExclusiveFullParameterCache<double>;
+
+}  // namespace orvane2
