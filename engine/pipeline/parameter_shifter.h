@@ -1,0 +1,43 @@
+// Adds a per-dimension shift to the frames of its source and clamps the
+// result to per-dimension limits. Unset values (kParameterNotSet) pass
+// unchanged, so unvoiced log-F0 frames stay unvoiced.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/pipeline/random_access_parameter.h"
+
+namespace orvane2 {
+
+template <typename T>
+class ParameterShifter : public IRandomAccessParameter<T>, public IParameterChanger<T> {
+public:
+    // The source is not owned. A limit of kParameterNotSet means none.
+    explicit ParameterShifter(IRandomAccessParameter<T>* source, const std::vector<T>& lower_limits = {},
+                              const std::vector<T>& upper_limits = {});
+
+    bool Open(const ILabel& labels) override { return source_->Open(labels); }
+    void Close() override { source_->Close(); }
+    std::uint64_t Seek(std::int32_t offset, std::int32_t direction) override {
+        return source_->Seek(offset, direction);
+    }
+    std::uint64_t GetPosition() override { return source_->GetPosition(); }
+    std::uint64_t Read(std::uint64_t count, IParameters<T>& parameters) override;
+
+    // The shift of a dimension; 0 when never set.
+    void SetChange(std::uint64_t index, T value) override;
+    T GetChange(std::uint64_t index) override;
+    void SetLowerLimit(std::uint64_t index, T value);
+    void SetUpperLimit(std::uint64_t index, T value);
+
+private:
+    IRandomAccessParameter<T>* source_;  // not owned
+    std::vector<T> shifts_;
+    std::vector<T> lower_limits_;
+    std::vector<T> upper_limits_;
+};
+
+extern template class ParameterShifter<double>;
+
+}  // namespace orvane2
