@@ -213,7 +213,20 @@ std::unique_ptr<Model> Model::from_text(const TextModel& text, double cost_facto
 std::unique_ptr<Model> Model::from_file(const std::string& path, double cost_factor) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw Error("cannot open model file: " + path);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // One read of the whole file; a stream that cannot tell its size (a pipe)
+  // is read piece by piece instead.
+  std::string bytes;
+  file.seekg(0, std::ios::end);
+  std::streamoff size = file.tellg();
+  if (size >= 0) {
+    file.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(bytes.data(), size);
+    if (file.gcount() != size) throw Error("cannot read model file: " + path);
+  } else {
+    file.clear();
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
   if (file.bad()) throw Error("cannot read model file: " + path);
   return from_bytes(bytes, cost_factor);
 }
