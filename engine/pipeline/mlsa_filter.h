@@ -1,0 +1,66 @@
+// The mel-log spectrum approximation (MLSA) filter: filters excitation
+// samples in place through the spectrum of a mel-cepstrum, with the
+// exponential realised by a modified Pade approximation of order 4..7.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace orvane2 {
+
+class IVocoderFilter {
+public:
+    virtual ~IVocoderFilter() = default;
+    virtual void SetAlpha(double alpha) = 0;
+    // Filters count samples in place with one frame's parameter vector.
+    virtual void Filter(const double* parameters, std::uint64_t count, double* samples) = 0;
+    virtual void Reset() = 0;
+};
+
+// Pade coefficients of the exponential for orders 0..7 (orders below 4 are
+// 1 followed by zeros and not used).
+const double* PadeCoefficients(std::uint64_t order);
+
+class MlsaFilter : public IVocoderFilter {
+public:
+    static constexpr std::uint64_t kDefaultPadeOrder = 5;
+    static constexpr double kDefaultAlpha = 0.55;
+
+    // size = cepstral order + 1; pade_order is clamped to 0..7.
+    MlsaFilter(std::uint64_t size, std::uint64_t pade_order);
+
+    // Clamped to [-1, 0.6]; a NaN keeps the current alpha.
+    void SetAlpha(double alpha) override;
+    // Coefficients move linearly from the previous frame's to this frame's
+    // over the count samples. Safety: a frame whose parameters are not all
+    // finite is output as silence and restarts the filter; non-finite input
+    // samples count as 0; and should the output ever become non-finite (an
+    // unstable spectrum), the rest of the frame is silence and the filter
+    // restarts, so a broken source never reaches the host as noise.
+    void Filter(const double* parameters, std::uint64_t count, double* samples) override;
+    void Reset() override { work_.clear(); }
+
+    double GetAlpha() const noexcept { return alpha_; }
+    double GetAlphaComplement() const noexcept { return alpha_complement_; }
+    std::uint64_t GetSize() const noexcept { return size_; }
+    std::uint64_t GetPadeOrder() const noexcept { return pade_order_; }
+
+    // The order a voice's PADE_ORDER setting selects: 5 when 0, else 4..7.
+    static std::uint64_t PadeOrderFromSetting(std::uint64_t setting);
+
+private:
+    void Convert(const double* parameters, double* b) const;
+    double Stage1(double x);
+    double Stage2(double x);
+    double Fir(double y, double* d);
+
+    std::uint64_t size_;
+    std::uint64_t pade_order_;
+    double alpha_ = kDefaultAlpha;
+    double alpha_complement_ = 1.0 - kDefaultAlpha * kDefaultAlpha;
+    const double* pade_;
+    // coefficients, target coefficients, steps, then the delay line.
+    std::vector<double> work_;
+};
+
+}  // namespace orvane2
