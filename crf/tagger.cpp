@@ -1,5 +1,8 @@
 #include "crf/tagger.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "crf/error.h"
@@ -148,7 +151,11 @@ bool Tagger::edge_scores(std::size_t position, std::vector<double>& edge) {
     if (static_cast<std::uint64_t>(id) + block > m.dsize()) return fail("model is broken: feature id out of range");
     bigram_ids_.push_back(id);
   }
-  if (position > 1 && bigram_ids_ == previous_bigram_ids_) return true;
+  // Without features the transition scores are all zero and no matrix is
+  // built: its Y*Y size is only known to fit the weights when a feature has
+  // been checked against them.
+  if (bigram_ids_.empty()) return true;
+  if (bigram_ids_ == previous_bigram_ids_) return true;  // `edge` already holds them
   previous_bigram_ids_ = bigram_ids_;
   const float* w = m.weights().data();
   const double cf = m.cost_factor();
@@ -162,6 +169,43 @@ bool Tagger::edge_scores(std::size_t position, std::vector<double>& edge) {
   return true;
 }
 
+// The step for a position without transition features, in O(Y log Y)
+// instead of O(Y^2) (a damaged model may have a huge label set and no
+// transition weights). Every candidate is delta[prev] + node, which does not
+// decrease as delta[prev] grows, so the best value is max(delta) + node and
+// the winner is the lowest index whose rounded sum reaches it; those indices
+// lead the order of delta from high to low.
+void Tagger::step_without_transitions(std::size_t position) {
+  const std::size_t y = model_->ysize();
+  order_.resize(y);
+  for (std::size_t k = 0; k < y; ++k) order_[k] = static_cast<std::uint32_t>(k);
+  // NaN (from overflowing sums of a damaged model) sorts last and, as in
+  // the full search, never wins.
+  auto key = [this](std::uint32_t k) {
+    return std::isnan(delta_[k]) ? -std::numeric_limits<double>::infinity() : delta_[k];
+  };
+  std::sort(order_.begin(), order_.end(), [&key](std::uint32_t a, std::uint32_t b) {
+    const double ka = key(a), kb = key(b);
+    return ka > kb || (ka == kb && a < b);
+  });
+  const double top = delta_[order_[0]];
+  for (std::size_t cur = 0; cur < y; ++cur) {
+    const double node = node_[position * y + cur];
+    const double best = (top + 0.0) + node;
+    std::int32_t best_prev = -1;
+    if (best > kMinusInfinity) {
+      std::uint32_t lowest = order_[0];
+      for (std::size_t k = 1; k < y && (delta_[order_[k]] + 0.0) + node == best; ++k) {
+        lowest = std::min(lowest, order_[k]);
+      }
+      best_prev = static_cast<std::int32_t>(lowest);
+    }
+    next_delta_[cur] = best_prev < 0 ? node : best;
+    back_[position * y + cur] = best_prev;
+  }
+  delta_.swap(next_delta_);
+}
+
 bool Tagger::parse() {
   error_.clear();
   const std::size_t n = size_;
@@ -171,6 +215,10 @@ bool Tagger::parse() {
   const float* w = m.weights().data();
   const double cf = m.cost_factor();
 
+  // Tokens were checked when added, but possibly against another model.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (tokens_[i].size() < m.xsize()) return fail("too few columns for the model in token " + std::to_string(i));
+  }
   if (!collect_features()) return false;
 
   node_.resize(n * y);
@@ -190,16 +238,19 @@ bool Tagger::parse() {
   delta_.assign(node_.begin(), node_.begin() + static_cast<std::ptrdiff_t>(y));
   next_delta_.resize(y);
   std::vector<double> edge;
+  previous_bigram_ids_.clear();
   for (std::size_t i = 1; i < n; ++i) {
     if (!edge_scores(i, edge)) return false;
-    const bool has_edges = !bigram_ids_.empty();
+    if (bigram_ids_.empty()) {
+      step_without_transitions(i);
+      continue;
+    }
     for (std::size_t cur = 0; cur < y; ++cur) {
       const double node = node_[i * y + cur];
       double best = kMinusInfinity;
       std::int32_t best_prev = -1;
       for (std::size_t prev = 0; prev < y; ++prev) {
-        const double e = has_edges ? edge[prev * y + cur] : 0.0;
-        const double v = (delta_[prev] + e) + node;
+        const double v = (delta_[prev] + edge[prev * y + cur]) + node;
         if (v > best) {
           best = v;
           best_prev = static_cast<std::int32_t>(prev);

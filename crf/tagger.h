@@ -54,6 +54,7 @@ class Tagger {
   bool fail(std::string message);
   bool collect_features();
   bool edge_scores(std::size_t position, std::vector<double>& edge);
+  void step_without_transitions(std::size_t position);
 
   std::unique_ptr<Model> owned_model_;
   const Model* model_;
@@ -75,6 +76,7 @@ class Tagger {
   std::vector<float> sum_;
   std::vector<double> delta_;
   std::vector<double> next_delta_;
+  std::vector<std::uint32_t> order_;
   std::vector<std::int32_t> back_;          // size() x ysize(), -1 for none
 };
 

@@ -36,6 +36,23 @@ TEST(CrfTagger, TiesGoToTheLowestLabelIndex) {
   EXPECT_EQ(decode(*m.load(), {"a", "a", "z"}), (std::vector<std::string>{"A", "A", "A"}));
 }
 
+TEST(CrfTagger, CandidatesThatRoundToTheSameScoreTieToTheLowestPrevious) {
+  // At the second token 1 and 1 + 2^-23 vanish into 2^32, so both
+  // predecessors score alike and label A wins over the larger delta of B.
+  for (bool with_transitions : {true, false}) {
+    TinyModel m;
+    m.labels = {"A", "B"};
+    m.templates = {"U0:%x[0,0]"};
+    m.features = {{"U0:a", {1.0, 1.00000011920928955}}, {"U0:b", {4294967296.0, 4294967296.0}}};
+    if (with_transitions) {
+      m.templates.push_back("B");
+      m.features.push_back({"B", {0, 0, 0, 0}});
+    }
+    EXPECT_EQ(decode(*m.load(), {"a", "b"}), (std::vector<std::string>{"A", "A"})) << with_transitions;
+    EXPECT_EQ(decode(*m.load(), {"a"}), (std::vector<std::string>{"B"})) << with_transitions;
+  }
+}
+
 TEST(CrfTagger, PenaltyOnTransitionsIntoFirstLabelLeavesOnlyTheFirstTokenThere) {
   TinyModel m;
   m.labels = {"A", "B"};
@@ -216,6 +233,23 @@ TEST(CrfTagger, SetModelSwitchesTheModelUsed) {
   EXPECT_STREQ(tagger->y2(0), "P");
 }
 
+TEST(CrfTagger, TokensAddedForANarrowerModelAreRefusedByAWiderOne) {
+  TinyModel narrow;
+  narrow.labels = {"A", "B"};
+  narrow.templates = {"U:%x[0,0]"};
+  narrow.features = {{"U:x", {0, 1.0}}};
+  TinyModel wide = narrow;
+  wide.xsize = 2;
+  wide.templates = {"U:%x[0,1]"};
+  std::unique_ptr<crf::Model> a = narrow.load();
+  std::unique_ptr<crf::Model> b = wide.load();
+  crf::Tagger tagger(*a);
+  ASSERT_TRUE(tagger.add("x"));
+  tagger.set_model(*b);
+  EXPECT_FALSE(tagger.parse());
+  EXPECT_NE(std::string(tagger.what()), "");
+}
+
 // Every label sequence scored with the same arithmetic as the decoder.
 double path_score(const std::vector<std::vector<double>>& node, const std::vector<double>& edge, std::size_t y,
                   const std::vector<std::size_t>& path) {
@@ -228,10 +262,12 @@ TEST(CrfTagger, FindsTheBestSequenceOfRandomModels) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> weight(-2.0, 2.0);
   const std::vector<std::string> words = {"a", "b", "c", "d"};
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
     const std::size_t y = 2 + round % 3;
     TinyModel m;
     for (std::size_t k = 0; k < y; ++k) m.labels.push_back("L" + std::to_string(k));
+    // Every other round has no transition features at all.
+    const bool with_transitions = round % 2 == 0;
     m.templates = {"U0:%x[0,0]", "U1:%x[-1,0]", "B"};
     for (const std::string& w : words) {
       TinyFeature f{"U0:" + w, {}};
@@ -245,7 +281,7 @@ TEST(CrfTagger, FindsTheBestSequenceOfRandomModels) {
     }
     TinyFeature b{"B", {}};
     for (std::size_t k = 0; k < y * y; ++k) b.weights.push_back(static_cast<float>(weight(rng)));
-    m.features.push_back(b);
+    if (with_transitions) m.features.push_back(b);
 
     std::vector<std::string> sentence;
     for (int i = 0; i < 5; ++i) sentence.push_back(words[rng() % words.size()]);
@@ -267,7 +303,7 @@ TEST(CrfTagger, FindsTheBestSequenceOfRandomModels) {
       }
     }
     std::vector<double> edge(y * y);
-    for (std::size_t k = 0; k < y * y; ++k) edge[k] = weight_of("B", k);
+    for (std::size_t k = 0; k < y * y; ++k) edge[k] = with_transitions ? weight_of("B", k) : 0.0;
 
     std::vector<std::size_t> path(sentence.size(), 0), best_path;
     double best = -1e300;
