@@ -188,17 +188,25 @@ void Tagger::step_without_transitions(std::size_t position) {
     const double ka = key(a), kb = key(b);
     return ka > kb || (ka == kb && a < b);
   });
+  lowest_.resize(y);
+  for (std::size_t k = 0; k < y; ++k) lowest_[k] = k == 0 ? order_[0] : std::min(lowest_[k - 1], order_[k]);
   const double top = delta_[order_[0]];
   for (std::size_t cur = 0; cur < y; ++cur) {
     const double node = node_[position * y + cur];
     const double best = (top + 0.0) + node;
     std::int32_t best_prev = -1;
     if (best > kMinusInfinity) {
-      std::uint32_t lowest = order_[0];
-      for (std::size_t k = 1; k < y && (delta_[order_[k]] + 0.0) + node == best; ++k) {
-        lowest = std::min(lowest, order_[k]);
+      // The sums reaching `best` form a prefix of the order; find its end.
+      std::size_t lo = 1, hi = y;
+      while (lo < hi) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if ((delta_[order_[mid]] + 0.0) + node == best) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
       }
-      best_prev = static_cast<std::int32_t>(lowest);
+      best_prev = static_cast<std::int32_t>(lowest_[lo - 1]);
     }
     next_delta_[cur] = best_prev < 0 ? node : best;
     back_[position * y + cur] = best_prev;

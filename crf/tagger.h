@@ -77,6 +77,7 @@ class Tagger {
   std::vector<double> delta_;
   std::vector<double> next_delta_;
   std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> lowest_;       // lowest index among order_[0..k]
   std::vector<std::int32_t> back_;          // size() x ysize(), -1 for none
 };
 

@@ -250,6 +250,20 @@ TEST(CrfTagger, TokensAddedForANarrowerModelAreRefusedByAWiderOne) {
   EXPECT_NE(std::string(tagger.what()), "");
 }
 
+// A label set this large must not make the tagger build a Y*Y transition
+// matrix (1.6 GB of floats here) when the model has no transition weights.
+TEST(CrfTagger, LargeLabelSetWithoutTransitionFeaturesDecodes) {
+  TinyModel m;
+  const std::size_t y = 20000;
+  for (std::size_t k = 0; k < y; ++k) m.labels.push_back("L" + std::to_string(k));
+  m.templates = {"U:%x[0,0]", "B"};
+  TinyFeature f{"U:x", std::vector<double>(y, 0.0)};
+  f.weights[12345] = 1.0;
+  m.features = {f};
+  std::unique_ptr<crf::Model> model = m.load();
+  EXPECT_EQ(decode(*model, {"x", "y", "x"}), (std::vector<std::string>{"L12345", "L0", "L12345"}));
+}
+
 // Every label sequence scored with the same arithmetic as the decoder.
 double path_score(const std::vector<std::vector<double>>& node, const std::vector<double>& edge, std::size_t y,
                   const std::vector<std::size_t>& path) {
