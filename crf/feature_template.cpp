@@ -1,5 +1,7 @@
 #include "crf/feature_template.h"
 
+#include "crf/double_array.h"
+
 namespace crf {
 namespace {
 
@@ -72,25 +74,27 @@ FeatureTemplate::FeatureTemplate(std::string_view line, std::size_t xsize)
   if (!current.literal.empty()) pieces_.push_back(std::move(current));
 }
 
-bool FeatureTemplate::expand(const Sentence& sentence, std::size_t position, std::string& out) const {
-  out.clear();
+bool FeatureTemplate::lookup(const Sentence& sentence, std::size_t position, const DoubleArray& index,
+                             std::int64_t& id) const {
+  id = -1;
   if (broken()) return false;
   const long n = static_cast<long>(sentence.size());
+  DoubleArray::State s = index.root();
   for (const Piece& piece : pieces_) {
-    out += piece.literal;
+    s = index.walk(s, piece.literal);
     if (!piece.has_macro) continue;
     long idx = static_cast<long>(position) + piece.row;
     if (idx >= 0 && idx < n) {
-      out += sentence.column(static_cast<std::size_t>(idx), piece.col);
-    } else if (idx < 0) {
-      // |row| <= 8 keeps the distance a single digit.
-      out += "_B-";
-      out.push_back(static_cast<char>('0' + (-idx)));
+      s = index.walk(s, sentence.column(static_cast<std::size_t>(idx), piece.col));
     } else {
-      out += "_B+";
-      out.push_back(static_cast<char>('0' + (idx - n + 1)));
+      // |row| <= 8 keeps the distance a single digit.
+      const char pad[4] = {'_', 'B', idx < 0 ? '-' : '+',
+                           static_cast<char>('0' + (idx < 0 ? -idx : idx - n + 1))};
+      s = index.walk(s, std::string_view(pad, 4));
     }
+    if (s == DoubleArray::kDead) return true;
   }
+  id = index.value(s);
   return true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace crf {
+
+class DoubleArray;
 
 // One template line compiled once per model. Expansion copies the literal
 // text and replaces every %x[row,col] with column col of the token at the
@@ -30,9 +33,10 @@ class FeatureTemplate {
     virtual std::string_view column(std::size_t token, std::size_t col) const = 0;
   };
 
-  // Writes the feature string for `position` into `out` (replacing its
-  // content). Returns false when the template is broken.
-  bool expand(const Sentence& sentence, std::size_t position, std::string& out) const;
+  // Looks the feature string for `position` up in `index` while expanding
+  // it, without building the string: `id` gets the stored id or -1.
+  // Returns false when the template is broken.
+  bool lookup(const Sentence& sentence, std::size_t position, const DoubleArray& index, std::int64_t& id) const;
 
   static constexpr int kMaxRow = 8;
 

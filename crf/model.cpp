@@ -161,15 +161,16 @@ std::unique_ptr<Model> Model::from_bytes(std::string_view bytes, double cost_fac
 
   const std::size_t units = dsize / 8;
   if (units == 0) throw Error("model file is broken: empty trie");
-  model->units_.resize(units);
-  if constexpr (std::endian::native == std::endian::little && sizeof(Unit) == 8) {
-    std::memcpy(model->units_.data(), trie_block.data(), trie_block.size());
+  std::vector<DoubleArray::Unit> trie(units);
+  if constexpr (std::endian::native == std::endian::little && sizeof(DoubleArray::Unit) == 8) {
+    std::memcpy(trie.data(), trie_block.data(), trie_block.size());
   } else {
     for (std::size_t k = 0; k < units; ++k) {
-      model->units_[k].base = static_cast<std::int32_t>(le32(trie_block.data() + 8 * k));
-      model->units_[k].check = le32(trie_block.data() + 8 * k + 4);
+      trie[k].base = static_cast<std::int32_t>(le32(trie_block.data() + 8 * k));
+      trie[k].check = le32(trie_block.data() + 8 * k + 4);
     }
   }
+  model->index_ = DoubleArray(std::move(trie));
   model->weights_.resize(maxid);
   if constexpr (std::endian::native == std::endian::little && sizeof(float) == 4) {
     std::memcpy(model->weights_.data(), weight_block.data(), weight_block.size());
@@ -200,13 +201,7 @@ std::unique_ptr<Model> Model::from_text(const TextModel& text, double cost_facto
   // Decoding a text model must agree with decoding its binary twin, which
   // only keeps single-precision weights.
   model->weights_.assign(text.weights.begin(), text.weights.end());
-  model->dictionary_ = text.features;
-  std::sort(model->dictionary_.begin(), model->dictionary_.end());
-  for (std::size_t i = 1; i < model->dictionary_.size(); ++i) {
-    if (model->dictionary_[i - 1].first == model->dictionary_[i].first) {
-      throw Error("model file is broken: duplicate feature key");
-    }
-  }
+  model->index_ = build_double_array(text.features);
   return model;
 }
 
@@ -242,26 +237,6 @@ std::string Model::template_text() const {
   for (const FeatureTemplate& t : unigram_) out += t.text() + "\n";
   for (const FeatureTemplate& t : bigram_) out += t.text() + "\n";
   return out;
-}
-
-std::int64_t Model::find(std::string_view key) const {
-  if (units_.empty()) {
-    auto it = std::lower_bound(dictionary_.begin(), dictionary_.end(), key,
-                               [](const auto& entry, std::string_view k) { return entry.first < k; });
-    if (it == dictionary_.end() || it->first != key) return -1;
-    return it->second;
-  }
-  const std::int64_t n = static_cast<std::int64_t>(units_.size());
-  std::int64_t s = units_[0].base;
-  for (char ch : key) {
-    std::int64_t t = s + static_cast<unsigned char>(ch) + 1;
-    if (t < 0 || t >= n || units_[t].check != static_cast<std::uint32_t>(s)) return -1;
-    s = units_[t].base;
-  }
-  if (s < 0 || s >= n) return -1;
-  const Unit& leaf = units_[s];
-  if (leaf.check != static_cast<std::uint32_t>(s) || leaf.base >= 0) return -1;
-  return -static_cast<std::int64_t>(leaf.base) - 1;
 }
 
 std::unique_ptr<Model> create_model(const std::vector<std::string>& arguments) {

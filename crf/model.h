@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "crf/double_array.h"
 #include "crf/feature_template.h"
 
 namespace crf {
@@ -48,13 +49,10 @@ class Model {
   // First weight index of a feature, or -1 when the model does not know it.
   // A found index may still lie outside the weights in a damaged binary
   // model; the tagger checks the block before reading it.
-  std::int64_t find(std::string_view key) const;
+  std::int64_t find(std::string_view key) const { return index_.find(key); }
+  const DoubleArray& index() const { return index_; }
 
  private:
-  struct Unit {
-    std::int32_t base;
-    std::uint32_t check;
-  };
 
   Model() = default;
   void set_templates(const std::vector<std::string>& lines, double cost_factor);
@@ -65,9 +63,8 @@ class Model {
   std::vector<FeatureTemplate> unigram_;
   std::vector<FeatureTemplate> bigram_;
   std::vector<float> weights_;
-  // Binary models carry a double-array trie; text models a sorted dictionary.
-  std::vector<Unit> units_;
-  std::vector<std::pair<std::string, std::uint32_t>> dictionary_;
+  // Read from a binary model, built for a text one.
+  DoubleArray index_;
 };
 
 // Factories in the form the callers use. The arguments start with a program

@@ -7,7 +7,8 @@
 
 #include "crf/text_model.h"
 #include "crf/model.h"
-#include "tools/crfgen/double_array_builder.h"
+#include "crf/double_array.h"
+#include "crf/error.h"
 #include "tools/crfgen/model_writer.h"
 
 namespace {
@@ -65,11 +66,12 @@ TEST(CrfTrieBuilder, EveryKeyIsFoundWithItsIdAndNothingElse) {
 }
 
 TEST(CrfTrieBuilder, RefusesKeysItCannotStore) {
-  EXPECT_THROW(crfgen::build_double_array({{"U", 0}, {"U", 1}}), std::invalid_argument);
-  EXPECT_THROW(crfgen::build_double_array({{"", 0}}), std::invalid_argument);
-  EXPECT_THROW(crfgen::build_double_array({{"U", 0x7fffffffu}}), std::invalid_argument);
-  std::vector<crfgen::TrieUnit> empty = crfgen::build_double_array({});
+  EXPECT_THROW(crf::build_double_array({{"U", 0}, {"U", 1}}), crf::Error);
+  EXPECT_THROW(crf::build_double_array({{"", 0}}), crf::Error);
+  EXPECT_THROW(crf::build_double_array({{"U", 0x7fffffffu}}), crf::Error);
+  crf::DoubleArray empty = crf::build_double_array({});
   EXPECT_GE(empty.size(), 257u);
+  EXPECT_EQ(empty.find("U"), -1);
 }
 
 TEST(CrfTrieBuilder, WrittenModelsPadTheTemplateBlockToFourBytes) {

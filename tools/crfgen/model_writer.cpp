@@ -6,7 +6,7 @@
 
 #include "crf/error.h"
 #include "crf/text_model.h"
-#include "tools/crfgen/double_array_builder.h"
+#include "crf/double_array.h"
 
 namespace crfgen {
 namespace {
@@ -43,12 +43,8 @@ std::string write_binary_model(const crf::TextModel& model) {
   }
   while ((labels.size() + templates.size()) % 4 != 0) templates.push_back('\0');
 
-  std::vector<TrieUnit> units;
-  try {
-    units = build_double_array(model.features);
-  } catch (const std::invalid_argument& e) {
-    throw crf::Error(e.what());
-  }
+  const crf::DoubleArray trie = crf::build_double_array(model.features);
+  const std::vector<crf::DoubleArray::Unit>& units = trie.units();
 
   std::string out;
   put_u32(out, 100);
@@ -61,7 +57,7 @@ std::string write_binary_model(const crf::TextModel& model) {
   out += labels;
   put_u32(out, checked_size(templates.size()));
   out += templates;
-  for (const TrieUnit& unit : units) {
+  for (const crf::DoubleArray::Unit& unit : units) {
     put_u32(out, static_cast<std::uint32_t>(unit.base));
     put_u32(out, unit.check);
   }

@@ -1,10 +1,11 @@
-#include "tools/crfgen/double_array_builder.h"
+#include "crf/double_array.h"
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
-namespace crfgen {
+#include "crf/error.h"
+
+namespace crf {
 namespace {
 
 using Key = std::pair<std::string, std::uint32_t>;
@@ -13,13 +14,13 @@ class Builder {
  public:
   explicit Builder(const std::vector<Key>& keys) : keys_(keys) {}
 
-  std::vector<TrieUnit> run() {
+  std::vector<DoubleArray::Unit> run() {
     grow(1);
     used_[0] = 1;
     units_[0].check = 0;
     units_[0].base = keys_.empty() ? 1 : place(0, keys_.size(), 0);
     std::size_t size = static_cast<std::size_t>(max_base_) + 257;
-    units_.resize(std::max(size, units_.size()), TrieUnit{0, 0});
+    units_.resize(std::max(size, units_.size()), DoubleArray::Unit{0, 0});
     return units_;
   }
 
@@ -30,7 +31,7 @@ class Builder {
 
   void grow(std::size_t size) {
     if (units_.size() < size) {
-      units_.resize(size, TrieUnit{0, 0});
+      units_.resize(size, DoubleArray::Unit{0, 0});
       used_.resize(size, 0);
       base_taken_.resize(size, 0);
     }
@@ -63,7 +64,7 @@ class Builder {
       if (fits) break;
     }
     if (base > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 257)) {
-      throw std::invalid_argument("double array too large");
+      throw Error("double array too large");
     }
     base_taken_[base] = 1;
     max_base_ = std::max(max_base_, static_cast<std::int32_t>(base));
@@ -88,7 +89,7 @@ class Builder {
   }
 
   const std::vector<Key>& keys_;
-  std::vector<TrieUnit> units_;
+  std::vector<DoubleArray::Unit> units_;
   std::vector<char> used_;
   std::vector<char> base_taken_;
   std::size_t next_free_ = 1;
@@ -97,16 +98,16 @@ class Builder {
 
 }  // namespace
 
-std::vector<TrieUnit> build_double_array(std::vector<Key> keys) {
+DoubleArray build_double_array(std::vector<Key> keys) {
   std::sort(keys.begin(), keys.end());
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].first.empty()) throw std::invalid_argument("empty trie key");
+    if (keys[i].first.empty()) throw Error("empty trie key");
     if (keys[i].second > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
-      throw std::invalid_argument("trie value too large");
+      throw Error("trie value too large");
     }
-    if (i > 0 && keys[i - 1].first == keys[i].first) throw std::invalid_argument("duplicate trie key: " + keys[i].first);
+    if (i > 0 && keys[i - 1].first == keys[i].first) throw Error("duplicate trie key: " + keys[i].first);
   }
-  return Builder(keys).run();
+  return DoubleArray(Builder(keys).run());
 }
 
-}  // namespace crfgen
+}  // namespace crf
