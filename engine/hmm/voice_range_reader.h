@@ -4,8 +4,11 @@
 // has been checked to lie inside the data that was actually read.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/foundation/stream.h"
 
@@ -15,6 +18,8 @@ class MemoryStream;
 
 // Both ends inclusive, absolute positions in the voice block.
 using VoiceRange = std::pair<uint64_t, uint64_t>;
+// Header [POSITION] entries: key -> its ranges, in file order.
+using VoicePositionTable = std::map<std::string, std::vector<VoiceRange>>;
 
 class VoiceRangeReader {
  public:

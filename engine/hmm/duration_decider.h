@@ -1,0 +1,90 @@
+#pragma once
+// Turns state duration PDFs into whole-frame state durations for a run of
+// consecutive states, either filling a fixed total or following the models.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/pipeline/random_access_parameter.h"
+
+namespace orvane2 {
+
+class ILabel;
+class InterpolationRatio;
+
+class IDurationDecider : public IParameterOpener {
+ public:
+  static constexpr uint64_t kNoTarget = std::numeric_limits<uint64_t>::max();
+  // Durations of count states from the PDF index first (phoneme x N + state);
+  // target is their required sum or kNoTarget.
+  virtual bool DecideDuration(uint64_t first, uint64_t count, uint64_t target,
+                              std::vector<uint64_t>& durations) = 0;
+};
+
+class DurationDecider : public IDurationDecider {
+ public:
+  static constexpr double kUnsetVariance = -1e10;
+
+  class SpeedRatio {
+   public:
+    virtual ~SpeedRatio() = default;
+    InterpolationRatio* ratio = nullptr;  // not owned
+    std::vector<double> per_voice;        // empty for HMM voices
+  };
+
+  struct StateDuration {
+    double mean = 0.0;
+    double variance = 0.0;
+    uint64_t minimum = 0;
+    uint64_t maximum = std::numeric_limits<uint64_t>::max();
+    uint64_t duration = 0;
+  };
+
+  // state_reader: per phoneme N means then N variances; phoneme_reader
+  // (optional): per phoneme one mean and one variance. Neither is owned.
+  DurationDecider(IRandomAccessParameter<double>* state_reader, InterpolationRatio* ratio,
+                  uint64_t states, bool allow_skipping_state,
+                  IRandomAccessParameter<double>* phoneme_reader);
+  ~DurationDecider() override;
+
+  bool Open(const ILabel& labels) override;
+  void Close() override;
+  bool DecideDuration(uint64_t first, uint64_t count, uint64_t target,
+                      std::vector<uint64_t>& durations) override;
+
+  // Fits the durations of the records to the target. A target below what the
+  // minimums allow leaves the durations at the reachable sum above it.
+  static void SetSpecifiedDuration(StateDuration* records, uint64_t count, uint64_t target);
+
+  // Leading and trailing "sil" lines get their fixed short durations; the
+  // field is the label's current-phoneme field (-1 for none).
+  void SetShortenedSilence(int64_t current_phoneme_field);
+  void SetMaxVariance(double variance) { max_variance_ = variance; }
+  void SetSpeed(double speed) { speed_ = speed; }
+  double GetSpeed() const { return speed_; }
+  void SetPerVoiceSpeedRatios(const std::vector<double>& ratios) { speed_ratio_.per_voice = ratios; }
+
+  uint64_t GetStateCount() const { return states_; }
+  bool IsShortenedSilence() const { return shortened_silence_; }
+  int64_t GetCurrentPhonemeField() const { return current_phoneme_field_; }
+  bool IsSkippingAllowed() const { return allow_skipping_state_; }
+
+ private:
+  bool IsSilence(uint64_t line) const;
+
+  IRandomAccessParameter<double>* state_reader_;
+  SpeedRatio speed_ratio_;
+  uint64_t states_;
+  bool shortened_silence_ = false;
+  int64_t current_phoneme_field_ = -1;
+  bool allow_skipping_state_;
+  IRandomAccessParameter<double>* phoneme_reader_;
+  double phoneme_weight_ = 1.0;
+  double speed_ = 1.0;
+  double max_variance_ = kUnsetVariance;
+  std::vector<StateDuration> records_;
+  const ILabel* labels_ = nullptr;
+};
+
+}  // namespace orvane2
