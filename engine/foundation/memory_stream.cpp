@@ -44,11 +44,15 @@ std::uint64_t MemoryStream::Write(const void* buffer, std::uint64_t size) {
     if (size == 0) return 0;
     if (size > std::numeric_limits<std::size_t>::max() / 2 - position_) throw std::bad_alloc();
     const std::uint64_t end = position_ + size;
-    if (end > buffer_.size()) {
-        if (buffer_.capacity() < end) buffer_.reserve(static_cast<std::size_t>(2 * end));
-        buffer_.resize(static_cast<std::size_t>(end), 0);
+    if (buffer_.capacity() < end) buffer_.reserve(static_cast<std::size_t>(2 * end));
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    if (position_ == buffer_.size()) {
+        // Appending, the common case: one copy, no zero fill first.
+        buffer_.insert(buffer_.end(), bytes, bytes + size);
+    } else {
+        if (end > buffer_.size()) buffer_.resize(static_cast<std::size_t>(end), 0);
+        std::memcpy(buffer_.data() + position_, bytes, static_cast<std::size_t>(size));
     }
-    std::memcpy(buffer_.data() + position_, buffer, static_cast<std::size_t>(size));
     position_ = end;
     return size;
 }
