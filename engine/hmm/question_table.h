@@ -35,6 +35,8 @@ public:
     std::uint32_t ReadText(const std::string& text);
 
     void Clear() noexcept;
+    // Drops the question read last (its number is then free again).
+    void RemoveLastQuestion() noexcept;
     std::uint32_t GetQuestionCount() const noexcept { return static_cast<std::uint32_t>(firsts_.size()); }
     // The question's pattern ids; the number must be below the count.
     const std::uint32_t* GetPatternIds(std::uint32_t question) const { return ids_.data() + firsts_.at(question); }

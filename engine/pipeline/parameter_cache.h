@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/foundation/mutex.h"
 #include "engine/pipeline/matrix.h"
 #include "engine/pipeline/parameters.h"
 #include "engine/pipeline/random_access_parameter.h"
@@ -91,10 +92,13 @@ public:
 
     // Reads frames first ... last-1 of the source into their slots (which
     // must lie inside the list); returns the frames that came, giving the
-    // vectors of the missing ones back.
-    std::uint64_t CacheTargetRange(std::uint64_t first, std::uint64_t last);
+    // vectors of the missing ones back. With a window lock, the slots are
+    // taken and given back under it, and the source is read outside it.
+    std::uint64_t CacheTargetRange(std::uint64_t first, std::uint64_t last, IMutex* window_lock = nullptr);
     // Gives the vectors of frames first ... last-1 back and nulls their slots.
     void ReleaseFrames(std::uint64_t first, std::uint64_t last);
+    // The same by slot index (for a caller that has already moved the base).
+    void ReleaseSlots(std::uint64_t first_slot, std::uint64_t last_slot);
     // Makes the list cover first ... last-1 (the window must lie inside);
     // rebases only when first is before the base or more than 256 frames past
     // it. `exact` cuts the list to the range, otherwise it only grows.
@@ -105,6 +109,12 @@ public:
     // row `row`; returns the frames that came.
     std::uint64_t ReadSource(std::uint64_t first, std::uint64_t count, IParameters<T>& block, std::uint64_t row,
                              const char* message);
+
+    // An empty window is always 0 ... 0.
+    void SetWindow(std::uint64_t first, std::uint64_t last) noexcept {
+        window_begin = first < last ? first : 0;
+        window_end = first < last ? last : 0;
+    }
 
     const T* GetSlot(std::uint64_t frame) const noexcept {
         return frame >= base && frame - base < list_.size() ? list_[frame - base] : nullptr;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/foundation/stream.h"
@@ -79,5 +80,13 @@ public:
     virtual void SetOverwriteValues(std::uint64_t dimension, const std::vector<T>* values) = 0;
     virtual void ClearOverwriteValues() = 0;
 };
+
+// Moves a source to an absolute frame with FROM_BEGIN; false when it lands
+// anywhere else (or the frame does not fit a seek offset), which every caller
+// treats as a failure of its own.
+inline bool SeekSourceTo(IInputStreamRandomAccessor& source, std::uint64_t frame) {
+    if (frame > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    return source.Seek(static_cast<std::int32_t>(frame), FROM_BEGIN) == frame;
+}
 
 }  // namespace orvane2

@@ -1,0 +1,107 @@
+#include "engine/pipeline/exclusive_full_parameter_cache.h"
+
+#include <algorithm>
+
+#include "engine/foundation/exceptions.h"
+
+namespace orvane2 {
+
+template <typename T>
+void ExclusiveFullParameterCache<T>::ReleaseCache() {
+    // The source lock keeps a fill of another thread from writing into the
+    // store while it is freed.
+    MutexLocker source(source_lock_);
+    MutexLocker data(data_lock_);
+    std::vector<T>().swap(store_);
+    std::vector<std::uint64_t>().swap(bitmap_);
+    bitmap_size_ = 0;
+}
+
+template <typename T>
+void ExclusiveFullParameterCache<T>::Mark(std::uint64_t first, std::uint64_t count) noexcept {
+    for (std::uint64_t f = first; f < first + count; ++f) bitmap_[f >> 6] |= std::uint64_t{1} << (f & 63);
+}
+
+template <typename T>
+std::uint64_t ExclusiveFullParameterCache<T>::CountHeld(std::uint64_t begin, std::uint64_t limit) const noexcept {
+    std::uint64_t n = 0;
+    while (n < limit && IsHeld(begin + n)) ++n;
+    return n;
+}
+
+template <typename T>
+std::uint64_t ExclusiveFullParameterCache<T>::CacheParameters(std::uint64_t first, std::uint64_t count) {
+    if (!SeekSourceTo(*source_, first))
+        throw SynthesizerException("FullParameterCache::CacheParameters() Failed to seek upper layer.");
+    VectorParameterWrapper<T> store(store_.data(), vector_length_);
+    ParameterAccessor<T> at(store, first, 0, vector_length_);
+    const std::uint64_t k = std::min(source_->Read(count, at), count);
+    MutexLocker data(data_lock_);
+    Mark(first, k);
+    return k;
+}
+
+template <typename T>
+std::uint64_t ExclusiveFullParameterCache<T>::Cache(std::uint64_t begin, std::uint64_t count) {
+    const std::uint64_t end = begin + count;
+    {
+        MutexLocker data(data_lock_);
+        if (count == 0 || CountHeld(begin, count) == count) return count;
+    }
+    MutexLocker source(source_lock_);
+    if (bitmap_size_ < end) {
+        MutexLocker data(data_lock_);
+        store_.resize(std::max<std::uint64_t>(end * vector_length_, store_.size() * 2));
+        bitmap_size_ = std::max(end, bitmap_size_ * 2);
+        bitmap_.resize((bitmap_size_ + 63) / 64);
+    }
+    // Bits change only under the source lock, which we hold.
+    std::uint64_t frame = begin;
+    while (frame < end) {
+        if (IsHeld(frame)) {
+            ++frame;
+            continue;
+        }
+        std::uint64_t run = 1;
+        while (frame + run < end && !IsHeld(frame + run)) ++run;
+        const std::uint64_t k = CacheParameters(frame, run);
+        if (k < run) return frame + k - begin;
+        frame += run;
+    }
+    return count;
+}
+
+template <typename T>
+std::uint64_t ExclusiveFullParameterCache<T>::Get(std::uint64_t begin, std::uint64_t count, IParameters<T>& parameters) {
+    if (count == 0) return 0;
+    if (parameters.GetVectorLength() != vector_length_)
+        throw SynthesizerException("ExclusiveFullParameterCache::Get() Vector length is wrong.");
+    for (;;) {
+        const std::uint64_t n = Cache(begin, count);
+        MutexLocker data(data_lock_);
+        // Another thread may have released the store since our fill; then
+        // fill again rather than copy from an emptied store.
+        if (CountHeld(begin, n) < n) continue;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const T* from = store_.data() + (begin + i) * vector_length_;
+            std::copy(from, from + vector_length_, parameters.GetVector(i));
+        }
+        return n;
+    }
+}
+
+template <typename T>
+const T* ExclusiveFullParameterCache<T>::GetCachedParameterVector(std::uint64_t) {
+    throw SynthesizerException(
+        "ExclusiveFullParameterCache::GetCachedParameterVector() This function is not thread safe. Dont call!");
+}
+
+template <typename T>
+std::uint64_t ExclusiveFullParameterCache<T>::GetBitmapSize() {
+    MutexLocker data(data_lock_);
+    return bitmap_size_;
+}
+
+template class ExclusiveFullParameterCache<double>;
+
+}  // namespace orvane2
