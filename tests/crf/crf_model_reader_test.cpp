@@ -27,7 +27,7 @@ TinyModel small_model() {
 }
 
 // Offsets of the fixed header fields.
-constexpr std::size_t kVersion = 0, kCostFactor = 8, kMaxid = 16, kXsize = 20, kDsize = 24, kLabelBytes = 28;
+constexpr std::size_t kVersion = 0, kCostFactor = 8, kMaxid = 16, kDsize = 24, kLabelBytes = 28;
 
 void put_u32(std::string& bytes, std::size_t at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
