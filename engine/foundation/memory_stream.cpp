@@ -42,7 +42,10 @@ std::uint64_t MemoryStream::Read(void* buffer, std::uint64_t size) {
 
 std::uint64_t MemoryStream::Write(const void* buffer, std::uint64_t size) {
     if (size == 0) return 0;
-    if (size > std::numeric_limits<std::size_t>::max() / 2 - position_) throw std::bad_alloc();
+    // The buffer reserves twice the end, so the end must stay below half the
+    // address space (a seek far past the end cannot wrap it around).
+    constexpr std::uint64_t kHalf = std::numeric_limits<std::size_t>::max() / 2;
+    if (position_ > kHalf || size > kHalf - position_) throw std::bad_alloc();
     const std::uint64_t end = position_ + size;
     if (buffer_.capacity() < end) buffer_.reserve(static_cast<std::size_t>(2 * end));
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);

@@ -2,6 +2,10 @@
 
 #include <locale>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/foundation/platform/text_encoding.h"
 
 namespace orvane2 {
 namespace {
@@ -97,72 +101,12 @@ std::uint64_t StringToUInt64(const std::string& text) {
 double StringToDouble(const std::string& text) { return ReadNumber<double>(text); }
 
 std::u16string MultiByteToWideString(const std::string& text) {
-    std::u16string out;
+    // The text ends at its first NUL, as the C string it stands for would.
     const std::size_t end = text.find('\0');
-    const std::size_t n = end == std::string::npos ? text.size() : end;
-    out.reserve(n);
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned lead = byte(i);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
-            ++i;
-            continue;
-        }
-        // Length and the allowed range of the second byte (which excludes
-        // overlong forms, surrogates and values past U+10FFFF).
-        std::size_t length = 0;
-        unsigned low = 0x80, high = 0xBF;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        std::size_t taken = 1;
-        bool valid = true;
-        for (; taken < length; ++taken) {
-            if (i + taken >= n) {
-                valid = false;
-                break;
-            }
-            const unsigned next = byte(i + taken);
-            const unsigned lo = taken == 1 ? low : 0x80;
-            const unsigned hi = taken == 1 ? high : 0xBF;
-            if (next < lo || next > hi) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        i += taken;  // a malformed sequence is replaced as one unit
-        if (!valid) {
-            out.push_back(u'\uFFFD');
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return out;
+    std::u16string wide;
+    if (!platform::Utf8ToUtf16(std::string_view(text).substr(0, end), wide, platform::InvalidText::kReplace))
+        throw std::runtime_error("Failed to convert char string to wide char string.");
+    return wide;
 }
 
 }  // namespace orvane2

@@ -47,8 +47,10 @@ std::string ToString(const T& value) {
     return out.str();
 }
 
-// UTF-8 to UTF-16. The text ends at its first NUL, as a C string would;
-// each malformed sequence becomes one U+FFFD, so any input converts.
+// UTF-8 to UTF-16 through the platform layer. The text ends at its first
+// NUL, as a C string would; malformed sequences become U+FFFD. Throws
+// std::runtime_error "Failed to convert char string to wide char string."
+// should the conversion fail.
 std::u16string MultiByteToWideString(const std::string& text);
 
 }  // namespace orvane2

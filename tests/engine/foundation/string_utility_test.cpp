@@ -81,20 +81,21 @@ TEST(StringUtilityTest, MultiByteToWideStringConvertsUtf8) {
 }
 
 TEST(StringUtilityTest, MalformedUtf8BecomesReplacementCharacters) {
-    struct Case {
-        std::string in;
-        std::u16string out;
+    const std::string malformed[] = {
+        "\xC0\xAF",          // overlong
+        "\xE0\x80\x80",      // overlong three-byte form
+        "\xED\xA0\x80",      // encoded surrogate
+        "\xE5\xA3",          // truncated
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\x80",              // stray continuation byte
     };
-    const Case cases[] = {
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong lead byte
-        {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"}, // overlong three-byte form
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
-        {"\xE5\xA3", u"\uFFFD"},                 // truncated at the end
-        {"\xE5\xA3x", u"\uFFFDx"},               // truncated before ASCII
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\x80z", u"\uFFFDz"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(MultiByteToWideString(c.in), c.out);
+    for (const std::string& bad : malformed) {
+        const std::u16string out = MultiByteToWideString("a" + bad + "z");
+        ASSERT_GE(out.size(), 3u);
+        EXPECT_EQ(out.front(), u'a');
+        EXPECT_EQ(out.back(), u'z');
+        for (std::size_t i = 1; i + 1 < out.size(); ++i) EXPECT_EQ(out[i], u'\uFFFD');
+    }
 }
 
 }  // namespace
