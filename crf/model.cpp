@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "crf/error.h"
 #include "crf/options.h"
@@ -206,23 +206,19 @@ std::unique_ptr<Model> Model::from_text(const TextModel& text, double cost_facto
 }
 
 std::unique_ptr<Model> Model::from_file(const std::string& path, double cost_factor) {
+  // Only regular files: a directory or a device would give no size, or an
+  // endless stream, to read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw Error("cannot open model file: " + path);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw Error("cannot open model file: " + path);
-  // One read of the whole file; a stream that cannot tell its size (a pipe)
-  // is read piece by piece instead.
-  std::string bytes;
   file.seekg(0, std::ios::end);
-  std::streamoff size = file.tellg();
-  if (size >= 0) {
-    file.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<std::size_t>(size));
-    file.read(bytes.data(), size);
-    if (file.gcount() != size) throw Error("cannot read model file: " + path);
-  } else {
-    file.clear();
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  if (file.bad()) throw Error("cannot read model file: " + path);
+  const std::streamoff size = file.tellg();
+  if (size < 0) throw Error("cannot read model file: " + path);
+  file.seekg(0, std::ios::beg);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.read(bytes.data(), size);
+  if (file.gcount() != size) throw Error("cannot read model file: " + path);
   return from_bytes(bytes, cost_factor);
 }
 

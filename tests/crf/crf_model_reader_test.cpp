@@ -202,6 +202,11 @@ TEST(CrfModelReader, FactoriesReportFailuresThroughLastError) {
   EXPECT_EQ(crf::create_model(3, missing), nullptr);
   EXPECT_NE(std::string(crf::last_error()).find("/nonexistent/model.bin"), std::string::npos);
   EXPECT_EQ(crf::create_tagger(3, missing), nullptr);
+  for (const char* not_a_file : {"/", "/dev/null", "/dev/zero"}) {
+    const char* args[] = {"dummy", "-m", not_a_file};
+    EXPECT_EQ(crf::create_model(3, args), nullptr) << not_a_file;
+    EXPECT_NE(std::string(crf::last_error()), "") << not_a_file;
+  }
 
   const std::string bytes = small_model().binary();
   const char* args[] = {"cabocha", "-m", "ignored-member-name"};

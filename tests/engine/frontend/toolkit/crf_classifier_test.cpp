@@ -77,6 +77,7 @@ TEST(CrfClassifier, UnreadableModelsFailToLoadAndDropTheOldOne) {
       write_model("empty.bin", ""),
       write_model("garbage.bin", "not a model at all"),
       (std::filesystem::path(SORVEL_TEST_OUTPUT_DIR) / "no-such-dir" / "model.bin").string(),
+      std::string(SORVEL_TEST_OUTPUT_DIR),  // a directory
       "",
   };
   for (const std::string& path : bad_paths) {
