@@ -1,0 +1,31 @@
+#pragma once
+// Appends a run's samples to a caller's vector (the exported interface's
+// route to the host). The host reads that vector from another thread, so
+// every change is made under the caller's lock when one is given.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/facade/synthesis_notifier.h"
+
+namespace orvane2 {
+
+class IMutex;
+
+class WaveformBufferNotifier : public ISynthesisNotifier {
+ public:
+  // Neither the destination nor the lock is owned; both outlive the run.
+  WaveformBufferNotifier(std::vector<double>* destination, IMutex* lock) noexcept
+      : destination_(destination), lock_(lock) {}
+
+  // Empties the destination: a run leaves only its own samples.
+  void OnBegin(std::uint64_t sampling_frequency) override;
+  std::uint64_t OnWaveform(const std::vector<double>& samples) override;
+  void OnEnd() override {}
+
+ private:
+  std::vector<double>* destination_;
+  IMutex* lock_;
+};
+
+}  // namespace orvane2
