@@ -31,10 +31,30 @@ class Builder {
 
   void grow(std::size_t size) {
     if (units_.size() < size) {
+      std::size_t old = units_.size();
       units_.resize(size, DoubleArray::Unit{0, 0});
       used_.resize(size, 0);
       base_taken_.resize(size, 0);
+      skip_.resize(size);
+      for (std::size_t k = old; k < size; ++k) skip_[k] = k + 1;
     }
+  }
+
+  // The first unused slot at or after `pos`. Used slots keep a forward link
+  // that is shortened on every search, so dense stretches are crossed fast.
+  std::size_t free_from(std::size_t pos) {
+    std::size_t r = pos;
+    for (;;) {
+      grow(r + 1);
+      if (!used_[r]) break;
+      r = skip_[r];
+    }
+    while (pos != r) {  // every slot on the way is used
+      std::size_t next = skip_[pos];
+      skip_[pos] = r;
+      pos = next;
+    }
+    return r;
   }
 
   // Places the children of the node holding keys [lo, hi) at `depth` and
@@ -47,9 +67,8 @@ class Builder {
     }
     const int first_code = children.front().first;
     std::size_t base = 0;
-    for (std::size_t pos = std::max<std::size_t>(next_free_, first_code + 1);; ++pos) {
-      grow(pos + 1);
-      if (used_[pos]) continue;
+    for (std::size_t pos = free_from(std::max<std::size_t>(next_free_, first_code + 1));;
+         pos = free_from(pos + 1)) {
       base = pos - first_code;
       if (base_taken_[base]) continue;
       bool fits = true;
@@ -92,6 +111,7 @@ class Builder {
   std::vector<DoubleArray::Unit> units_;
   std::vector<char> used_;
   std::vector<char> base_taken_;
+  std::vector<std::size_t> skip_;
   std::size_t next_free_ = 1;
   std::int32_t max_base_ = 1;
 };

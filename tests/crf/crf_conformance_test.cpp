@@ -7,6 +7,9 @@
 
 #include "crf/model.h"
 #include "crf/tagger.h"
+#include "crf/text_model.h"
+#include "tests/crf/support/model_dump.h"
+#include "tools/crfgen/model_writer.h"
 #include "tests/crf/support/crfpp_text_decoder.h"
 
 namespace {
@@ -40,6 +43,28 @@ TEST_P(ReferenceDecoding, ReproducesReferenceOutputByteForByte) {
            << expected.substr(line_start, expected.find('\n', at) - line_start) << "\nactual: "
            << actual.substr(line_start, actual.find('\n', at) - line_start);
   }
+}
+
+// The same models taken apart into their text form and rebuilt, once read
+// as text and once written back to binary by our own writer.
+TEST_P(ReferenceDecoding, RebuiltModelsDecodeAlike) {
+  const std::filesystem::path dir = std::filesystem::path(SORVEL_SHARED_DIR) / "testdata" / "crfpp" / GetParam();
+  if (!std::filesystem::exists(dir / "model.bin")) {
+    GTEST_SKIP() << "reference data not present at " << dir.string();
+  }
+  std::unique_ptr<crf::Model> original = crf::Model::from_file((dir / "model.bin").string());
+  const std::string text = crftest::to_text(crftest::dump_model(*original));
+  const std::string expected = read_file(dir / "expected.out");
+  const std::string input = read_file(dir / "test.data");
+
+  std::unique_ptr<crf::Model> from_text = crf::Model::from_bytes(text);
+  crf::Tagger text_tagger(*from_text);
+  EXPECT_TRUE(crftest::decode_document(text_tagger, input) == expected) << "text form";
+
+  std::unique_ptr<crf::Model> rebuilt = crf::Model::from_bytes(crfgen::binary_model_from_text(text));
+  EXPECT_EQ(rebuilt->weights(), original->weights());
+  crf::Tagger binary_tagger(*rebuilt);
+  EXPECT_TRUE(crftest::decode_document(binary_tagger, input) == expected) << "rewritten binary";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceModels, ReferenceDecoding, ::testing::Values("seg", "basenp", "JapaneseNE"));
