@@ -60,6 +60,19 @@ void BM_MemoryStreamFromStream256MB(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryStreamFromStream256MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Baseline: the same source read into one buffer of the final size.
+void BM_BaselineReadIntoSizedBuffer256MB(benchmark::State& state) {
+    constexpr std::uint64_t kSize = 256ull << 20;
+    for (auto _ : state) {
+        PatternSource source(kSize);
+        std::vector<std::uint8_t> buffer(kSize);
+        for (std::uint64_t done = 0; done < kSize;) done += source.Read(buffer.data() + done, kSize - done);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_BaselineReadIntoSizedBuffer256MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Per-write cost of n eight-byte writes; equal costs for 10^6 and 10^8
 // writes show the growth is amortised O(1).
 void BM_MemoryStreamEightByteWrites(benchmark::State& state) {
@@ -74,6 +87,24 @@ void BM_MemoryStreamEightByteWrites(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MemoryStreamEightByteWrites)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Baseline: appending the same bytes to a bare vector.
+void BM_BaselineVectorEightByteAppends(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> buffer;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const auto value = static_cast<std::uint64_t>(i);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+            buffer.insert(buffer.end(), bytes, bytes + 8);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["ns_per_write"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BaselineVectorEightByteAppends)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::vector<std::string> RandomKeys(std::size_t count) {
     std::mt19937 random(11);
