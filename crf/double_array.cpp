@@ -18,7 +18,14 @@ class Builder {
     grow(1);
     used_[0] = 1;
     units_[0].check = 0;
-    units_[0].base = keys_.empty() ? 1 : place(0, keys_.size(), 0);
+    units_[0].base = 1;
+    // Depth-first with an explicit stack: keys may be long.
+    if (!keys_.empty()) pending_.push_back(Pending{0, keys_.size(), 0, 0});
+    while (!pending_.empty()) {
+      Pending p = pending_.back();
+      pending_.pop_back();
+      units_[p.slot].base = place(p.lo, p.hi, p.depth);
+    }
     std::size_t size = static_cast<std::size_t>(max_base_) + 257;
     units_.resize(std::max(size, units_.size()), DoubleArray::Unit{0, 0});
     return units_;
@@ -93,21 +100,27 @@ class Builder {
     }
     while (next_free_ < used_.size() && used_[next_free_]) ++next_free_;
 
-    for (std::size_t c = 0; c < children.size(); ++c) {
+    for (std::size_t c = children.size(); c-- > 0;) {
       std::size_t begin = children[c].second;
       std::size_t end = c + 1 < children.size() ? children[c + 1].second : hi;
       std::size_t slot = base + children[c].first;
       if (children[c].first == 0) {
         units_[slot].base = -static_cast<std::int32_t>(keys_[begin].second) - 1;
       } else {
-        std::int32_t child_base = place(begin, end, depth + 1);
-        units_[slot].base = child_base;
+        pending_.push_back(Pending{begin, end, depth + 1, slot});
       }
     }
     return static_cast<std::int32_t>(base);
   }
 
+  // A node still to place: keys [lo, hi) share `depth` bytes; its base goes
+  // into units_[slot].
+  struct Pending {
+    std::size_t lo, hi, depth, slot;
+  };
+
   const std::vector<Key>& keys_;
+  std::vector<Pending> pending_;
   std::vector<DoubleArray::Unit> units_;
   std::vector<char> used_;
   std::vector<char> base_taken_;

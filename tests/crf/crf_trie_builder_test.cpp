@@ -65,6 +65,15 @@ TEST(CrfTrieBuilder, EveryKeyIsFoundWithItsIdAndNothingElse) {
   }
 }
 
+TEST(CrfTrieBuilder, StoresVeryLongKeys) {
+  const std::string long_key = "U" + std::string(200000, 'x');
+  std::unique_ptr<crf::Model> model = model_with({{long_key, 0}, {long_key + "y", 1}, {"Ux", 2}});
+  EXPECT_EQ(model->find(long_key), 0);
+  EXPECT_EQ(model->find(long_key + "y"), 1);
+  EXPECT_EQ(model->find("Ux"), 2);
+  EXPECT_EQ(model->find(long_key.substr(1000)), -1);
+}
+
 TEST(CrfTrieBuilder, RefusesKeysItCannotStore) {
   EXPECT_THROW(crf::build_double_array({{"U", 0}, {"U", 1}}), crf::Error);
   EXPECT_THROW(crf::build_double_array({{"", 0}}), crf::Error);
