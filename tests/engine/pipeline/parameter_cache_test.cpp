@@ -1,0 +1,378 @@
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/foundation/exceptions.h"
+#include "engine/label/analyzed_label.h"
+#include "engine/pipeline/exclusive_full_parameter_cache.h"
+#include "engine/pipeline/exclusive_parameter_cache.h"
+#include "engine/pipeline/parameter_cache.h"
+#include "engine/pipeline/parameter_cache_reader.h"
+#include "tests/engine/pipeline/core_support/counting_source.h"
+
+namespace orvane2 {
+namespace {
+
+using testing::CountingSource;
+using testing::HoldsFrames;
+using testing::ReadCall;
+using testing::SeekCall;
+using testing::SourceCall;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::uint64_t kLength = 3;
+
+// The two window caches keep the same window; the tests run on both.
+template <typename Cache>
+class WindowCacheTest : public ::testing::Test {
+protected:
+    CountingSource source{kLength};
+    Cache cache{&source, kLength};
+};
+
+using WindowCaches = ::testing::Types<ParameterCache<double>, ExclusiveParameterCache<double>>;
+TYPED_TEST_SUITE(WindowCacheTest, WindowCaches);
+
+TYPED_TEST(WindowCacheTest, GetWithAnEmptyWindowReadsEverythingFromTheSource) {
+    GeneratedParameters<double> block(8, kLength);
+    EXPECT_EQ(this->cache.Get(5, 8, block), 8u);
+    EXPECT_TRUE(HoldsFrames(block, 5, 8));
+    EXPECT_THAT(this->source.TakeCalls(), ElementsAre(SeekCall(5), ReadCall(5, 8, 8)));
+    EXPECT_EQ(this->cache.GetBegin(), 0u);
+    EXPECT_EQ(this->cache.GetEnd(), 0u);
+}
+
+TYPED_TEST(WindowCacheTest, OverlappingRequestReadsOnlyTheNewFrames) {
+    EXPECT_EQ(this->cache.Cache(0, 12), 12u);
+    EXPECT_THAT(this->source.TakeCalls(), ElementsAre(SeekCall(0), ReadCall(0, 12, 12)));
+    EXPECT_EQ(this->cache.Cache(10, 5), 5u);
+    EXPECT_THAT(this->source.TakeCalls(), ElementsAre(SeekCall(12), ReadCall(12, 3, 3)));
+    EXPECT_EQ(this->cache.GetBegin(), 10u);
+    EXPECT_EQ(this->cache.GetEnd(), 15u);
+    GeneratedParameters<double> block(5, kLength);
+    EXPECT_EQ(this->cache.Get(10, 5, block), 5u);
+    EXPECT_TRUE(HoldsFrames(block, 10, 5));
+    EXPECT_THAT(this->source.TakeCalls(), IsEmpty());
+}
+
+TYPED_TEST(WindowCacheTest, AdjacentRequestReplacesTheWindowAndRebases) {
+    this->cache.Cache(0, 10);
+    this->source.TakeCalls();
+    EXPECT_EQ(this->cache.Cache(10, 10), 10u);
+    EXPECT_THAT(this->source.TakeCalls(), ElementsAre(SeekCall(10), ReadCall(10, 10, 10)));
+    EXPECT_EQ(this->cache.GetBegin(), 10u);
+    EXPECT_EQ(this->cache.GetBase(), 10u);
+}
+
+TYPED_TEST(WindowCacheTest, BackwardOverlapFillsInFrontWithOneRead) {
+    this->cache.Cache(20, 10);
+    this->source.TakeCalls();
+    EXPECT_EQ(this->cache.Cache(15, 10), 10u);
+    EXPECT_THAT(this->source.TakeCalls(), ElementsAre(SeekCall(15), ReadCall(15, 5, 5)));
+    EXPECT_EQ(this->cache.GetBegin(), 15u);
+    EXPECT_EQ(this->cache.GetEnd(), 25u);
+    EXPECT_EQ(this->cache.GetBase(), 15u);
+    GeneratedParameters<double> block(10, kLength);
+    EXPECT_EQ(this->cache.Get(15, 10, block), 10u);
+    EXPECT_TRUE(HoldsFrames(block, 15, 10));
+}
+
+TYPED_TEST(WindowCacheTest, ShortSourceEndsTheWindowWhereTheDataEnds) {
+    CountingSource short_source(kLength, 13);
+    TypeParam cache(&short_source, kLength);
+    cache.Cache(0, 12);
+    EXPECT_EQ(cache.Cache(10, 5), 3u);
+    EXPECT_EQ(cache.GetBegin(), 10u);
+    EXPECT_EQ(cache.GetEnd(), 13u);
+    // Nothing at all left: the window is empty, both bounds 0.
+    EXPECT_EQ(cache.Cache(20, 5), 0u);
+    EXPECT_EQ(cache.GetBegin(), 0u);
+    EXPECT_EQ(cache.GetEnd(), 0u);
+}
+
+TYPED_TEST(WindowCacheTest, GetCombinesSourceFramesAroundTheWindow) {
+    this->cache.Cache(10, 10);
+    this->source.TakeCalls();
+    GeneratedParameters<double> block(20, kLength);
+    EXPECT_EQ(this->cache.Get(5, 20, block), 20u);
+    EXPECT_TRUE(HoldsFrames(block, 5, 20));
+    EXPECT_THAT(this->source.TakeCalls(),
+                ElementsAre(SeekCall(5), ReadCall(5, 5, 5), SeekCall(20), ReadCall(20, 5, 5)));
+    EXPECT_EQ(this->cache.GetBegin(), 10u);
+    EXPECT_EQ(this->cache.GetEnd(), 20u);
+}
+
+TYPED_TEST(WindowCacheTest, GetPastTheSourceEndCountsOnlyWhatCame) {
+    CountingSource short_source(kLength, 22);
+    TypeParam cache(&short_source, kLength);
+    cache.Cache(10, 10);
+    GeneratedParameters<double> block(10, kLength);
+    EXPECT_EQ(cache.Get(15, 10, block), 7u);
+    EXPECT_TRUE(HoldsFrames(block, 15, 7));
+}
+
+TYPED_TEST(WindowCacheTest, SlidingWindowRebasesOnlyAfter256Frames) {
+    std::vector<SourceCall> expected;
+    for (std::uint64_t k = 0; k <= 300; ++k) {
+        ASSERT_EQ(this->cache.Cache(k, 10), 10u);
+        const std::vector<SourceCall> calls = this->source.TakeCalls();
+        if (k == 0)
+            ASSERT_THAT(calls, ElementsAre(SeekCall(0), ReadCall(0, 10, 10)));
+        else
+            ASSERT_THAT(calls, ElementsAre(SeekCall(k + 9), ReadCall(k + 9, 1, 1))) << "k = " << k;
+        const std::uint64_t base = this->cache.GetBase();
+        if (k <= 256) {
+            ASSERT_EQ(base, 0u) << "k = " << k;
+            ASSERT_EQ(this->cache.GetListSize(), k + 10) << "k = " << k;
+        } else {
+            ASSERT_EQ(base, 257u) << "k = " << k;
+        }
+    }
+    GeneratedParameters<double> block(10, kLength);
+    EXPECT_EQ(this->cache.Get(300, 10, block), 10u);
+    EXPECT_TRUE(HoldsFrames(block, 300, 10));
+}
+
+TYPED_TEST(WindowCacheTest, ReleaseReturnsTheWindowButKeepsTheList) {
+    this->cache.Cache(0, 40);
+    const std::uint64_t list = this->cache.GetListSize();
+    this->cache.ReleaseCache();
+    EXPECT_EQ(this->cache.GetBegin(), 0u);
+    EXPECT_EQ(this->cache.GetEnd(), 0u);
+    EXPECT_EQ(this->cache.GetBase(), 0u);
+    EXPECT_EQ(this->cache.GetListSize(), list);
+    this->source.TakeCalls();
+    GeneratedParameters<double> block(5, kLength);
+    EXPECT_EQ(this->cache.Get(0, 5, block), 5u);
+    EXPECT_THAT(this->source.TakeCalls(), ElementsAre(SeekCall(0), ReadCall(0, 5, 5)));
+}
+
+TYPED_TEST(WindowCacheTest, BlockOfAnotherVectorLengthIsRefused) {
+    this->cache.Cache(0, 5);
+    GeneratedParameters<double> wide(5, kLength + 1);
+    EXPECT_THROW(this->cache.Get(0, 5, wide), SynthesizerException);
+}
+
+TYPED_TEST(WindowCacheTest, FailedSeekKeepsTheTrimmedWindow) {
+    this->cache.Cache(0, 20);
+    this->source.FailSeeksFrom(20);
+    try {
+        this->cache.Cache(10, 20);
+        ADD_FAILURE() << "no exception";
+    } catch (const SynthesizerException& e) {
+        EXPECT_STREQ(e.what(), "ParameterCache::CacheTargetRange() Failed to seek.");
+    }
+    EXPECT_EQ(this->cache.GetBegin(), 10u);
+    EXPECT_EQ(this->cache.GetEnd(), 20u);
+    GeneratedParameters<double> block(10, kLength);
+    EXPECT_EQ(this->cache.Get(10, 10, block), 10u);
+    EXPECT_TRUE(HoldsFrames(block, 10, 10));
+    // A later fill that succeeds still finds its vectors.
+    this->source.FailSeeksFrom(CountingSource::kEndless);
+    EXPECT_EQ(this->cache.Cache(15, 20), 20u);
+    EXPECT_EQ(this->cache.Get(25, 10, block), 10u);
+    EXPECT_TRUE(HoldsFrames(block, 25, 10));
+}
+
+TEST(ParameterCache, SlidingWindowNeedsOnePoolBlock) {
+    CountingSource source(kLength);
+    ParameterCache<double> cache(&source, kLength);
+    for (std::uint64_t k = 0; k < 1000; ++k) cache.Cache(k, 10);
+    EXPECT_EQ(cache.GetPool().GetBlockCount(), 1u);
+    EXPECT_EQ(cache.GetPool().GetFreeCount(), 128u - 10u);
+}
+
+TEST(ParameterCache, ListIsExactAndCachedVectorsAreHandedOut) {
+    CountingSource source(kLength);
+    ParameterCache<double> cache(&source, kLength);
+    cache.Cache(0, 12);
+    cache.Cache(10, 5);
+    EXPECT_EQ(cache.GetListSize(), 15u);
+    cache.Cache(11, 2);
+    EXPECT_EQ(cache.GetListSize(), 13u);
+    const double* frame = cache.GetCachedParameterVector(12);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame[2], testing::FrameValue(12, 2));
+    EXPECT_EQ(cache.GetCachedParameterVector(10), nullptr);  // trimmed away
+    EXPECT_EQ(cache.GetCachedParameterVector(13), nullptr);
+    EXPECT_EQ(cache.GetCachedParameterVector(500), nullptr);
+}
+
+TEST(ParameterCache, GetSeekFailureHasItsOwnText) {
+    CountingSource source(kLength);
+    ParameterCache<double> cache(&source, kLength);
+    source.FailSeeksFrom(0);
+    GeneratedParameters<double> block(2, kLength);
+    try {
+        cache.Get(4, 2, block);
+        ADD_FAILURE() << "no exception";
+    } catch (const SynthesizerException& e) {
+        EXPECT_STREQ(e.what(), "ParameterCache::Get() Failed to seek.");
+    }
+}
+
+TEST(ExclusiveParameterCache, RequestInsideTheWindowLeavesItAlone) {
+    CountingSource source(kLength);
+    ExclusiveParameterCache<double> cache(&source, kLength);
+    cache.Cache(0, 12);
+    source.TakeCalls();
+    EXPECT_EQ(cache.Cache(2, 5), 5u);
+    EXPECT_THAT(source.TakeCalls(), IsEmpty());
+    EXPECT_EQ(cache.GetBegin(), 0u);
+    EXPECT_EQ(cache.GetEnd(), 12u);
+}
+
+TEST(ExclusiveParameterCache, ListOnlyGrows) {
+    CountingSource source(kLength);
+    ExclusiveParameterCache<double> cache(&source, kLength);
+    cache.Cache(0, 12);
+    cache.Cache(10, 5);
+    cache.Cache(11, 2);
+    EXPECT_EQ(cache.GetListSize(), 15u);
+}
+
+TEST(ExclusiveCaches, CachedVectorsAreNeverHandedOut) {
+    CountingSource source(kLength);
+    ExclusiveParameterCache<double> window(&source, kLength);
+    ExclusiveFullParameterCache<double> full(&source, kLength);
+    window.Cache(0, 4);
+    full.Cache(0, 4);
+    try {
+        window.GetCachedParameterVector(1);
+        ADD_FAILURE();
+    } catch (const SynthesizerException& e) {
+        EXPECT_STREQ(e.what(),
+                     "ExclusiveParameterCache::GetCachedParameterVector() This function is not thread safe. Dont call!");
+    }
+    try {
+        full.GetCachedParameterVector(1);
+        ADD_FAILURE();
+    } catch (const SynthesizerException& e) {
+        EXPECT_STREQ(e.what(),
+                     "ExclusiveFullParameterCache::GetCachedParameterVector() This function is not thread safe. "
+                     "Dont call!");
+    }
+}
+
+TEST(ExclusiveFullParameterCache, ReadsOnlyTheMissingRuns) {
+    CountingSource source(kLength);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    EXPECT_EQ(cache.Cache(0, 10), 10u);
+    EXPECT_EQ(cache.Cache(20, 10), 10u);
+    source.TakeCalls();
+    EXPECT_EQ(cache.Cache(0, 30), 30u);
+    EXPECT_THAT(source.TakeCalls(), ElementsAre(SeekCall(10), ReadCall(10, 10, 10)));
+    GeneratedParameters<double> block(30, kLength);
+    EXPECT_EQ(cache.Get(0, 30, block), 30u);
+    EXPECT_TRUE(HoldsFrames(block, 0, 30));
+    EXPECT_THAT(source.TakeCalls(), IsEmpty());
+}
+
+TEST(ExclusiveFullParameterCache, StoreGrowsAtLeastTwofold) {
+    CountingSource source(kLength);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    cache.Cache(0, 10);
+    EXPECT_EQ(cache.GetBitmapSize(), 10u);
+    cache.Cache(20, 10);
+    EXPECT_EQ(cache.GetBitmapSize(), 30u);
+    cache.Cache(30, 1);
+    EXPECT_EQ(cache.GetBitmapSize(), 60u);
+    cache.ReleaseCache();
+    EXPECT_EQ(cache.GetBitmapSize(), 0u);
+}
+
+TEST(ExclusiveFullParameterCache, ShortSourceAndFailedSeek) {
+    CountingSource source(kLength, 25);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    cache.Cache(0, 10);
+    EXPECT_EQ(cache.Cache(5, 30), 20u);
+    GeneratedParameters<double> block(30, kLength);
+    EXPECT_EQ(cache.Get(20, 10, block), 5u);
+    EXPECT_TRUE(HoldsFrames(block, 20, 5));
+
+    CountingSource broken(kLength);
+    broken.FailSeeksFrom(1);
+    ExclusiveFullParameterCache<double> failing(&broken, kLength);
+    try {
+        failing.Cache(4, 2);
+        ADD_FAILURE();
+    } catch (const SynthesizerException& e) {
+        EXPECT_STREQ(e.what(), "FullParameterCache::CacheParameters() Failed to seek upper layer.");
+    }
+}
+
+TEST(ParameterCacheReader, ReadsThroughTheCacheAtItsOwnPosition) {
+    CountingSource source(kLength);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    ParameterCacheReader<double> reader(&cache, &source);
+    AnalyzedLabel labels;
+    ASSERT_TRUE(reader.Open(labels));
+    EXPECT_EQ(source.TakeCalls().front().kind, 'O');
+    GeneratedParameters<double> block(4, kLength);
+    EXPECT_EQ(reader.Read(4, block), 4u);
+    EXPECT_EQ(reader.GetPosition(), 4u);
+    EXPECT_EQ(reader.Seek(-2, FROM_CURRENT), 2u);
+    EXPECT_EQ(reader.Read(4, block), 4u);
+    EXPECT_TRUE(HoldsFrames(block, 2, 4));
+    EXPECT_THROW(reader.Seek(0, FROM_END), SynthesizerException);
+    EXPECT_THROW(reader.Seek(-1, FROM_BEGIN), SynthesizerException);
+    EXPECT_EQ(cache.GetBitmapSize(), 8u);  // 4, then at least doubled
+    reader.Close();
+    EXPECT_EQ(cache.GetBitmapSize(), 0u);
+    EXPECT_EQ(reader.GetPosition(), 0u);
+    EXPECT_EQ(source.TakeCalls().back().kind, 'C');
+
+    source.SetOpenResult(false);
+    EXPECT_FALSE(reader.Open(labels));
+    ParameterCacheReader<double> without_feeder(&cache);
+    EXPECT_TRUE(without_feeder.Open(labels));
+}
+
+// One thread slides the window forward while another reads behind and
+// inside it; every frame read must be the source's.
+TEST(ExclusiveParameterCache, FillingAndReadingThreadsSeeTheSourceFrames) {
+    CountingSource source(kLength);
+    ExclusiveParameterCache<double> cache(&source, kLength);
+    constexpr std::uint64_t kFrames = 20000;
+    std::thread filler([&] {
+        for (std::uint64_t k = 0; k < kFrames; k += 7) cache.Cache(k, 40);
+    });
+    GeneratedParameters<double> block(16, kLength);
+    bool all_right = true;
+    for (std::uint64_t k = 0; k < kFrames && all_right; k += 5) {
+        const std::uint64_t n = cache.Get(k, 16, block);
+        all_right = n == 16 && HoldsFrames(block, k, 16);
+        if ((k / 5) % 97 == 0) cache.ReleaseCache();
+    }
+    filler.join();
+    EXPECT_TRUE(all_right);
+}
+
+TEST(ExclusiveFullParameterCache, TwoThreadsAskingForTheSameFramesReadThemOnce) {
+    CountingSource source(kLength);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    constexpr std::uint64_t kFrames = 5000;
+    auto reader = [&](bool* ok) {
+        GeneratedParameters<double> block(10, kLength);
+        *ok = true;
+        for (std::uint64_t k = 0; k + 10 <= kFrames && *ok; k += 3)
+            *ok = cache.Get(k, 10, block) == 10 && HoldsFrames(block, k, 10);
+    };
+    bool first = false;
+    bool second = false;
+    std::thread other(reader, &first);
+    reader(&second);
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    // The last request starts at 4989, so frames 0 ... 4998 exist; each is
+    // read from the source once.
+    EXPECT_EQ(source.FramesRead(), 4999u);
+}
+
+}  // namespace
+}  // namespace orvane2
