@@ -1,0 +1,221 @@
+#include "engine/hmm/hmm_timing_generator.h"
+
+#include <algorithm>
+
+#include "engine/foundation/exceptions.h"
+#include "engine/hmm/duration_decider.h"
+#include "engine/hmm/duration_model_reader.h"
+#include "engine/hmm/hmm_voice.h"
+#include "engine/hmm/parameter_interpolator.h"
+#include "engine/hmm/parameter_modifier.h"
+#include "engine/hmm/synthesis_configuration.h"
+#include "engine/hmm/timing_aligner.h"
+#include "engine/hmm/timing_decider.h"
+#include "engine/hmm/timing_manager.h"
+#include "engine/hmm/timing_overwriter.h"
+#include "engine/label/analyzed_label.h"
+
+namespace orvane2 {
+
+HmmTimingGenerator::HmmTimingGenerator(std::vector<const HmmVoice*> voices, const LabelAnalyzer* analyzer,
+                                       InterpolationRatio* ratio)
+    : voices_(std::move(voices)), analyzer_(analyzer), ratio_(ratio) {}
+
+HmmTimingGenerator::~HmmTimingGenerator() { Reset(); }
+
+template <typename T, typename... Args>
+T* HmmTimingGenerator::Own(Args&&... args) {
+  auto object = std::make_shared<T>(std::forward<Args>(args)...);
+  owned_.push_back(object);
+  return object.get();
+}
+
+void HmmTimingGenerator::Reset() {
+  if (labels_ != nullptr && top_ != nullptr) top_->Close();
+  labels_ = nullptr;
+  releasers_.clear();
+  duration_decider_ = nullptr;
+  overwriter_ = nullptr;
+  timing_decider_ = nullptr;
+  top_ = nullptr;
+  // Later objects read from earlier ones: delete them first.
+  while (!owned_.empty()) owned_.pop_back();
+  states_ = 0;
+}
+
+IRandomAccessParameter<double>* HmmTimingGenerator::BuildDurationReader(bool phoneme_level, bool modification,
+                                                                       bool unbiased) {
+  std::vector<IRandomAccessParameter<double>*> readers;
+  for (const HmmVoice* voice : voices_) {
+    const HmmDuration& duration = voice->GetDuration();
+    const HmmModel& model = phoneme_level ? duration.GetPhonemeDurationModel() : duration.GetDurationModel();
+    if (model.IsEmpty()) return nullptr;
+    const uint64_t width = phoneme_level ? 1 : states_;
+    if (model.GetVectorLength() != width) return nullptr;
+    IRandomAccessParameter<double>* reader = Own<DurationModelReader>(&model);
+    const auto& rules = phoneme_level ? duration.GetPhonemeDurationModifiers() : duration.GetDurationModifiers();
+    if (modification && !rules.empty()) {
+      std::vector<IParameterVectorModifier*> modifiers;
+      for (const auto& rule : rules) modifiers.push_back(rule.get());
+      reader = Own<ParameterModifier>(reader, modifiers);
+    }
+    readers.push_back(reader);
+  }
+  if (readers.size() == 1) return readers[0];
+  auto* interpolator = Own<ParameterInterpolator>(ratio_, unbiased);
+  for (auto* reader : readers) interpolator->PushBackGenerator(reader);
+  return interpolator;
+}
+
+StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration) {
+  if (voices_.empty()) return StatusCode(5);
+  Reset();
+  states_ = voices_[0]->GetNumStates();
+  if (states_ == 0) return StatusCode(5);
+  for (const HmmVoice* voice : voices_) {
+    if (voice->GetNumStates() != states_) return StatusCode(6);
+  }
+  const bool modification = configuration.parameter_modification;
+  const bool unbiased = configuration.unbiased_interpolation_ratio_for_timing;
+  IRandomAccessParameter<double>* state_reader = BuildDurationReader(false, modification, unbiased);
+  if (state_reader == nullptr) {
+    Reset();
+    return StatusCode(5);
+  }
+  IRandomAccessParameter<double>* phoneme_reader = BuildDurationReader(true, modification, unbiased);
+
+  if (configuration.max_duration_variance != SynthesisConfiguration::kUnsetDurationVariance &&
+      !(configuration.max_duration_variance > 0.0)) {
+    Reset();
+    return StatusCode(6);
+  }
+  if (configuration.max_duration_rate < 0.0) {
+    Reset();
+    return StatusCode(6);
+  }
+  auto* decider = Own<DurationDecider>(state_reader, ratio_, states_, configuration.allow_skipping_state,
+                                       phoneme_reader);
+  if (configuration.shortened_silence) decider->SetShortenedSilence(configuration.current_phoneme_field);
+  if (configuration.max_duration_variance != SynthesisConfiguration::kUnsetDurationVariance) {
+    decider->SetMaxVariance(configuration.max_duration_variance);
+  }
+
+  const HmmVoice::GlobalOptions& options = voices_[0]->GetGlobalOptions();
+  // Label times are in 100 ns units; a frame lasts FRAME_PERIOD samples.
+  const double frame_length = options.sampling_frequency == 0
+                                  ? 1.0
+                                  : static_cast<double>(options.frame_period) * 1e7 / options.sampling_frequency;
+  IRandomAccessParameter<double>* realignment = nullptr;
+  if (configuration.realign_timing) {
+    const HmmDuration& duration = voices_[0]->GetDuration();
+    const HmmModel& model = !duration.GetRealignmentS().IsEmpty() ? duration.GetRealignmentS()
+                                                                   : duration.GetRealignmentC();
+    if (!model.IsEmpty() && model.GetVectorLength() == 1) realignment = Own<DurationModelReader>(&model);
+  }
+  auto* aligner = Own<TimingAligner>(states_, configuration.allow_skipping_state ? 1 : states_, realignment,
+                                     configuration.max_duration_rate, frame_length);
+  auto* overwriter = Own<TimingOverwriter>(aligner);
+  auto* timing = Own<TimingDecider>(decider, overwriter, states_, configuration.allow_skipping_state,
+                                    configuration.shortened_silence, configuration.current_phoneme_field);
+  releasers_.push_back(aligner);
+  releasers_.push_back(timing);
+  TimingManager* manager = configuration.num_threads != 0
+                               ? static_cast<TimingManager*>(Own<ExclusiveTimingManager>(timing, states_, frame_length))
+                               : Own<TimingManager>(timing, states_, frame_length);
+  releasers_.push_back(manager);
+  duration_decider_ = decider;
+  overwriter_ = overwriter;
+  timing_decider_ = timing;
+  top_ = manager;
+  return StatusCode(0);
+}
+
+bool HmmTimingGenerator::Open(const ILabel& labels) {
+  if (top_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
+  if (labels_ != nullptr) Close();
+  if (!top_->Open(labels)) return false;
+  labels_ = &labels;
+  return true;
+}
+
+void HmmTimingGenerator::Close() {
+  if (top_ == nullptr) return;
+  top_->Close();
+  labels_ = nullptr;
+}
+
+void HmmTimingGenerator::SetSpeed(double speed) {
+  if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
+  duration_decider_->SetSpeed(std::clamp(speed, 0.01, 100.0));
+}
+
+double HmmTimingGenerator::GetSpeed() {
+  if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
+  return duration_decider_->GetSpeed();
+}
+
+bool HmmTimingGenerator::GetTimingParameters(std::vector<uint64_t>& out) {
+  if (timing_decider_ == nullptr) {
+    throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Not constructed.");
+  }
+  if (labels_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Not opened.");
+  if (states_ == 0) {
+    throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Number of PDFs in phoneme is zero.");
+  }
+  const uint64_t lines = labels_->GetSize();
+  out.clear();
+  if (lines == 0) return true;
+  std::vector<uint64_t> frames(lines * (states_ + 1));
+  VectorParameterWrapper<uint64_t> block(frames.data(), states_ + 1);
+  const uint64_t previous = timing_decider_->GetPosition();
+  timing_decider_->Seek(0, FROM_BEGIN);
+  if (timing_decider_->Read(lines, block) != lines) {
+    throw SynthesizerException("HmmTimingGenerator::GetPhonemeParameters() Failed to read parameters.");
+  }
+  if (previous > static_cast<uint64_t>(INT32_MAX) ||
+      timing_decider_->Seek(static_cast<int32_t>(previous), FROM_BEGIN) != previous) {
+    throw SynthesizerException("HmmTimingGenerator::GetPhonemeParameters() Failed to seek.");
+  }
+  out.reserve(lines * states_);
+  for (uint64_t p = 0; p < lines; ++p) {
+    for (uint64_t k = 1; k <= states_; ++k) out.push_back(frames[p * (states_ + 1) + k]);
+  }
+  return true;
+}
+
+bool HmmTimingGenerator::IsOverwritingChanged(const std::vector<uint64_t>& positions) {
+  if (overwriter_ == nullptr) return false;
+  return positions != overwriter_->GetGivenPositions();
+}
+
+bool HmmTimingGenerator::SetOverwriting(const std::vector<uint64_t>& positions) {
+  if (overwriter_ == nullptr) return false;
+  if (positions.empty()) {
+    ClearOverwriting();
+    return true;
+  }
+  ReleaseCache();
+  overwriter_->SetGivenPositions(positions);
+  return true;
+}
+
+void HmmTimingGenerator::ClearOverwriting() {
+  ReleaseCache();
+  if (overwriter_ != nullptr) overwriter_->ClearGivenPositions();
+}
+
+const ITimingInfoGetter::TimingInfo& HmmTimingGenerator::GetTimingInfo(uint64_t frame) {
+  if (top_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
+  return top_->GetTimingInfo(frame);
+}
+
+uint64_t HmmTimingGenerator::GetPdfDuration(uint64_t phoneme, uint64_t state) {
+  if (top_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetPdfDuration() Not constructed.");
+  return top_->GetPdfDuration(phoneme, state);
+}
+
+void HmmTimingGenerator::ReleaseCache() {
+  for (IParameterCacheReleaser* releaser : releasers_) releaser->ReleaseCache();
+}
+
+}  // namespace orvane2
