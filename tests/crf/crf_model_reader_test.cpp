@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +198,33 @@ TEST(CrfModelReader, TextModelsWithCrLfLineEndsReadLikeLf) {
   EXPECT_EQ(a->template_text(), b->template_text());
   EXPECT_EQ(a->weights(), b->weights());
   EXPECT_EQ(b->find("U01:DT"), 3);
+}
+
+// Inputs that once crashed the reader under the fuzzer: each is read (or
+// refused) and, when it loads, used to tag a short sentence.
+TEST(CrfModelReader, FuzzerFindingsLoadOrAreRefusedCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(SORVEL_SOURCE_DIR) / "tests" / "crf" / "fuzz_regressions";
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++count;
+    std::unique_ptr<crf::Model> model;
+    try {
+      model = crf::Model::from_bytes(bytes);
+    } catch (const crf::Error& e) {
+      EXPECT_NE(std::string(e.what()), "") << entry.path();
+      continue;
+    }
+    if (model->xsize() > 4) continue;
+    crf::Tagger tagger(*model);
+    const char* columns[] = {"the", "DT", "B", "UUU"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(tagger.add(model->xsize(), columns)) << entry.path();
+    if (!tagger.parse()) {
+      EXPECT_NE(std::string(tagger.what()), "") << entry.path();
+    }
+  }
+  EXPECT_GT(count, 0u);
 }
 
 TEST(CrfModelReader, FactoriesReportFailuresThroughLastError) {
