@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/foundation/exceptions.h"
 
@@ -70,6 +71,42 @@ TEST(InputFileTest, OpensNonAsciiPath) {
     char buffer[3];
     EXPECT_EQ(file.Read(buffer, 3), 3u);
     EXPECT_EQ(std::string(buffer, 3), "xyz");
+}
+
+TEST(InputFileTest, ReadingPastTheEndLeavesTheStreamFailed) {
+    const auto path = OutputDir() / "short.bin";
+    std::ofstream(path, std::ios::binary) << "abc";
+    InputFile file(path.string());
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, 8), 3u);
+    EXPECT_TRUE(file.IsFail());
+    EXPECT_THROW(file.Seek(0, FROM_BEGIN), StreamException);
+}
+
+TEST(FileWrapperTest, PositionsCountFromWhereTheStreamStood) {
+    std::istringstream in("0123456789");
+    in.seekg(4);
+    InputRandomAccessFileWrapper reader(in, true);
+    EXPECT_EQ(reader.GetPosition(), 0u);
+    EXPECT_EQ(reader.Seek(2, FROM_BEGIN), 2u);
+    char c = 0;
+    reader.Read(&c, 1);
+    EXPECT_EQ(c, '6');
+    try {
+        reader.Seek(-5, FROM_CURRENT);  // before the base
+        reader.GetPosition();
+        FAIL();
+    } catch (const std::range_error& e) {
+        EXPECT_STREQ(e.what(), "InputRandomAccessFileWrapper::GetPosition. Invalid position.");
+    }
+
+    std::ostringstream out;
+    out << "head";
+    OutputRandomAccessFileWrapper writer(out, true);
+    writer.Write("abcd", 4);
+    EXPECT_EQ(writer.Seek(1, FROM_BEGIN), 1u);
+    writer.Write("X", 1);
+    EXPECT_EQ(out.str(), "headaXcd");
 }
 
 TEST(OutputFileTest, SeekBackOverwrites) {

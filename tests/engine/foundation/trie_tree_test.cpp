@@ -124,15 +124,26 @@ TEST(TrieTreeTest, ByteValuedTrieStoresOneBytePerValue) {
 }
 
 TEST(TrieTreeTest, TruncatedOrHugeCountsAreRefusedWithoutReadingPastData) {
-    const std::string cases[] = {
-        std::string("\x01\x00\x00", 3),                // short count
-        Le32(0xFFFFFFFFu) + Le32(0xFFFFFFFFu) + "xy",  // counts far beyond the data
-        Le32(2) + Le32(2) + std::string(12, '\0'),     // tables cut short
+    struct Case {
+        std::string bytes;
+        const char* text;
     };
-    for (const std::string& bytes : cases) {
+    const Case cases[] = {
+        {std::string("\x01\x00\x00", 3), "cannot read from IInputStream"},
+        // Counts far beyond the data: refused when the data runs out, without
+        // sizing the tables for four billion entries first.
+        {Le32(0xFFFFFFFFu) + Le32(0xFFFFFFFFu) + "xy", "ByteArrayReader::FromStream() end of stream"},
+        {Le32(2) + Le32(2) + std::string(12, '\0'), "ByteArrayReader::FromStream() end of stream"},
+    };
+    for (const Case& c : cases) {
         TrieTree<unsigned int> trie;
         trie.Add(std::string("old"), 1);
-        EXPECT_THROW(Load(trie, bytes), StreamException);
+        try {
+            Load(trie, c.bytes);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const StreamException& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
         EXPECT_TRUE(trie.IsEmpty());
     }
 }
@@ -177,6 +188,7 @@ TEST(TrieTreeTest, CorruptedEntriesNeverLeadOutOfBounds) {
                 try {
                     damaged.Get(key, nullptr);
                     damaged.Get(key + "q", nullptr);
+                    damaged.Add(key + "n", 1);
                 } catch (const std::logic_error& e) {
                     EXPECT_STREQ(e.what(),
                                  "TrieTree::Get() Trie tree is broken. Index is over the length of index list.");
