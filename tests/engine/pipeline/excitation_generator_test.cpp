@@ -13,8 +13,8 @@
 namespace orvane2 {
 namespace {
 
-using testing::FrameSource;
-using testing::NoLabels;
+using waveform_test::FrameSource;
+using waveform_test::NoLabels;
 
 TEST(ExcitationGenerator, SelectsTheModelByTypeAndRefusesUnknownTypes) {
     auto lf0 = FrameSource::Constant(1, 4, -1e10);

@@ -14,8 +14,8 @@
 namespace orvane2 {
 namespace {
 
-using testing::FrameSource;
-using testing::NoLabels;
+using waveform_test::FrameSource;
+using waveform_test::NoLabels;
 
 // Sample k of output frame j of a segment is (MGC value 0 of the frame in
 // slot left margin + j) + k / 4: the output tells which frames were used.

@@ -16,10 +16,10 @@
 namespace orvane2 {
 namespace {
 
-using testing::ExtractorAt;
-using testing::FakeTiming;
-using testing::FrameSource;
-using testing::LabelsWithField;
+using waveform_test::ExtractorAt;
+using waveform_test::FakeTiming;
+using waveform_test::FrameSource;
+using waveform_test::LabelsWithField;
 
 constexpr double kUnset = -1e10;
 

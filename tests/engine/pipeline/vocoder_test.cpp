@@ -16,8 +16,8 @@
 namespace orvane2 {
 namespace {
 
-using testing::FrameSource;
-using testing::NoLabels;
+using waveform_test::FrameSource;
+using waveform_test::NoLabels;
 
 struct Chain {
     Chain(std::uint64_t frames, std::uint64_t dimension, double excitation)
@@ -112,7 +112,7 @@ TEST(Vocoder, SeekToTheSamePositionTouchesNoSource) {
 TEST(Vocoder, PitchOfTheExcitationSurvivesTheFilter) {
     const std::uint64_t fs = 16000, order = 24, frame = 80, frames = 100;
     const double alpha = 0.42;
-    const std::vector<double> cep = testing::VowelMelCepstrum(order, alpha, fs, testing::VowelA(), 0.0);
+    const std::vector<double> cep = waveform_test::VowelMelCepstrum(order, alpha, fs, waveform_test::VowelA(), 0.0);
     FrameSource lf0 = FrameSource::Constant(1, frames, std::log(120.0));
     FrameSource bap = FrameSource::Constant(22, frames, 0.0);
     for (auto& f : bap.Frames()) {
@@ -148,7 +148,7 @@ TEST(Vocoder, PitchOfTheExcitationSurvivesTheFilter) {
 TEST(Vocoder, WritesAVowelWithRisingPitchForListening) {
     const std::uint64_t fs = 48000, order = 59, frame = 240, frames = 200;
     const double alpha = 0.55;
-    const std::vector<double> cep = testing::VowelMelCepstrum(order, alpha, fs, testing::VowelA(), -3.0);
+    const std::vector<double> cep = waveform_test::VowelMelCepstrum(order, alpha, fs, waveform_test::VowelA(), -3.0);
     FrameSource lf0 = FrameSource::Constant(1, frames, -1e10);
     FrameSource bap = FrameSource::Constant(22, frames, 0.0);
     for (std::uint64_t i = 10; i + 10 < frames; ++i) {
@@ -174,7 +174,7 @@ TEST(Vocoder, WritesAVowelWithRisingPitchForListening) {
     const char* env = std::getenv("SORVEL_TEST_OUTPUT_DIR");
     const std::filesystem::path dir = env != nullptr ? env : SORVEL_TEST_OUTPUT_DIR;
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(testing::WriteWav((dir / "vocoder_vowel_a_rising_f0.wav").string(), y, fs));
+    EXPECT_TRUE(waveform_test::WriteWav((dir / "vocoder_vowel_a_rising_f0.wav").string(), y, fs));
 }
 
 }  // namespace

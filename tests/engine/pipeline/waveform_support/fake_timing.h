@@ -9,7 +9,7 @@
 #include "engine/hmm/timing_info_getter.h"
 #include "engine/label/analyzed_label.h"
 
-namespace orvane2::testing {
+namespace orvane2::waveform_test {
 
 class FakeTiming : public ITimingInfoGetter {
 public:
@@ -57,4 +57,4 @@ inline LabelContextExtractor ExtractorAt(std::uint64_t field) {
     return e;
 }
 
-}  // namespace orvane2::testing
+}  // namespace orvane2::waveform_test

@@ -12,7 +12,7 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/pipeline/random_access_parameter.h"
 
-namespace orvane2::testing {
+namespace orvane2::waveform_test {
 
 class FrameSource : public IRandomAccessParameter<double> {
 public:
@@ -78,4 +78,4 @@ inline const AnalyzedLabel& NoLabels() {
     return labels;
 }
 
-}  // namespace orvane2::testing
+}  // namespace orvane2::waveform_test

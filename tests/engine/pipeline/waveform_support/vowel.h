@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane2::testing {
+namespace orvane2::waveform_test {
 
 struct Formant {
     double frequency;  // Hz
@@ -83,4 +83,4 @@ inline bool WriteWav(const std::string& path, const std::vector<double>& samples
     return static_cast<bool>(out);
 }
 
-}  // namespace orvane2::testing
+}  // namespace orvane2::waveform_test
