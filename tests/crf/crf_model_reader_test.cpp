@@ -11,11 +11,11 @@
 #include "crf/error.h"
 #include "crf/model.h"
 #include "crf/tagger.h"
-#include "tests/crf/support/tiny_model.h"
+#include "tools/crfgen/tiny_model.h"
 
 namespace {
 
-using crftest::TinyModel;
+using crfgen::TinyModel;
 
 TinyModel small_model() {
   TinyModel m;

@@ -8,12 +8,12 @@
 #include "crf/model.h"
 #include "crf/tagger.h"
 #include "crf/text_model.h"
-#include "tests/crf/support/tiny_model.h"
+#include "tools/crfgen/tiny_model.h"
 
 namespace {
 
-using crftest::TinyFeature;
-using crftest::TinyModel;
+using crfgen::TinyFeature;
+using crfgen::TinyModel;
 
 std::vector<std::string> labels_of(const crf::Tagger& tagger) {
   std::vector<std::string> out;

@@ -3,7 +3,8 @@
 // Recovers the text form of a loaded model by walking its trie, so tests can
 // rebuild real models through the text reader and the binary writer.
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,7 +43,8 @@ inline crf::TextModel dump_model(const crf::Model& model) {
   return t;
 }
 
-// Text form with weights printed exactly (the reader takes any decimal form).
+// Text form with weights in their shortest exact decimal form (the reader
+// takes any decimal notation).
 inline std::string to_text(const crf::TextModel& t) {
   std::string out = "version: 100\ncost-factor: 1\nmaxid: " + std::to_string(t.maxid) +
                     "\nxsize: " + std::to_string(t.xsize) + "\n\n";
@@ -56,8 +58,9 @@ inline std::string to_text(const crf::TextModel& t) {
   out += "\n";
   char buf[40];
   for (double w : t.weights) {
-    std::snprintf(buf, sizeof buf, "%.17g\n", w);
-    out += buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, w);  // shortest exact form
+    out.append(buf, ec == std::errc() ? end : buf);
+    out += "\n";
   }
   return out;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/crf/support/tiny_model.h"
+#include "tools/crfgen/tiny_model.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ std::string write_model(const std::string& name, const std::string& bytes) {
 }
 
 // Syllable-boundary style model: one letter per row; a boundary ("1") after a vowel.
-crftest::TinyModel boundary_model() {
-  crftest::TinyModel m;
+crfgen::TinyModel boundary_model() {
+  crfgen::TinyModel m;
   m.xsize = 1;
   m.labels = {"0", "1"};
   m.templates = {"U00:%x[0,0]", "U01:%x[1,0]", "B"};
@@ -90,7 +90,7 @@ TEST(CrfClassifier, UnreadableModelsFailToLoadAndDropTheOldOne) {
 }
 
 TEST(CrfClassifier, RefusedRowsOrTaggingReturnFalseAndLeaveTheClassifierUsable) {
-  crftest::TinyModel two_columns = boundary_model();
+  crfgen::TinyModel two_columns = boundary_model();
   two_columns.xsize = 2;
   two_columns.templates.push_back("U02:%x[0,1]");
   orvane2::CrfClassifier classifier;
@@ -100,7 +100,7 @@ TEST(CrfClassifier, RefusedRowsOrTaggingReturnFalseAndLeaveTheClassifierUsable) 
   ASSERT_TRUE(classifier.estimate({{"a", "x"}, {"t", "y"}}, labels));
   EXPECT_EQ(labels, (std::vector<std::string>{"1", "1"}));
 
-  crftest::TinyModel broken = boundary_model();
+  crfgen::TinyModel broken = boundary_model();
   broken.templates.push_back("U09:%x[9,0]");
   ASSERT_TRUE(classifier.Load(write_model("broken_template.bin", broken.binary())));
   EXPECT_FALSE(classifier.estimate({{"a"}}, labels));
