@@ -5,46 +5,30 @@
 namespace orvane2 {
 namespace {
 
-constexpr std::int64_t kSemaphoreMaximum = 0x7fffffff;
-constexpr const char* kSignalFailure = "ThreadCondition::signal() failed to ReleaseSemaphore()";
+constexpr const char* kWaitFailure = "ThreadCondition::wait() failed to SignalObjectAndWait()";
 
 }  // namespace
-
-ThreadCondition::ThreadCondition() : semaphore_(kSemaphoreMaximum) {}
 
 void ThreadCondition::wait(ThreadMutex& mutex) {
     // Handing over a lock held twice would leave it held while we sleep, and
     // the signalling thread could never get in.
-    if (!mutex.mutex_.IsHeldOnceByCaller())
-        throw std::runtime_error("ThreadCondition::wait() failed to SignalObjectAndWait()");
-    {
-        MutexLocker hold(waiting_lock_);
-        ++waiting_;
-    }
-    // Counting before the release is what makes release-then-wait safe: a
-    // signal that comes in between still finds us counted and leaves a
-    // release on the semaphore for us.
+    if (!mutex.mutex_.IsHeldOnceByCaller()) throw std::runtime_error(kWaitFailure);
+    // Entering the list before the mutex is released is what makes
+    // release-then-sleep safe: a signal given under the mutex after our
+    // caller's last test finds us listed.
+    platform::WaitList::Waiter self;
+    waiters_.Enter(self);
     if (!mutex.mutex_.Unlock()) {
-        MutexLocker hold(waiting_lock_);
-        --waiting_;
-        throw std::runtime_error("ThreadCondition::wait() failed to SignalObjectAndWait()");
+        // Cannot happen after the ownership test; leave the list if it does.
+        waiters_.WakeAll();
+        throw std::runtime_error(kWaitFailure);
     }
-    semaphore_.Acquire();
-    {
-        MutexLocker hold(waiting_lock_);
-        --waiting_;
-    }
+    waiters_.Wait(self);
     mutex.Lock();
 }
 
-void ThreadCondition::signal() {
-    MutexLocker hold(waiting_lock_);
-    if (waiting_ > 0 && !semaphore_.Release(waiting_)) throw std::runtime_error(kSignalFailure);
-}
+void ThreadCondition::signal() { waiters_.WakeAll(); }
 
-void ThreadCondition::SignalOne() {
-    MutexLocker hold(waiting_lock_);
-    if (waiting_ > 0 && !semaphore_.Release(1)) throw std::runtime_error(kSignalFailure);
-}
+void ThreadCondition::SignalOne() { waiters_.WakeOne(); }
 
 }  // namespace orvane2

@@ -1,13 +1,16 @@
-// A condition that threads wait on under a ThreadMutex, built on a counting
-// semaphore and a count of the threads now waiting.
+// A condition that threads wait on under a ThreadMutex.
 //
-// signal() releases every thread counted as waiting. A thread that is still
-// counted when a second signal comes is released twice, so a later waiter
-// may return at once: wait() can return without the awaited change, and every
-// caller re-tests its own state in a loop (the predicate form does that).
+// signal() wakes exactly the threads waiting at the moment of the call, and
+// SignalOne() the one that has waited longest. A thread that starts waiting
+// after a signal is not woken by it, and cannot take the wake-up of a thread
+// that was already waiting (which a bare counting semaphore would allow: two
+// threads waiting for different things on one condition, as a worker and its
+// callers do, could then both sleep for ever).
+//
+// Callers still re-test their own state in a loop after wait() returns, as
+// another thread may have changed it again before the mutex was retaken; the
+// predicate form does that.
 #pragma once
-
-#include <cstdint>
 
 #include "engine/foundation/mutex.h"
 #include "engine/foundation/platform/sync.h"
@@ -16,9 +19,7 @@ namespace orvane2 {
 
 class ThreadCondition {
 public:
-    // Throws std::runtime_error "ThreadCondition::ThreadCondition() failed to
-    // CreateSemaphore()" or the CriticalSection creation text.
-    ThreadCondition();
+    ThreadCondition() = default;
     virtual ~ThreadCondition() = default;
     ThreadCondition(const ThreadCondition&) = delete;
     ThreadCondition& operator=(const ThreadCondition&) = delete;
@@ -36,19 +37,16 @@ public:
         while (!done()) wait(mutex);
     }
 
-    // Wakes every thread waiting at the moment of the call; no waiters, no
-    // effect. Failure throws std::runtime_error
-    // "ThreadCondition::signal() failed to ReleaseSemaphore()".
+    // Wakes every thread waiting at the moment of the call; with no waiters
+    // it has no effect, now or later.
     void signal();
 
-    // Wakes one waiting thread, if any (the task pool hands out one task per
-    // wake-up). Same failure text as signal().
+    // Wakes the longest-waiting thread, if any (the task pool hands out one
+    // task per wake-up).
     void SignalOne();
 
 private:
-    platform::Semaphore semaphore_;
-    std::int64_t waiting_ = 0;
-    CriticalSection waiting_lock_;
+    platform::WaitList waiters_;
 };
 
 // A ThreadMutex with the condition waited on under it.

@@ -39,27 +39,52 @@ bool RecursiveMutex::IsHeldOnceByCaller() const noexcept {
     return IsHeldByCaller() && depth_ == 1;
 }
 
-bool Semaphore::Release(std::int64_t count) noexcept {
-    if (count <= 0) return false;
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        if (count > maximum_ - count_) return false;
-        count_ += count;
-    }
-    if (count == 1)
-        available_.notify_one();
+void WaitList::Enter(Waiter& waiter) noexcept {
+    std::lock_guard<std::mutex> hold(mutex_);
+    waiter.next = nullptr;
+    waiter.woken = false;
+    if (tail_ != nullptr)
+        tail_->next = &waiter;
     else
-        available_.notify_all();
-    return true;
+        head_ = &waiter;
+    tail_ = &waiter;
+    ++count_;
 }
 
-void Semaphore::Acquire() noexcept {
+void WaitList::Wait(Waiter& waiter) noexcept {
     std::unique_lock<std::mutex> hold(mutex_);
-    available_.wait(hold, [this] { return count_ > 0; });
-    --count_;
+    waiter.woken_signal.wait(hold, [&] { return waiter.woken; });
 }
 
-std::int64_t Semaphore::GetCount() const noexcept {
+std::size_t WaitList::WakeAll() noexcept {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const std::size_t woken = count_;
+    // Notified under the lock: a waiter cannot leave Wait (and destroy its
+    // record) before we are done with it.
+    for (Waiter* waiter = head_; waiter != nullptr;) {
+        Waiter* next = waiter->next;
+        waiter->woken = true;
+        waiter->woken_signal.notify_one();
+        waiter = next;
+    }
+    head_ = tail_ = nullptr;
+    count_ = 0;
+    return woken;
+}
+
+std::size_t WaitList::WakeOne() noexcept {
+    std::lock_guard<std::mutex> hold(mutex_);
+    Waiter* waiter = head_;
+    if (waiter == nullptr) return 0;
+    head_ = waiter->next;
+    if (head_ == nullptr) tail_ = nullptr;
+    --count_;
+    waiter->woken = true;
+    waiter->woken_signal.notify_one();
+    return 1;
+}
+
+std::size_t WaitList::GetWaitingCount() const noexcept {
     std::lock_guard<std::mutex> hold(mutex_);
     return count_;
 }

@@ -1,4 +1,4 @@
-// Lock and semaphore primitives of the platform layer. The engine's own lock
+// Lock and wait primitives of the platform layer. The engine's own lock
 // classes (mutex.h, thread_condition.h) are built on these and add the
 // engine's error texts; nothing else should use them directly.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -41,24 +42,39 @@ private:
     std::uint32_t depth_ = 0;  // written only by the owner
 };
 
-// Counting semaphore. Release adds to the count, Acquire takes one, waiting
-// while the count is 0.
-class Semaphore {
+// The threads waiting for one condition, in arrival order. A thread joins
+// the list (Enter) while it still holds the caller's lock, and only the
+// threads in the list when a wake call comes are woken by it: a thread that
+// enters afterwards cannot take a wake-up meant for an earlier one.
+class WaitList {
 public:
-    explicit Semaphore(std::int64_t maximum) noexcept : maximum_(maximum) {}
-    Semaphore(const Semaphore&) = delete;
-    Semaphore& operator=(const Semaphore&) = delete;
+    // One waiting thread; lives on that thread's stack for one wait.
+    class Waiter {
+    private:
+        friend class WaitList;
+        std::condition_variable woken_signal;
+        Waiter* next = nullptr;
+        bool woken = false;
+    };
 
-    // Adds `count` (> 0); false, with nothing added, when that would pass the maximum.
-    bool Release(std::int64_t count) noexcept;
-    void Acquire() noexcept;
-    std::int64_t GetCount() const noexcept;
+    WaitList() noexcept = default;
+    WaitList(const WaitList&) = delete;
+    WaitList& operator=(const WaitList&) = delete;
+
+    void Enter(Waiter& waiter) noexcept;
+    // Blocks until a wake call has picked `waiter`.
+    void Wait(Waiter& waiter) noexcept;
+    // Wakes every thread now in the list; returns how many.
+    std::size_t WakeAll() noexcept;
+    // Wakes the longest-waiting thread, if any; returns how many (0 or 1).
+    std::size_t WakeOne() noexcept;
+    std::size_t GetWaitingCount() const noexcept;
 
 private:
     mutable std::mutex mutex_;
-    std::condition_variable available_;
-    std::int64_t count_ = 0;
-    const std::int64_t maximum_;
+    Waiter* head_ = nullptr;
+    Waiter* tail_ = nullptr;
+    std::size_t count_ = 0;
 };
 
 }  // namespace orvane2::platform

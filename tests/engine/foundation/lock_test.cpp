@@ -181,6 +181,74 @@ TEST(ThreadCondition, SignalWithoutWaitersLeavesNoWakeUpBehind) {
     waiter.join();
 }
 
+TEST(ThreadCondition, SignalOneWakesASingleWaiter) {
+    ThreadMutex mutex;
+    ThreadCondition condition;
+    int entered = 0;
+    std::atomic<int> returned{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            MutexLocker hold(mutex);
+            ++entered;
+            condition.wait(mutex);
+            ++returned;
+        });
+    ASSERT_TRUE(Eventually([&] {
+        MutexLocker hold(mutex);
+        return entered == 3;
+    }));
+    condition.SignalOne();
+    EXPECT_TRUE(Eventually([&] { return returned == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(returned, 1);
+    while (returned < 3) {
+        condition.signal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& waiter : waiters) waiter.join();
+}
+
+// Two threads hand a turn back and forth on one condition, each waiting for
+// its own state. A thread that waits right after signalling must not swallow
+// the wake-up meant for its partner, or both sleep for ever.
+TEST(ThreadCondition, LateWaiterCannotTakeAnEarlierWaitersWakeUp) {
+    CondMutex guard;
+    int turn = 0;  // 0: main, 1: partner
+    bool finished = false;
+    std::atomic<int> rounds{0};
+    constexpr int kRounds = 20000;
+    std::thread partner([&] {
+        MutexLocker hold(guard);
+        while (!finished) {
+            guard.wait([&] { return turn == 1 || finished; });
+            turn = 0;
+            guard.signal();
+        }
+    });
+    std::thread main_side([&] {
+        MutexLocker hold(guard);
+        for (int i = 0; i < kRounds; ++i) {
+            turn = 1;
+            guard.signal();
+            guard.wait([&] { return turn == 0; });
+            ++rounds;
+        }
+        finished = true;
+        guard.signal();
+    });
+    EXPECT_TRUE(Eventually([&] { return rounds == kRounds; })) << "stalled after " << rounds << " rounds";
+    while (rounds < kRounds) {  // unstick a broken condition so the test ends
+        {
+            MutexLocker hold(guard);
+            guard.signal();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    main_side.join();
+    partner.join();
+}
+
 TEST(ThreadCondition, WaitNeedsTheMutexHeldExactlyOnce) {
     ThreadMutex mutex;
     ThreadCondition condition;
