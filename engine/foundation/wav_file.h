@@ -35,7 +35,8 @@ public:
     // length gets its RIFF pad byte. False, leaving the header untouched,
     // when the file is failed (it is then closed), when the position is
     // inside the header area, or when the length does not fit the 32-bit
-    // sizes (the file then stays open).
+    // sizes (the file then stays open). Stream failures while the header is
+    // written throw as the streams and WavHeader::ToStream do.
     bool Close();
 
     bool IsOpen() const { return file_.IsOpen(); }
