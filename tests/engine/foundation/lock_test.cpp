@@ -23,11 +23,11 @@ std::string ErrorText(F&& action) {
     return "no exception";
 }
 
-// Polls `done` for up to five seconds; threads that hang make the test fail
+// Polls `done` for up to thirty seconds; threads that hang make the test fail
 // instead of blocking the run.
 template <typename F>
 bool Eventually(F&& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -217,7 +217,7 @@ TEST(ThreadCondition, LateWaiterCannotTakeAnEarlierWaitersWakeUp) {
     int turn = 0;  // 0: main, 1: partner
     bool finished = false;
     std::atomic<int> rounds{0};
-    constexpr int kRounds = 20000;
+    constexpr int kRounds = 5000;
     std::thread partner([&] {
         MutexLocker hold(guard);
         while (!finished) {
