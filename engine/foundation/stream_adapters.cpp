@@ -48,10 +48,19 @@ std::uint64_t InputRandomAccessStreamShifter::Read(void* buffer, std::uint64_t s
 std::uint64_t InputRandomAccessStreamShifter::Seek(std::int32_t offset, std::int32_t direction) {
     std::uint64_t reached = 0;
     if (direction == FROM_BEGIN) {
+        // A negative offset would land before the view; refuse it before the
+        // source moves.
+        if (offset < 0) throw std::range_error("InputRandomAccessStreamShifter::Seek() Out of range.");
         const std::int64_t target = static_cast<std::int64_t>(base_) + offset;
-        if (target < static_cast<std::int64_t>(base_) || target > INT32_MAX)
-            throw std::range_error("InputRandomAccessStreamShifter::Seek() Out of range.");
-        reached = source_->Seek(static_cast<std::int32_t>(target), FROM_BEGIN);
+        if (target <= INT32_MAX) {
+            reached = source_->Seek(static_cast<std::int32_t>(target), FROM_BEGIN);
+        } else {
+            // Past the reach of a 32-bit absolute seek: move relative instead.
+            const std::int64_t delta = target - static_cast<std::int64_t>(source_->GetPosition());
+            if (delta < INT32_MIN || delta > INT32_MAX)
+                throw std::range_error("InputRandomAccessStreamShifter::Seek() Out of range.");
+            reached = source_->Seek(static_cast<std::int32_t>(delta), FROM_CURRENT);
+        }
     } else {
         reached = source_->Seek(offset, direction);
     }

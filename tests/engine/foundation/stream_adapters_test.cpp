@@ -67,5 +67,16 @@ TEST(InputRandomAccessStreamShifterTest, PositionsCountFromTheBase) {
     EXPECT_EQ(source.GetPosition(), 6u);
 }
 
+TEST(InputRandomAccessStreamShifterTest, SeeksFromBaseBeyondFourGigabytes) {
+    constexpr std::uint64_t kBase = 5'000'000'000ULL;
+    testing::VirtualPositionStream source(kBase);
+    InputRandomAccessStreamShifter view(&source);
+    EXPECT_EQ(view.Seek(1000, FROM_BEGIN), 1000u);
+    EXPECT_EQ(source.GetPosition(), kBase + 1000);
+    std::uint8_t byte = 0;
+    view.Read(&byte, 1);
+    EXPECT_EQ(byte, testing::VirtualPositionStream::ByteAt(kBase + 1000));
+}
+
 }  // namespace
 }  // namespace orvane2

@@ -124,6 +124,21 @@ TEST(StreamDecryptorTest, RandomAccessOverAnEncipheredRange) {
     EXPECT_THROW(view.Seek(0, 9), std::invalid_argument);
 }
 
+TEST(StreamDecryptorTest, PieceBeyondFourGigabytesIsReachable) {
+    constexpr std::uint64_t kBase = 6'000'000'000ULL;
+    testing::VirtualPositionStream source(kBase);
+    StreamDecryptor view(source, 1u << 20, 9);
+    view.Seek(777, FROM_BEGIN);
+    source.Seek(0, FROM_BEGIN);  // moved far away by someone else
+    std::uint8_t bytes[4];
+    ASSERT_EQ(view.Read(bytes, 4), 4u);
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t expected = testing::VirtualPositionStream::ByteAt(kBase + 777 + i);
+        ApplyStreamCipher(9, 777 + i, &expected, 1);
+        EXPECT_EQ(bytes[i], expected);
+    }
+}
+
 class CipherKeySettingTest : public ::testing::Test {
 protected:
     void TearDown() override { unsetenv(kCipherKeyVariable); }

@@ -58,6 +58,29 @@ public:
     std::string bytes;
 };
 
+// A seekable stream of unbounded length whose byte at position p is p mod 251,
+// for positions beyond the reach of 32-bit absolute seeks.
+class VirtualPositionStream : public IInputRandomAccessStream {
+public:
+    explicit VirtualPositionStream(std::uint64_t position) : position_(position) {}
+    std::uint64_t Read(void* buffer, std::uint64_t size) override {
+        auto* bytes = static_cast<std::uint8_t*>(buffer);
+        for (std::uint64_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((position_ + i) % 251);
+        position_ += size;
+        return size;
+    }
+    std::uint64_t Seek(std::int32_t offset, std::int32_t direction) override {
+        if (direction == FROM_BEGIN) position_ = static_cast<std::uint64_t>(offset);
+        else position_ += static_cast<std::uint64_t>(static_cast<std::int64_t>(offset));
+        return position_;
+    }
+    std::uint64_t GetPosition() override { return position_; }
+    static std::uint8_t ByteAt(std::uint64_t position) { return static_cast<std::uint8_t>(position % 251); }
+
+private:
+    std::uint64_t position_;
+};
+
 inline std::string Le32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 inline std::string Le64(std::uint64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
 
