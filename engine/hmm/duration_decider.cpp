@@ -204,39 +204,40 @@ void DurationDecider::SetSpecifiedDuration(StateDuration* records, uint64_t coun
 
   const bool shrinking = target < total;
   const double d = shrinking ? -1.0 : 1.0;
-  std::vector<double> cost(count);
   auto cost_of = [&](const StateDuration& r) {
-    return std::fabs(rho - ((static_cast<double>(r.duration) + d) - r.mean) / variance(r));
+    const double c = std::fabs(rho - ((static_cast<double>(r.duration) + d) - r.mean) / variance(r));
+    // An undefined or infinite cost ranks after every finite one; among those
+    // the first record wins, as it does among equal costs.
+    return std::isfinite(c) ? c : std::numeric_limits<double>::infinity();
   };
-  for (uint64_t i = 0; i < count; ++i) cost[i] = cost_of(records[i]);
-
-  auto pick = [&](bool respect_limits) -> uint64_t {
-    uint64_t best = count;
-    uint64_t first_eligible = count;
-    double best_cost = std::numeric_limits<double>::max();
+  auto eligible = [&](const StateDuration& r) {
+    return shrinking ? r.duration > r.minimum : r.maximum > r.duration;
+  };
+  // Only the record just moved changes its cost, so the cheapest record is
+  // kept in a heap ordered by (cost, index): each step costs log n.
+  using Entry = std::pair<double, uint64_t>;
+  auto later = [](const Entry& a, const Entry& b) { return a > b; };
+  std::vector<Entry> heap;
+  auto fill = [&](bool respect_limits) {
+    heap.clear();
     for (uint64_t i = 0; i < count; ++i) {
-      const StateDuration& r = records[i];
-      if (respect_limits) {
-        if (shrinking ? !(r.duration > r.minimum) : !(r.maximum > r.duration)) continue;
-      } else if (shrinking && r.duration == 0) {
-        continue;
-      }
-      if (first_eligible == count) first_eligible = i;
-      if (cost[i] < best_cost) {
-        best_cost = cost[i];
-        best = i;
-      }
+      if (!respect_limits || eligible(records[i])) heap.emplace_back(cost_of(records[i]), i);
     }
-    return best != count ? best : first_eligible;
+    std::make_heap(heap.begin(), heap.end(), later);
   };
-
+  fill(true);
+  bool respect_limits = true;
   while (total != target) {
-    uint64_t chosen = pick(true);
-    if (chosen == count) {
-      if (shrinking) return;
-      chosen = pick(false);
-      if (chosen == count) return;
+    if (heap.empty()) {
+      // Shrinking stops at the minimums; growing goes past the maximums.
+      if (shrinking || !respect_limits) return;
+      respect_limits = false;
+      fill(false);
+      if (heap.empty()) return;
     }
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const uint64_t chosen = heap.back().second;
+    heap.pop_back();
     StateDuration& r = records[chosen];
     if (shrinking) {
       --r.duration;
@@ -245,7 +246,10 @@ void DurationDecider::SetSpecifiedDuration(StateDuration* records, uint64_t coun
       ++r.duration;
       ++total;
     }
-    cost[chosen] = cost_of(r);
+    if (!respect_limits || eligible(r)) {
+      heap.emplace_back(cost_of(r), chosen);
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
   }
 }
 

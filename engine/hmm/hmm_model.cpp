@@ -18,8 +18,12 @@ namespace {
 // actually arrived.
 constexpr uint64_t kFloatSlice = 1 << 18;
 
-void ReadFloats(IInputStream& stream, std::vector<float>& out, uint64_t count, const char* message) {
+// known_size: the count has been checked against the bytes available, so
+// the storage can be taken at once (no growth copies at the peak).
+void ReadFloats(IInputStream& stream, std::vector<float>& out, uint64_t count, const char* message,
+                bool known_size = false) {
   out.clear();
+  if (known_size) out.reserve(static_cast<size_t>(count));
   uint64_t done = 0;
   while (done < count) {
     const uint64_t slice = std::min(kFloatSlice, count - done);
@@ -138,7 +142,7 @@ bool HmmModel::LoadPdfs(IInputStream& stream, uint64_t available, uint32_t vecto
   // range; more would read past it.
   const uint64_t floats_available = (available - tree_count * 4) / sizeof(float);
   if (floats_per_pdf_ == 0 || total > floats_available / floats_per_pdf_) return false;
-  ReadFloats(stream, pdfs_, total * floats_per_pdf_, "Failed to load voice file.");
+  ReadFloats(stream, pdfs_, total * floats_per_pdf_, "Failed to load voice file.", true);
   return ValidateTrees();
 }
 

@@ -105,27 +105,53 @@ bool MlpgWindow::Load(IInputRandomAccessStream& stream, bool enciphered,
 void MlpgWindow::Solve(const std::vector<const double*>& means,
                        const std::vector<const double*>& inverse_variances, uint64_t dimensions,
                        const std::vector<double*>& result) const {
-  std::vector<double> band;
-  std::vector<double> b;
-  std::vector<double> g;
-  for (uint64_t d = 0; d < dimensions; ++d) {
-    SolveDimension(means, inverse_variances, d, dimensions, result, band, b, g);
-  }
-}
-
-void MlpgWindow::SolveDimension(const std::vector<const double*>& means,
-                                const std::vector<const double*>& inverse_variances, uint64_t d,
-                                uint64_t dimensions, const std::vector<double*>& result,
-                                std::vector<double>& band, std::vector<double>& b,
-                                std::vector<double>& g) const {
   if (means.size() != inverse_variances.size()) {
     throw std::logic_error("Numbers of vector list for mean and inversed variance are different.");
   }
-  if (d >= dimensions) {
-    throw std::logic_error("Index of vector is larger than or same as vector length.");
+  if (result.size() != means.size()) throw std::logic_error("Sizes of result is wrong.");
+  const size_t frames = means.size();
+  const size_t windows = window_count_;
+  // Dimensions are solved in blocks whose values share cache lines: each
+  // block is gathered once into per-dimension columns, solved, and
+  // scattered back, so long utterances stream through memory once per block
+  // instead of once per dimension.
+  constexpr uint64_t kBlock = 8;
+  Scratch scratch;
+  std::vector<double> mean_columns, precision_columns, solutions;
+  for (uint64_t d0 = 0; d0 < dimensions; d0 += kBlock) {
+    const size_t block = static_cast<size_t>(std::min(kBlock, dimensions - d0));
+    mean_columns.resize(block * frames * windows);
+    precision_columns.resize(block * frames * windows);
+    solutions.resize(block * frames);
+    for (size_t t = 0; t < frames; ++t) {
+      for (size_t j = 0; j < windows; ++j) {
+        const double* m = means[t] + j * dimensions + d0;
+        const double* u = inverse_variances[t] + j * dimensions + d0;
+        for (size_t k = 0; k < block; ++k) {
+          mean_columns[(k * frames + t) * windows + j] = m[k];
+          precision_columns[(k * frames + t) * windows + j] = u[k];
+        }
+      }
+    }
+    for (size_t k = 0; k < block; ++k) {
+      SolveColumn(&mean_columns[k * frames * windows], &precision_columns[k * frames * windows], frames,
+                  &solutions[k * frames], scratch);
+    }
+    for (size_t t = 0; t < frames; ++t) {
+      double* out = result[t] + d0;
+      for (size_t k = 0; k < block; ++k) out[k] = solutions[k * frames + t];
+    }
   }
-  const int64_t frames = static_cast<int64_t>(means.size());
+}
+
+void MlpgWindow::SolveColumn(const double* mean, const double* precision, size_t frame_count, double* x,
+                             Scratch& scratch) const {
+  const int64_t frames = static_cast<int64_t>(frame_count);
   const int64_t bw = band_width_;
+  const size_t windows = window_count_;
+  std::vector<double>& band = scratch.band;
+  std::vector<double>& b = scratch.b;
+  std::vector<double>& g = scratch.g;
   band.assign(static_cast<size_t>(frames * bw), 0.0);
   b.assign(static_cast<size_t>(frames), 0.0);
   auto A = [&](int64_t t, int64_t k) -> double& { return band[static_cast<size_t>(t * bw + k)]; };
@@ -137,13 +163,13 @@ void MlpgWindow::SolveDimension(const std::vector<const double*>& means,
   for (int64_t t = 0; t < frames; ++t) {
     for (uint32_t j = 0; j < window_count_; ++j) {
       const double* coef = coefficients_.data() + center_[j];
-      const uint64_t element = j * dimensions + d;
       for (int64_t s = -right_[j]; s <= -left_[j]; ++s) {
         if (t + s < 0 || t + s >= frames) continue;
         const double w = coef[-s];
         if (w == 0.0) continue;
-        const double wu = w * inverse_variances[static_cast<size_t>(t + s)][element];
-        b[static_cast<size_t>(t)] += wu * means[static_cast<size_t>(t + s)][element];
+        const size_t at = static_cast<size_t>(t + s) * windows + j;
+        const double wu = w * precision[at];
+        b[static_cast<size_t>(t)] += wu * mean[at];
         for (int64_t k = 0; k < bw && t + k < frames && k <= s + right_[j]; ++k) {
           if (k - s < left_[j]) continue;
           const double c = coef[k - s];
@@ -166,23 +192,19 @@ void MlpgWindow::SolveDimension(const std::vector<const double*>& means,
     }
   }
 
-  if (b.size() != static_cast<size_t>(frames)) throw std::logic_error("Sizes of wuw and wum are different.");
-  g.assign(static_cast<size_t>(frames), 0.0);
+  if (b.size() != frame_count) throw std::logic_error("Sizes of wuw and wum are different.");
+  g.assign(frame_count, 0.0);
   for (int64_t t = 0; t < frames; ++t) {
     double value = b[static_cast<size_t>(t)];
     for (int64_t i = 1; i < bw && i <= t; ++i) value -= A(t - i, i) * g[static_cast<size_t>(t - i)];
     g[static_cast<size_t>(t)] = value;
   }
 
-  if (g.size() != static_cast<size_t>(frames)) throw std::logic_error("Sizes of wuw and g are different.");
-  if (result.size() != static_cast<size_t>(frames)) throw std::logic_error("Sizes of result is wrong.");
-  // x is written straight into the result; x[t + i] is read back from there.
+  if (g.size() != frame_count) throw std::logic_error("Sizes of wuw and g are different.");
   for (int64_t t = frames - 1; t >= 0; --t) {
     double value = g[static_cast<size_t>(t)] / A(t, 0);
-    for (int64_t i = 1; i < bw && t + i < frames; ++i) {
-      value -= A(t, i) * result[static_cast<size_t>(t + i)][d];
-    }
-    result[static_cast<size_t>(t)][d] = value;
+    for (int64_t i = 1; i < bw && t + i < frames; ++i) value -= A(t, i) * x[t + i];
+    x[t] = value;
   }
 }
 

@@ -54,11 +54,13 @@ class MlpgWindow : public IMlpgWindow, public IStreamReadable, public IStreamWri
 
  private:
   void Rebuild();
-  void SolveDimension(const std::vector<const double*>& means,
-                      const std::vector<const double*>& inverse_variances, uint64_t d,
-                      uint64_t dimensions, const std::vector<double*>& result,
-                      std::vector<double>& band, std::vector<double>& b,
-                      std::vector<double>& g) const;
+  struct Scratch {
+    std::vector<double> band, b, g;
+  };
+  // One dimension: mean and precision hold window j of frame t at
+  // t * windows + j; x receives the track.
+  void SolveColumn(const double* mean, const double* precision, size_t frames, double* x,
+                   Scratch& scratch) const;
 
   uint32_t window_count_ = 0;
   uint32_t max_half_width_ = 0;
