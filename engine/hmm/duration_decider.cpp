@@ -22,6 +22,22 @@ DurationDecider::DurationDecider(IRandomAccessParameter<double>* state_reader,
 
 DurationDecider::~DurationDecider() = default;
 
+std::unique_ptr<DurationDecider> DurationDecider::Create(IRandomAccessParameter<double>* state_reader,
+                                                         InterpolationRatio* ratio, uint64_t states,
+                                                         bool allow_skipping_state,
+                                                         IRandomAccessParameter<double>* phoneme_reader,
+                                                         const std::vector<double>& per_voice_speed_ratios,
+                                                         double max_variance) {
+  if (!per_voice_speed_ratios.empty() && (ratio == nullptr || per_voice_speed_ratios.size() != ratio->GetCount())) {
+    return nullptr;
+  }
+  if (max_variance != kUnsetVariance && !(max_variance > 0.0)) return nullptr;
+  auto decider = std::make_unique<DurationDecider>(state_reader, ratio, states, allow_skipping_state, phoneme_reader);
+  decider->SetPerVoiceSpeedRatios(per_voice_speed_ratios);
+  if (max_variance != kUnsetVariance) decider->SetMaxVariance(max_variance);
+  return decider;
+}
+
 void DurationDecider::SetShortenedSilence(int64_t current_phoneme_field) {
   shortened_silence_ = true;
   current_phoneme_field_ = current_phoneme_field;

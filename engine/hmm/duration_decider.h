@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/pipeline/random_access_parameter.h"
@@ -47,6 +48,16 @@ class DurationDecider : public IDurationDecider {
                   uint64_t states, bool allow_skipping_state,
                   IRandomAccessParameter<double>* phoneme_reader);
   ~DurationDecider() override;
+
+  // The decider a synthesizer builder asks for: null when the per-voice
+  // speed ratios (empty for none) do not match the interpolated voices or a
+  // set variance limit (kUnsetVariance for none) is not positive.
+  static std::unique_ptr<DurationDecider> Create(IRandomAccessParameter<double>* state_reader,
+                                                 InterpolationRatio* ratio, uint64_t states,
+                                                 bool allow_skipping_state,
+                                                 IRandomAccessParameter<double>* phoneme_reader,
+                                                 const std::vector<double>& per_voice_speed_ratios,
+                                                 double max_variance);
 
   bool Open(const ILabel& labels) override;
   void Close() override;

@@ -153,5 +153,25 @@ TEST_F(DurationDeciderTest, UseErrorsThrowAndReaderFailuresGiveFalse) {
   EXPECT_FALSE(decider.Open(labels));
 }
 
+TEST_F(DurationDeciderTest, PerVoiceSpeedsFollowTheMixingRatios) {
+  test::FrameTableReader states({{2, 4, 1, 1}});
+  test::FrameTableReader phoneme({{6, 2}});
+  ratio_.SetRatios({0.5, 0.5});
+  EXPECT_EQ(DurationDecider::Create(&states, &ratio_, 2, false, &phoneme, {1.0}, DurationDecider::kUnsetVariance),
+            nullptr);
+  EXPECT_EQ(DurationDecider::Create(&states, &ratio_, 2, false, &phoneme, {}, 0.0), nullptr);
+  // Speeds 1 and 3 mixed half and half give 2: M = (2 * 6 + 6 * 2) / 4 = 6
+  // becomes 3, rho = -1.5 and the means 1 and 2.5.
+  auto decider = DurationDecider::Create(&states, &ratio_, 2, false, &phoneme, {1.0, 3.0},
+                                         DurationDecider::kUnsetVariance);
+  ASSERT_NE(decider, nullptr);
+  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  ASSERT_TRUE(decider->Open(labels));
+  std::vector<uint64_t> out;
+  ASSERT_TRUE(decider->DecideDuration(0, 2, IDurationDecider::kNoTarget, out));
+  EXPECT_EQ(out[0] + out[1], 4u);
+  EXPECT_EQ(out[0], 1u);
+}
+
 }  // namespace
 }  // namespace orvane2
