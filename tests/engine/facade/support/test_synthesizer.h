@@ -136,7 +136,7 @@ class TestSynthesizer : public ISynthesizer {
     return Fetch(3, index, values);
   }
 
-  // The only parameters it knows: family `kind`, index == kind + 1.
+  // The only parameters it knows: utterance 1, state 2, frame 4.
   std::vector<double> stored[4];
   std::vector<double> last_fills;
   std::uint64_t last_global_index = 0;
@@ -161,13 +161,17 @@ class TestSynthesizer : public ISynthesizer {
   double Sample(std::uint64_t index) const {
     return index < options_.total_samples ? options_.signal(index, options_.rate) : 0.0;
   }
+  static bool Known(int kind, std::uint64_t index) {
+    constexpr std::uint64_t kKnown[] = {0, 1, 2, 4};
+    return index == kKnown[kind];
+  }
   bool Store(int kind, std::uint64_t index, const std::vector<double>& values) {
-    if (index != static_cast<std::uint64_t>(kind) + 1) return false;
+    if (!Known(kind, index)) return false;
     stored[kind] = values;
     return true;
   }
   bool Fetch(int kind, std::uint64_t index, std::vector<double>& values) {
-    if (index != static_cast<std::uint64_t>(kind) + 1) return false;
+    if (!Known(kind, index)) return false;
     values = stored[kind];
     return true;
   }
@@ -179,6 +183,28 @@ class TestSynthesizer : public ISynthesizer {
   std::uint64_t part_frame_ = UINT64_MAX;
   std::uint64_t part_offset_ = 0;
   double speed_ = 1.0;
+};
+
+// Makes TestSynthesizers with fixed options; `made` is the last one.
+class TestSynthesizerCreator : public ISynthesizerCreator {
+ public:
+  explicit TestSynthesizerCreator(TestSynthesizerOptions options) : options_(std::move(options)) {
+    analyzer_.SetFormat("*^*-*+*=*");
+  }
+  ISynthesizer* Create(const Configuration&) override {
+    if (refuse) return nullptr;
+    made = new TestSynthesizer(options_);
+    return made;
+  }
+  const LabelAnalyzer* GetLabelAnalyzer() override { return &analyzer_; }
+  std::uint64_t GetOutputSamplingFrequency() override { return options_.rate; }
+
+  bool refuse = false;
+  TestSynthesizer* made = nullptr;
+
+ private:
+  TestSynthesizerOptions options_;
+  LabelAnalyzer analyzer_;
 };
 
 // Labels of `count` phonemes without times: enough to open a synthesizer.
