@@ -197,6 +197,17 @@ IOutputStream& HmmModel::ToStream(IOutputStream& stream) {
 }
 
 IInputStream& HmmModel::FromStream(IInputStream& stream) {
+  try {
+    ReadStored(stream);
+  } catch (...) {
+    // A model that failed to read is left empty, never half filled.
+    ClearTrees();
+    throw;
+  }
+  return stream;
+}
+
+void HmmModel::ReadStored(IInputStream& stream) {
   ClearTrees();
   uint32_t v = 0, w = 0, float_count = 0, offset_count = 0, tree_count = 0;
   uint8_t msd = 0;
@@ -226,10 +237,8 @@ IInputStream& HmmModel::FromStream(IInputStream& stream) {
     }
   }
   if (!valid || !ValidateTrees()) {
-    ClearTrees();
     throw StreamException("HmmModel::FromStream() Model data is inconsistent.");
   }
-  return stream;
 }
 
 }  // namespace orvane2

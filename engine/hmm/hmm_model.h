@@ -68,6 +68,7 @@ class HmmModel : public IPdfSelector, public IStreamReadable, public IStreamWrit
  private:
   void SetShape(uint32_t vector_length, uint32_t window_count, bool msd);
   bool ValidateTrees() const;
+  void ReadStored(IInputStream& stream);
 
   uint32_t vector_length_ = 0;
   uint32_t window_count_ = 0;
