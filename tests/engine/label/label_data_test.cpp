@@ -358,7 +358,8 @@ TEST(JapaneseTalkerLabelData, NextHighIsClampedToOneWithinTheWordOnly) {
     TextBuilder builder(text);
     builder.Word("w", {{"_lang_dependent_attr3", "lllllh"}});
     for (int i = 0; i < 6; ++i) builder.Syllable({"a:v"});
-    const AnalyzedContext& first = JapaneseLabels(text).GetContext(1);
+    const AnalyzedLabel label = JapaneseLabels(text);
+    const AnalyzedContext& first = label.GetContext(1);
     EXPECT_EQ(JapaneseField(first, "SC15"), "1");
     EXPECT_EQ(JapaneseField(first, "SC19"), "5");
     EXPECT_EQ(JapaneseField(first, "SC23"), "5");
@@ -372,7 +373,8 @@ TEST(JapaneseTalkerLabelData, AccentTypeCode) {
     for (const auto& c : cases) {
         StructuredText text;
         FourSyllableWord(text, "lhhl", c.accent);
-        const AnalyzedContext& context = JapaneseLabels(text).GetContext(1);
+        const AnalyzedLabel label = JapaneseLabels(text);
+        const AnalyzedContext& context = label.GetContext(1);
         EXPECT_EQ(JapaneseField(context, "WC13"), c.code) << (c.accent ? c.accent : "none");
     }
 }
