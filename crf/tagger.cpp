@@ -136,9 +136,9 @@ bool Tagger::collect_features() {
   return true;
 }
 
-// Fills edge[prev * Y + cur] for the transition into `position`; keeps the
+// Fills edge_[prev * Y + cur] for the transition into `position`; keeps the
 // previous matrix when the same features fire, as a lone "B" template does.
-bool Tagger::edge_scores(std::size_t position, std::vector<double>& edge) {
+bool Tagger::edge_scores(std::size_t position) {
   const Model& m = *model_;
   const std::size_t y = m.ysize();
   const std::uint64_t block = static_cast<std::uint64_t>(y) * y;
@@ -155,7 +155,7 @@ bool Tagger::edge_scores(std::size_t position, std::vector<double>& edge) {
   // built: its Y*Y size is only known to fit the weights when a feature has
   // been checked against them.
   if (bigram_ids_.empty()) return true;
-  if (bigram_ids_ == previous_bigram_ids_) return true;  // `edge` already holds them
+  if (bigram_ids_ == previous_bigram_ids_) return true;  // edge_ already holds them
   previous_bigram_ids_ = bigram_ids_;
   const float* w = m.weights().data();
   const double cf = m.cost_factor();
@@ -164,8 +164,8 @@ bool Tagger::edge_scores(std::size_t position, std::vector<double>& edge) {
     const float* row = w + id;
     for (std::size_t k = 0; k < block; ++k) sum_[k] += row[k];
   }
-  edge.resize(block);
-  for (std::size_t k = 0; k < block; ++k) edge[k] = cf * static_cast<double>(sum_[k]);
+  edge_.resize(block);
+  for (std::size_t k = 0; k < block; ++k) edge_[k] = cf * static_cast<double>(sum_[k]);
   return true;
 }
 
@@ -245,10 +245,9 @@ bool Tagger::parse() {
   back_.assign(n * y, -1);
   delta_.assign(node_.begin(), node_.begin() + static_cast<std::ptrdiff_t>(y));
   next_delta_.resize(y);
-  std::vector<double> edge;
   previous_bigram_ids_.clear();
   for (std::size_t i = 1; i < n; ++i) {
-    if (!edge_scores(i, edge)) return false;
+    if (!edge_scores(i)) return false;
     if (bigram_ids_.empty()) {
       step_without_transitions(i);
       continue;
@@ -258,7 +257,7 @@ bool Tagger::parse() {
       double best = kMinusInfinity;
       std::int32_t best_prev = -1;
       for (std::size_t prev = 0; prev < y; ++prev) {
-        const double v = (delta_[prev] + edge[prev * y + cur]) + node;
+        const double v = (delta_[prev] + edge_[prev * y + cur]) + node;
         if (v > best) {
           best = v;
           best_prev = static_cast<std::int32_t>(prev);

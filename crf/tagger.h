@@ -53,7 +53,7 @@ class Tagger {
   class Columns;
   bool fail(std::string message);
   bool collect_features();
-  bool edge_scores(std::size_t position, std::vector<double>& edge);
+  bool edge_scores(std::size_t position);
   void step_without_transitions(std::size_t position);
 
   std::unique_ptr<Model> owned_model_;
@@ -73,6 +73,7 @@ class Tagger {
   std::vector<std::int64_t> previous_bigram_ids_;
   std::vector<double> node_;                // size() x ysize()
   std::vector<float> sum_;
+  std::vector<double> edge_;                // ysize() x ysize(), previous label major
   std::vector<double> delta_;
   std::vector<double> next_delta_;
   std::vector<std::uint32_t> order_;
