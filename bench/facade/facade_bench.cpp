@@ -1,0 +1,123 @@
+// Output resampler throughput and a whole synthesis run of the test
+// synthesizer through the read loop and the notifiers.
+//
+//   x_realtime   seconds of audio rendered per second of wall time
+//   allocs/chunk heap allocations per delivered chunk during the run
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "engine/facade/saving_notifier.h"
+#include "engine/facade/synthesis_process.h"
+#include "engine/facade/waveform_buffer_notifier.h"
+#include "engine/foundation/mutex.h"
+#include "tests/engine/facade/support/test_synthesizer.h"
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+
+// Counting allocator; malloc and free pair up even though the compiler sees
+// new matched with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace orvane2 {
+namespace {
+
+using testing::MakeLabels;
+using testing::TestSynthesizer;
+using testing::TestSynthesizerOptions;
+
+void SetUp(SynthesizerEntity& entity, std::uint64_t rate, std::uint64_t seconds,
+           std::uint32_t output_rate) {
+  TestSynthesizerOptions options;
+  options.rate = rate;
+  options.period = rate / 100;
+  options.total_samples = rate * seconds;
+  entity.GetResampler().Reset();
+  entity.GetResampler().SetSynthesizer(new TestSynthesizer(options));
+  entity.GetResampler().InitializeResampler(static_cast<std::uint32_t>(rate), output_rate);
+}
+
+// Reads 10 s of a sine through the converter in 10 ms requests.
+void BM_Resampler(benchmark::State& state) {
+  const std::uint64_t rate = static_cast<std::uint64_t>(state.range(0));
+  const std::uint64_t seconds = 10;
+  SynthesizerEntity entity;
+  SetUp(entity, rate, seconds, 48000);
+  const AnalyzedLabel labels = MakeLabels();
+  std::vector<double> buffer(480);
+  std::uint64_t produced = 0;
+  for (auto _ : state) {
+    entity.GetResampler().Open(labels);
+    while (const std::uint64_t got = entity.GetResampler().Read(480, buffer.data())) produced += got;
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * seconds), benchmark::Counter::kIsRate);
+  state.counters["out_samples"] = static_cast<double>(produced / state.iterations());
+}
+BENCHMARK(BM_Resampler)->Arg(24000)->Arg(22050)->Arg(48000)->Unit(benchmark::kMillisecond);
+
+// A 60 s run at 24 kHz, resampled to 48 kHz, into a buffer (arg 0) or into
+// a buffer and a WAV file (arg 1).
+void BM_WholeRun(benchmark::State& state) {
+  const bool save = state.range(0) == 1;
+  const std::uint64_t seconds = 60;
+  SynthesizerEntity entity;
+  SetUp(entity, 24000, seconds, 48000);
+  const AnalyzedLabel labels = MakeLabels();
+  CriticalSection lock;
+  std::vector<double> buffer;
+  buffer.reserve(48000 * seconds + 1024);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "sorvel_bench_run.wav").string();
+  struct Counter : ISynthesisNotifier {
+    void OnBegin(std::uint64_t) override {}
+    std::uint64_t OnWaveform(const std::vector<double>& s) override {
+      ++chunks;
+      return s.size();
+    }
+    void OnEnd() override {}
+    std::uint64_t chunks = 0;
+  } counter;
+  std::uint64_t allocations = 0;
+  std::uint64_t chunks = 0;
+  for (auto _ : state) {
+    entity.GetResampler().Open(labels);
+    auto* condition = new SynthesisCondition();
+    condition->GetNotifierManager().SetBuffer(new WaveformBufferNotifier(&buffer, &lock));
+    if (save) condition->GetNotifierManager().SetSaver(new SavingNotifier(path));
+    SynthesisProcess process(entity, condition, nullptr);
+    condition->GetNotifierManager().SetExternal(&counter);
+    counter.chunks = 0;
+    const std::uint64_t before = g_allocations.load();
+    process.Run();
+    allocations += g_allocations.load() - before;
+    chunks += counter.chunks;
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  std::filesystem::remove(path);
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * seconds), benchmark::Counter::kIsRate);
+  state.counters["allocs/chunk"] = static_cast<double>(allocations) / static_cast<double>(chunks);
+  state.counters["chunks"] = static_cast<double>(chunks / state.iterations());
+}
+BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvane2
+
+BENCHMARK_MAIN();
