@@ -11,7 +11,7 @@ namespace {
 
 enum class Key { kModel, kNbest, kVerbose, kCostFactor, kOutput, kVersion, kHelp };
 
-struct OptionSpec {
+struct OptionInfo {
   char short_name;  // 0 when the option has only a long name
   std::string_view long_name;
   Key key;
@@ -19,7 +19,7 @@ struct OptionSpec {
 };
 
 // -v is verbose; version has only its long form, as callers expect "-v 0".
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {'m', "model", Key::kModel, true},
     {'n', "nbest", Key::kNbest, true},
     {'v', "verbose", Key::kVerbose, true},
@@ -29,16 +29,16 @@ constexpr OptionSpec kOptions[] = {
     {'h', "help", Key::kHelp, false},
 };
 
-const OptionSpec* find_short(char c) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.short_name != 0 && spec.short_name == c) return &spec;
+const OptionInfo* find_short(char c) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.short_name != 0 && option.short_name == c) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* find_long(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.long_name == name) return &spec;
+const OptionInfo* find_long(std::string_view name) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.long_name == name) return &option;
   }
   return nullptr;
 }
@@ -61,8 +61,8 @@ double parse_real(std::string_view option, std::string_view text) {
   return value;
 }
 
-void apply(Options& options, const OptionSpec& spec, std::string_view shown, std::string_view value) {
-  switch (spec.key) {
+void apply(Options& options, const OptionInfo& info, std::string_view shown, std::string_view value) {
+  switch (info.key) {
     case Key::kModel:
       options.model_path = std::string(value);
       break;
@@ -96,7 +96,7 @@ Options parse_options(const std::vector<std::string>& arguments) {
     std::string_view arg = arguments[i];
     if (arg == "--") break;
     if (arg.size() < 2 || arg[0] != '-') continue;  // positional arguments are not ours
-    const OptionSpec* spec = nullptr;
+    const OptionInfo* info = nullptr;
     std::string shown;
     std::string_view value;
     bool has_value = false;
@@ -108,25 +108,25 @@ Options parse_options(const std::vector<std::string>& arguments) {
         has_value = true;
         name = name.substr(0, eq);
       }
-      spec = find_long(name);
+      info = find_long(name);
       shown = "--" + std::string(name);
-      if (spec == nullptr) throw Error("unrecognized option " + shown);
-      if (!spec->takes_value && has_value) throw Error("option " + shown + " takes no value");
+      if (info == nullptr) throw Error("unrecognized option " + shown);
+      if (!info->takes_value && has_value) throw Error("option " + shown + " takes no value");
     } else {
-      spec = find_short(arg[1]);
+      info = find_short(arg[1]);
       shown = std::string(arg.substr(0, 2));
-      if (spec == nullptr) throw Error("unrecognized option " + shown);
+      if (info == nullptr) throw Error("unrecognized option " + shown);
       if (arg.size() > 2) {
-        if (!spec->takes_value) throw Error("unrecognized option " + std::string(arg));
+        if (!info->takes_value) throw Error("unrecognized option " + std::string(arg));
         value = arg.substr(2);
         has_value = true;
       }
     }
-    if (spec->takes_value && !has_value) {
+    if (info->takes_value && !has_value) {
       if (i + 1 >= arguments.size()) throw Error("option " + shown + " requires a value");
       value = arguments[++i];
     }
-    apply(options, *spec, shown, value);
+    apply(options, *info, shown, value);
   }
   return options;
 }
