@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -314,6 +315,33 @@ TEST_F(HmmVoiceTest, DamagedStoredVoiceIsRefused) {
     try {
       copy.FromStream(stream);
     } catch (const std::exception&) {
+    }
+  }
+}
+
+TEST_F(HmmVoiceTest, RandomDamageToABlockNeverCrashes) {
+  // Each damaged block either loads, fails or throws a stream error; under
+  // the sanitizers this also proves that no read leaves the block.
+  for (const bool enciphered : {false, true}) {
+    const std::string block = StandardVoice().Build(enciphered);
+    std::mt19937 random(enciphered ? 2 : 1);
+    for (int round = 0; round < 1500; ++round) {
+      std::string damaged = block;
+      const int changes = 1 + static_cast<int>(random() % 4);
+      for (int c = 0; c < changes && !damaged.empty(); ++c) {
+        const size_t at = random() % damaged.size();
+        switch (random() % 4) {
+          case 0: damaged[at] = static_cast<char>(random()); break;
+          case 1: damaged[at] = "0123456789-:[],{}\n"[random() % 18]; break;
+          case 2: damaged.erase(at, 1 + random() % 8); break;
+          default: damaged.resize(at + 1); break;
+        }
+      }
+      HmmVoice voice(&analyzer_);
+      try {
+        LoadBlock(damaged, voice);
+      } catch (const StreamException&) {
+      }
     }
   }
 }
