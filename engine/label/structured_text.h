@@ -203,9 +203,10 @@ public:
             return const_cast<DataManager*>(this)->GetPhrase(index, level);
         }
 
-        // The phrase of `level` that covers word `word_index`.
-        std::uint64_t GetPhraseIndexFromWordIndex(std::uint64_t word_index,
-                                                  PhraseLevel level) const;
+        // The phrase of `level` (linguistic unless named) that covers word
+        // `word_index`.
+        std::uint64_t GetPhraseIndexFromWordIndex(
+            std::uint64_t word_index, PhraseLevel level = PhraseLevel::kLinguistic) const;
         // The linguistic phrase that holds the word.
         std::uint64_t GetPhraseIndexOfWord(std::uint64_t word_index) const {
             return GetPhraseIndexFromWordIndex(word_index, PhraseLevel::kLinguistic);

@@ -29,6 +29,11 @@ public:
     virtual std::ostream& ToString(std::ostream& output) = 0;
 };
 
+// Values are written in double quotes, or in single quotes when they hold a
+// double quote and no single one, so that they read back as written. A
+// value holding both quote kinds, and word text holding mark-up, are
+// written as they are: no escape exists that the reader could accept
+// without changing what ordinary input means.
 class StructuredTextWriter : public IStringWritable {
 public:
     static constexpr std::uint8_t kAcousticPhrases = 2;
