@@ -6,6 +6,7 @@
 #include "engine/hmm/duration_decider.h"
 #include "engine/hmm/duration_model_reader.h"
 #include "engine/hmm/hmm_voice.h"
+#include "engine/hmm/interpolation_ratio.h"
 #include "engine/hmm/parameter_interpolator.h"
 #include "engine/hmm/parameter_modifier.h"
 #include "engine/hmm/synthesis_configuration.h"
@@ -152,6 +153,12 @@ void HmmTimingGenerator::SetSpeed(double speed) {
 double HmmTimingGenerator::GetSpeed() {
   if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
   return duration_decider_->GetSpeed();
+}
+
+bool HmmTimingGenerator::SetSpeedRatios(const std::vector<double>& ratios) {
+  if (duration_decider_ == nullptr || ratio_ == nullptr || ratios.size() != ratio_->GetCount()) return false;
+  duration_decider_->SetPerVoiceSpeedRatios(ratios);
+  return true;
 }
 
 bool HmmTimingGenerator::GetTimingParameters(std::vector<uint64_t>& out) {

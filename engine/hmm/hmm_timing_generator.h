@@ -57,6 +57,11 @@ class HmmTimingGenerator : public IAdvancedTimingGenerator,
   bool SetOverwriting(const std::vector<uint64_t>& positions) override;
   void ClearOverwriting() override;
 
+  // Per-voice speed factors (one per interpolated voice) for the duration
+  // decider; false before Build or when the count differs from the
+  // interpolation ratio's voices.
+  bool SetSpeedRatios(const std::vector<double>& ratios);
+
   const TimingInfo& GetTimingInfo(uint64_t frame) override;
   uint64_t GetPdfDuration(uint64_t phoneme, uint64_t state) override;
   void ReleaseCache() override;

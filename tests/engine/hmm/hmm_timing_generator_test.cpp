@@ -125,7 +125,10 @@ TEST_F(HmmTimingGeneratorTest, SpeedIsClampedAndNeedsABuild) {
   } catch (const SynthesizerException& e) {
     EXPECT_STREQ(e.what(), "HmmTimingGenerator::GetSpeed() Not constructed.");
   }
+  EXPECT_FALSE(generator.SetSpeedRatios({1.0}));
   ASSERT_EQ(generator.Build(configuration_).GetValue(), 0);
+  EXPECT_TRUE(generator.SetSpeedRatios({1.0}));
+  EXPECT_FALSE(generator.SetSpeedRatios({1.0, 2.0}));
   for (const auto& [given, stored] : {std::pair{0.0, 0.01}, {0.001, 0.01}, {500.0, 100.0}, {2.0, 2.0}}) {
     generator.SetSpeed(given);
     EXPECT_DOUBLE_EQ(generator.GetSpeed(), stored);
