@@ -272,3 +272,27 @@ TEST(DefaultSynthesisConfigurationTest, PassesTheConfigurationChecks) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(QzAnalyzerTest, AcceptsOnlyMandarinAndEnglish) {
+  QzAnalyzer analyzer;
+  for (const char* locale : {"ja_JP", "de_DE", "", "en_us"}) {
+    EXPECT_EQ(analyzer.Load(locale, "/nonexistent", "", ""), QZ_RESULT_ANALYSIS_FAILURE) << locale;
+  }
+  QzAnalyzedText analyzed;
+  EXPECT_EQ(analyzer.Analyze("hello", analyzed), QZ_RESULT_ANALYSIS_FAILURE);  // nothing loaded
+  EXPECT_EQ(analyzed.GetLabelFormatIndex(), -1);
+  EXPECT_EQ(analyzed.GetLabelText(0), "");
+}
+
+TEST(QzNeuralVoiceTest, MissingVoiceFileIsAStreamFailure) {
+  QzNeuralVoice voice;
+  std::vector<std::string> names = {"stale"};
+  EXPECT_EQ(voice.Load("/nonexistent/voice.bin", names), QZ_RESULT_STREAM_FAILURE);
+  EXPECT_FALSE(voice.GetImpl().IsLoaded());
+}
+
+}  // namespace
+}  // namespace orvane2

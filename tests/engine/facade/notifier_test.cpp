@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/facade/audio_player.h"
+#include "engine/facade/qz_notifier.h"
 #include "engine/facade/saving_notifier.h"
 #include "engine/facade/synthesis_condition.h"
 #include "engine/facade/waveform_buffer_notifier.h"
@@ -113,6 +114,28 @@ TEST(NotifierManagerTest, ResultIsTheExternalNotifiersOrTheBlockSize) {
   EXPECT_EQ(manager.OnWaveform(block), 10u);
   manager.SetExternal(&half);
   EXPECT_EQ(manager.OnWaveform(block), 5u);
+}
+
+TEST(NotifierAdapterTest, TakesEveryBlockWholeAndForwardsTheEnd) {
+  struct Host : IQzNotifier {
+    void OnSynthesisBegin() override { ++begins; }
+    void OnWaveform(const std::vector<double>& s) override { samples += s.size(); }
+    void OnSynthesisEnd(QzResult r) override { result = r; }
+    int begins = 0;
+    std::size_t samples = 0;
+    QzResult result = 99;
+  } host;
+  NotifierAdapter adapter(&host);
+  adapter.OnBegin(48000);
+  EXPECT_EQ(adapter.OnWaveform(std::vector<double>(480, 1.0)), 480u);
+  adapter.OnEnd();
+  EXPECT_EQ(host.result, 99);  // the process reports the end with its result
+  adapter.OnEnd(QZ_RESULT_STREAM_FAILURE);
+  EXPECT_EQ(host.begins, 1);
+  EXPECT_EQ(host.samples, 480u);
+  EXPECT_EQ(host.result, QZ_RESULT_STREAM_FAILURE);
+  NotifierAdapter none(nullptr);
+  EXPECT_EQ(none.OnWaveform(std::vector<double>(7, 0.0)), 7u);
 }
 
 TEST(NotifierManagerTest, VolumeInDecibelsBecomesAClampedGain) {

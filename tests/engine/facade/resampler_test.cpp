@@ -68,6 +68,22 @@ TEST(ResamplerTest, EqualRatesPassSamplesThroughExactly) {
   }
 }
 
+TEST(ResamplerTest, SeekingBackInsideAFrameRestartsThatFrame) {
+  for (const ReadMode mode : {ReadMode::kFrames, ReadMode::kWhole, ReadMode::kParts}) {
+    TestSynthesizerOptions options;
+    options.rate = 48000;
+    options.total_samples = 2400;
+    options.mode = mode;
+    options.signal = testing::RampSignal;
+    Rig rig(options, 48000);
+    std::vector<double> buffer(300);
+    ASSERT_EQ(rig.resampler.Read(100, buffer.data()), 100u);
+    ASSERT_EQ(rig.resampler.Seek(50, FROM_BEGIN), 50u);
+    ASSERT_EQ(rig.resampler.Read(300, buffer.data()), 300u);  // across a frame end
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(buffer[i], 50 + i) << static_cast<int>(mode);
+  }
+}
+
 // Mean squared difference from the ideal sine at the output rate, away from
 // the edges, relative to the signal power.
 double RelativeError(const std::vector<double>& out, double rate) {
