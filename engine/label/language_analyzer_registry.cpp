@@ -11,18 +11,18 @@ LanguageAnalyzerRegistry& LanguageAnalyzerRegistry::Default() {
 
 void LanguageAnalyzerRegistry::Register(const std::string& locale,
                                         LanguageAnalyzerBinding binding) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLocker locker(lock_);
     bindings_[locale] = std::move(binding);
 }
 
 void LanguageAnalyzerRegistry::Unregister(const std::string& locale) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLocker locker(lock_);
     bindings_.erase(locale);
 }
 
 std::optional<LanguageAnalyzerBinding> LanguageAnalyzerRegistry::Find(
     const std::string& locale) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLocker locker(lock_);
     auto found = bindings_.find(locale);
     if (found == bindings_.end()) return std::nullopt;
     return found->second;

@@ -1,16 +1,18 @@
 // The seam through which the text-analyzer dispatcher obtains the language
 // front end of a locale. Front-end libraries register a binding under their
-// locale ("en_US", "zh_CN", "ja_JP"); the dispatcher only looks bindings up,
-// so a front end plugs in without any change to the dispatcher.
+// locale ("en_US", "zh_CN", "ja_JP"), for example
+//   registry.Register("en_US", BindConfigurableLanguageAnalyzer<EnglishTextAnalyzer>());
+// and the dispatcher only looks bindings up, so a front end plugs in without
+// any change to the dispatcher.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "engine/foundation/mutex.h"
 #include "engine/label/structured_text_analyzer.h"
 
 namespace orvane2 {
@@ -62,7 +64,7 @@ public:
     std::optional<LanguageAnalyzerBinding> Find(const std::string& locale) const;
 
 private:
-    mutable std::mutex mutex_;
+    mutable CriticalSection lock_;
     std::map<std::string, LanguageAnalyzerBinding> bindings_;
 };
 
