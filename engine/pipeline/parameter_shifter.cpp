@@ -1,5 +1,7 @@
 #include "engine/pipeline/parameter_shifter.h"
 
+#include <limits>
+
 #include "engine/foundation/exceptions.h"
 
 namespace orvane2 {
@@ -53,16 +55,25 @@ std::uint64_t ParameterShifter<T>::Read(std::uint64_t count, IParameters<T>& par
     if (parameters.GetVectorLength() < shifts_.size())
         throw SynthesizerException("ParameterShifter::Read() Given index is out of range.");
     const T unset = T(kParameterNotSet);
+    const std::uint64_t dimensions = shifts_.size();
+    // Limits per shifted dimension, with "none" as an infinite bound.
+    lower_.assign(dimensions, -std::numeric_limits<T>::infinity());
+    upper_.assign(dimensions, std::numeric_limits<T>::infinity());
+    for (std::uint64_t j = 0; j < dimensions; ++j) {
+        if (j < lower_limits_.size() && lower_limits_[j] != unset) lower_[j] = lower_limits_[j];
+        if (j < upper_limits_.size() && upper_limits_[j] != unset) upper_[j] = upper_limits_[j];
+    }
+    // Locals, so that writes to the frame cannot be taken to change them.
+    const T* shifts = shifts_.data();
+    const T* lower = lower_.data();
+    const T* upper = upper_.data();
     for (std::uint64_t i = 0; i < n; ++i) {
         T* frame = parameters.GetVector(i);
-        for (std::uint64_t j = 0; j < shifts_.size(); ++j) {
-            if (frame[j] == unset) continue;
-            T value = frame[j] + shifts_[j];
-            if (j < lower_limits_.size() && lower_limits_[j] != unset && value < lower_limits_[j])
-                value = lower_limits_[j];
-            if (j < upper_limits_.size() && upper_limits_[j] != unset && value > upper_limits_[j])
-                value = upper_limits_[j];
-            frame[j] = value;
+        for (std::uint64_t j = 0; j < dimensions; ++j) {
+            const T old = frame[j];
+            const T value = old + shifts[j];
+            const T clamped = value < lower[j] ? lower[j] : (value > upper[j] ? upper[j] : value);
+            frame[j] = old == unset ? old : clamped;
         }
     }
     return n;

@@ -36,6 +36,9 @@ private:
     std::vector<T> shifts_;
     std::vector<T> lower_limits_;
     std::vector<T> upper_limits_;
+    // Scratch of Read, kept to avoid allocating per read.
+    std::vector<T> lower_;
+    std::vector<T> upper_;
 };
 
 extern template class ParameterShifter<double>;
