@@ -169,7 +169,10 @@ std::uint64_t SynthesizerResampler::Read(std::uint64_t count, double* destinatio
   const double ratio = static_cast<double>(output_rate_) / static_cast<double>(input_rate_);
   const std::uint64_t need = count - n;
   std::uint64_t wanted = static_cast<std::uint64_t>(std::floor(static_cast<double>(need) / ratio + 0.5));
-  wanted = std::clamp<std::uint64_t>(wanted, 1, kMaxStep);
+  // The converter counts in 32 bits: keep this step's output below that.
+  const double room = std::floor(2147483000.0 / ratio) - static_cast<double>(lookahead_count_);
+  if (room < 1.0) throw SynthesizerException(kReadFailed);
+  wanted = std::clamp<std::uint64_t>(wanted, 1, std::min<std::uint64_t>(kMaxStep, static_cast<std::uint64_t>(room)));
   input_.resize(wanted + lookahead_count_);
   std::uint64_t length = synthesizer_.Read(wanted, input_.data());
   if (length < wanted) {
