@@ -25,6 +25,15 @@ std::string GetAudioDeviceName() {
 
 namespace {
 
+// The library's own diagnostics would go to the host's standard error; the
+// engine reports a device failure through its result instead.
+void SilentErrorHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceLibraryMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] { snd_lib_error_set_handler(&SilentErrorHandler); });
+}
+
 class AlsaAudioOutput : public IAudioOutput {
  public:
   explicit AlsaAudioOutput(std::string device) : device_(std::move(device)) {}
@@ -34,6 +43,7 @@ class AlsaAudioOutput : public IAudioOutput {
             void* context) override {
     Close();
     if (rate == 0 || block_samples == 0 || callback == nullptr) return false;
+    SilenceLibraryMessages();
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       return false;
