@@ -214,3 +214,44 @@ TEST(StructuredTextWriter, OutputReadsBackToTheSameWordsAndPhrases) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+// Any mix of tags, stray closings, quotes and text reads without failing and
+// leaves every phrase level covering the words exactly.
+TEST(StructuredTextReader, ArbitraryMarkUpKeepsThePhraseListsConsistent) {
+    const char* const pieces[] = {"<w>", "</w>", "<ap>", "</ap>", "<w a='1'>", "<ap b=\"2\">",
+                                  "<w/>", "<ap/>", "<", ">", "/", "'", "\"", "x", " ", "<b>",
+                                  "</ap", "<w k=>", "語", "\n"};
+    std::uint32_t state = 2024;
+    for (int round = 0; round < 300; ++round) {
+        std::string input;
+        const int length = 1 + round % 25;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            input += pieces[(state >> 16) % std::size(pieces)];
+        }
+        StructuredText text;
+        ASSERT_NO_THROW(Read(text, input)) << input;
+        const StructuredText::DataManager& data = text.GetDataManager();
+        for (Level level : {Level::kLinguistic, Level::kAcoustic, Level::kUtterance}) {
+            std::uint64_t covered = 0;
+            for (std::uint64_t p = 0; p < data.GetNumberOfPhrases(level); ++p) {
+                ASSERT_GT(data.GetPhrase(p, level)->GetWordCount(), 0u) << input;
+                covered += data.GetPhrase(p, level)->GetWordCount();
+            }
+            ASSERT_EQ(covered, data.GetNumberOfWords()) << input;
+        }
+        for (std::uint64_t w = 0; w < data.GetNumberOfWords(); ++w) {
+            const StructuredText::Word& word = *data.GetWord(w);
+            // Only word elements that held text are fixed.
+            if (word.IsFixed()) {
+                EXPECT_FALSE(word.GetText().empty()) << input;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvane2
