@@ -1,5 +1,7 @@
 #include "engine/facade/orvane.h"
 
+#include "engine/facade/voice_creator_registry.h"
+
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/file_stream.h"
 #include "engine/label/analyzed_label.h"
@@ -52,11 +54,24 @@ QzNeuralVoice::~QzNeuralVoice() = default;
 
 QzResult QzNeuralVoice::Load(const std::string& path, std::vector<std::string>& names) {
   try {
+    names.clear();
+    // Voice back ends (the DNN creator) register their loaders; the first
+    // one that recognises the file makes the voice's creator. Without any,
+    // no voice file can be turned into a voice.
+    const std::vector<std::string> search_directories;
+    for (const auto& [name, factory] : VoiceCreatorRegistry::Default().Factories()) {
+      InputFile file(path);
+      if (!file.IsOpen()) return QZ_RESULT_STREAM_FAILURE;
+      std::vector<std::string> found;
+      std::unique_ptr<ISynthesizerCreator> creator =
+          factory(VoiceFileSource{path, file, search_directories}, found);
+      if (creator == nullptr) continue;
+      impl_->SetCreator(creator.release());
+      names = std::move(found);
+      return QZ_RESULT_SUCCESS;
+    }
     InputFile file(path);
     if (!file.IsOpen()) return QZ_RESULT_STREAM_FAILURE;
-    // The DNN voice loader (its synthesizer creator) plugs in here; without
-    // it no voice file can be turned into a voice.
-    names.clear();
     return QZ_RESULT_FAILURE;
   } catch (...) {
     return ResultFromCurrentException();
