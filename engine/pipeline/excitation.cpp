@@ -14,6 +14,18 @@ namespace {
 // Above this exp() overflows; the sigmoid is then 0.
 const double kLogDblMax = std::log(DBL_MAX);
 
+// dst[j] += g * src[j]; unrolled so that the compiler pairs the lanes.
+inline void AddScaled(double* __restrict dst, const double* __restrict src, double g, std::size_t n) {
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        dst[j] += g * src[j];
+        dst[j + 1] += g * src[j + 1];
+        dst[j + 2] += g * src[j + 2];
+        dst[j + 3] += g * src[j + 3];
+    }
+    for (; j < n; ++j) dst[j] += g * src[j];
+}
+
 std::unique_ptr<IRandomGenerator> MakeRandomGenerator(std::int32_t algorithm) {
     switch (algorithm) {
         case 0:
@@ -80,12 +92,14 @@ void MixedExcitation::SetWeights(double pitch_weight, double voiced_noise_weight
 }
 
 void MixedExcitation::SetBandThresholds(const std::vector<double>& values) {
+    sigmoid_input_.fill(kNoSigmoid);
     for (std::size_t k = 0; k < values.size() && k < thresholds_.size(); ++k) {
         thresholds_[k] = values[k];
     }
 }
 
 void MixedExcitation::SetBandGains(const std::vector<double>& values) {
+    sigmoid_input_.fill(kNoSigmoid);
     for (std::size_t k = 0; k < values.size() && k < gains_.size(); ++k) {
         gains_[k] = values[k];
     }
@@ -126,8 +140,13 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
             double v = values[i];
             if (!(v >= 0.0)) v = 0.0;
             if (v > 1.0) v = 1.0;
-            const double x = -(v - thresholds_[i]) * gains_[i];
-            const double m = x < kLogDblMax ? 1.0 / (1.0 + std::exp(x)) : 0.0;
+            // Strengths change once a frame; the sigmoid is kept per band.
+            if (v != sigmoid_input_[i]) {
+                const double x = -(v - thresholds_[i]) * gains_[i];
+                sigmoid_[i] = x < kLogDblMax ? 1.0 / (1.0 + std::exp(x)) : 0.0;
+                sigmoid_input_[i] = v;
+            }
+            const double m = sigmoid_[i];
             g = m * pulse * pitch_weight_ + (1.0 - m) * noise * voiced_noise_weight_;
         } else {
             g = values[i] > thresholds_[i] ? pulse * pitch_weight_ : noise * voiced_noise_weight_;
@@ -148,15 +167,13 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
                 d = static_cast<std::uint64_t>(delay);
             }
         }
+        // The taps land on one or two contiguous stretches of the ring.
         const double* h = MixedExcitationBandFilter(i);
         const std::uint64_t n = ring_.size();
-        std::uint64_t index = (position_ + d) % n;
-        for (int j = 0; j < kMixedExcitationTapCount; ++j) {
-            ring_[index] += g * h[j];
-            if (++index == n) {
-                index = 0;
-            }
-        }
+        const std::uint64_t start = (position_ + d) % n;
+        const std::uint64_t first = std::min<std::uint64_t>(kMixedExcitationTapCount, n - start);
+        AddScaled(ring_.data() + start, h, g, first);
+        AddScaled(ring_.data(), h + first, g, kMixedExcitationTapCount - first);
     }
 }
 

@@ -7,6 +7,7 @@
 // delayed).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -125,6 +126,14 @@ protected:
     std::vector<double> gains_;
     PitchPulseState pitch_;
     std::unique_ptr<IRandomGenerator> random_;
+
+private:
+    // The soft decision's sigmoid per band for the strength it was computed
+    // from (strengths in [0, 1], so -1 never matches).
+    static constexpr double kNoSigmoid = -1.0;
+    std::array<double, 11> sigmoid_input_ = {kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid,
+                                            kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid};
+    std::array<double, 11> sigmoid_{};
 };
 
 // Two-band variant: band 0's strength (value 0) steers the low band below

@@ -1,6 +1,7 @@
 #include "engine/pipeline/mlsa_filter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/pipeline/mc2b.h"
 
@@ -22,6 +23,18 @@ constexpr double kPade[8][8] = {
 };
 
 constexpr std::uint64_t kMaxPadeOrder = 7;
+
+// b[k] += step[k]; unrolled so that the compiler pairs the lanes.
+inline void AddSteps(double* __restrict b, const double* __restrict step, std::uint64_t n) {
+    std::uint64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        b[k] += step[k];
+        b[k + 1] += step[k + 1];
+        b[k + 2] += step[k + 2];
+        b[k + 3] += step[k + 3];
+    }
+    for (; k < n; ++k) b[k] += step[k];
+}
 
 }  // namespace
 
@@ -110,9 +123,7 @@ void MlsaFilter::Filter(const double* parameters, std::uint64_t count, double* s
             return;
         }
         samples[i] = y;
-        for (std::uint64_t k = 0; k < n; ++k) {
-            b[k] += step[k];
-        }
+        AddSteps(b, step, n);
     }
     for (std::uint64_t k = 0; k < n; ++k) {
         b[k] = target[k];
@@ -168,17 +179,37 @@ double MlsaFilter::Fir(double y, double* d) {
     const double* b = work_.data();
     d[0] = y;
     d[1] = alpha_complement_ * d[0] + a * d[1];
-    for (std::uint64_t i = 2; i <= m; ++i) {
-        d[i] += a * (d[i + 1] - d[i - 1]);
+    // d[i] += a * (d[i+1] - d[i-1]) for i = 2..m, each step using the
+    // d[i-1] just updated. Written as new_i = t_i - a * new_{i-1} with
+    // t_i = d[i] + a * d[i+1], and unrolled one step further
+    // (new_i = t_i - a * t_{i-1} + a^2 * new_{i-2}), so that two
+    // independent chains share the work; the sum of d[i] * b[i] follows
+    // with one accumulator per chain.
+    double r_even = 0.0;
+    double r_odd = 0.0;
+    if (m >= 2) {
+        const double a2 = a * a;
+        double before = d[1];  // new_{i-2}
+        double t_last = d[2] + a * d[3];
+        double last = t_last - a * before;  // new_{i-1}
+        d[2] = last;
+        r_even += last * b[2];
+        for (std::uint64_t i = 3; i <= m; ++i) {
+            const double t = d[i] + a * d[i + 1];
+            const double now = (t - a * t_last) + a2 * before;
+            d[i] = now;
+            if (i & 1) {
+                r_odd += now * b[i];
+            } else {
+                r_even += now * b[i];
+            }
+            before = last;
+            last = now;
+            t_last = t;
+        }
     }
-    double r = 0.0;
-    for (std::uint64_t i = 2; i <= m; ++i) {
-        r += d[i] * b[i];
-    }
-    for (std::uint64_t i = m + 1; i >= 2; --i) {
-        d[i] = d[i - 1];
-    }
-    return r;
+    std::memmove(d + 2, d + 1, m * sizeof(double));
+    return r_even + r_odd;
 }
 
 }  // namespace orvane2
