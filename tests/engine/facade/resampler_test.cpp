@@ -189,6 +189,16 @@ TEST(ResamplerTest, SeekingForwardMatchesReadingThrough) {
   double error = 0.0;
   for (int i = 0; i < 480; ++i) error = std::max(error, std::abs(buffer[i] - all[9600 + i]));
   EXPECT_LT(error, 300.0);
+
+  // Relative seeks land on the same output samples; the input side follows.
+  ASSERT_EQ(sought.resampler.Seek(4800, FROM_CURRENT), 14880u);
+  EXPECT_EQ(sought.resampler.GetSynthesizer().GetPosition(), 7440u);
+  ASSERT_EQ(sought.resampler.Read(480, buffer.data()), 480u);
+  error = 0.0;
+  for (int i = 100; i < 480; ++i) error = std::max(error, std::abs(buffer[i] - all[14880 + i]));
+  EXPECT_LT(error, 30.0);
+  EXPECT_THROW(sought.resampler.Seek(-100000, FROM_CURRENT), SynthesizerException);
+  EXPECT_EQ(sought.resampler.GetPosition(), 15360u);
 }
 
 TEST(ResamplerTest, RefusesWorkWithoutConverterOrSynthesizer) {
