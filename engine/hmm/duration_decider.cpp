@@ -9,6 +9,27 @@
 
 namespace orvane2 {
 
+namespace {
+
+// Model values come from voice files. A mean is kept within [0.1, a
+// duration no utterance reaches] and a variance within [0, a bound], with
+// undefined values at the low end, so that no later step computes with
+// infinities or NaNs or converts them to frame counts.
+constexpr double kLongestMean = 1e7;
+constexpr double kLargestVariance = 1e12;
+
+double SaneMean(double mean, double lowest) {
+  if (!(mean > lowest)) return lowest;
+  return std::min(mean, kLongestMean);
+}
+
+double SaneVariance(double variance) {
+  if (!(variance > 0.0)) return 0.0;
+  return std::min(variance, kLargestVariance);
+}
+
+}  // namespace
+
 DurationDecider::DurationDecider(IRandomAccessParameter<double>* state_reader,
                                  InterpolationRatio* ratio, uint64_t states,
                                  bool allow_skipping_state,
@@ -81,6 +102,7 @@ bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t ta
   }
   if (count == 0) return true;
   if (states_ == 0) return false;
+  if (target != kNoTarget && target > kLargestTarget) return false;
   const uint64_t n = states_;
   const uint64_t p0 = first / n;
   const uint64_t p1 = (first + count + n - 1) / n;
@@ -107,8 +129,8 @@ bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t ta
     StateDuration* phoneme = &records_[j * n];
     uint64_t longest = 0;
     for (uint64_t k = 0; k < n; ++k) {
-      phoneme[k].mean = std::max(0.1, frame[k]);
-      phoneme[k].variance = frame[n + k];
+      phoneme[k].mean = SaneMean(frame[k], 0.1);
+      phoneme[k].variance = SaneVariance(frame[n + k]);
       if (variance_limited && phoneme[k].variance > max_variance_) phoneme[k].variance = max_variance_;
       phoneme[k].minimum = 1;
       if (phoneme[k].mean > phoneme[longest].mean) longest = k;
@@ -140,11 +162,11 @@ bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t ta
     std::vector<double> mix;
     for (uint64_t j = 0; j < phonemes; ++j) {
       const double* pd = phoneme_block.GetVector(j);
-      double v = pd[1];
+      double v = SaneVariance(pd[1]);
       if (variance_limited && v > static_cast<double>(n) * max_variance_) {
         v = static_cast<double>(n) * max_variance_;
       }
-      const double f = std::max(0.1 * static_cast<double>(n), pd[0]);
+      const double f = SaneMean(pd[0], 0.1 * static_cast<double>(n));
       StateDuration* phoneme = &records_[j * n];
       double s = 0.0, w = 0.0;
       for (uint64_t k = 0; k < n; ++k) {
@@ -153,7 +175,8 @@ bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t ta
         s += phoneme[k].mean;
         w += phoneme[k].variance;
       }
-      double m = (w * phoneme_weight_ * f + s * v) / (w * phoneme_weight_ + v);
+      const double denominator = w * phoneme_weight_ + v;
+      double m = denominator > 0.0 ? (w * phoneme_weight_ * f + s * v) / denominator : s;
       double g = 1.0;
       if (!speed_ratio_.per_voice.empty() && speed_ratio_.ratio != nullptr) {
         mix.assign(speed_ratio_.per_voice.size(), 0.0);
@@ -168,7 +191,7 @@ bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t ta
       for (uint64_t k = 0; k < n; ++k) {
         const double share = w > 0.0 ? (m - s) / w * phoneme[k].variance
                                      : (m - s) / static_cast<double>(n);
-        phoneme[k].mean = std::max(1.0, phoneme[k].mean + share);
+        phoneme[k].mean = SaneMean(phoneme[k].mean + share, 1.0);
       }
     }
   }
@@ -207,7 +230,8 @@ void DurationDecider::SetSpecifiedDuration(StateDuration* records, uint64_t coun
   for (uint64_t i = 0; i < count; ++i) {
     StateDuration& r = records[i];
     const double x = r.mean + rho * variance(r) + 0.5;
-    if (static_cast<double>(r.minimum) >= x) {
+    // "Not above the minimum" also catches an undefined x.
+    if (!(x > static_cast<double>(r.minimum))) {
       r.duration = r.minimum;
     } else if (x >= static_cast<double>(r.maximum)) {
       r.duration = r.maximum;

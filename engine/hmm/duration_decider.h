@@ -26,6 +26,10 @@ class IDurationDecider : public IParameterOpener {
 class DurationDecider : public IDurationDecider {
  public:
   static constexpr double kUnsetVariance = -1e10;
+  // The largest total a span may be asked to fill (about 93 hours at 5 ms
+  // frames); a larger target cannot come from a real utterance and is
+  // refused rather than fitted one frame at a time.
+  static constexpr uint64_t kLargestTarget = 1ull << 26;
 
   class SpeedRatio {
    public:

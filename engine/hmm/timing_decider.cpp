@@ -109,6 +109,12 @@ void TimingDecider::MakeConsistent(std::vector<uint64_t>& given) {
       }
       const uint64_t index = line * states_ + state;
       if (index >= given.size() || given[index] == kUnknownPosition) continue;
+      if (given[index] > DurationDecider::kLargestTarget) {
+        // No utterance is that long; the position is reported and ignored.
+        unmet_.push_back(UnmetPosition{index, given[index], kUnknownPosition});
+        given[index] = kUnknownPosition;
+        continue;
+      }
       if (given[index] < earliest) {
         unmet_.push_back(UnmetPosition{index, given[index], earliest});
         given[index] = earliest;

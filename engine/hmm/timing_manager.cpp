@@ -73,7 +73,9 @@ bool TimingManager::GeneratePhonemeTimingInfo(uint64_t phoneme) {
   }
   const uint64_t begin = b[0];
   const uint64_t end = b[states_];
-  if (end - begin > std::numeric_limits<uint32_t>::max()) return false;
+  // Records are kept per frame: a phoneme longer than its 32-bit length
+  // field, or ending past any real utterance, is not stored.
+  if (end - begin > std::numeric_limits<uint32_t>::max() || end > (1ull << 31)) return false;
 
   Guard info(*this, &TimingManager::LockInfo, &TimingManager::UnlockInfo);
   Guard duration(*this, &TimingManager::LockDuration, &TimingManager::UnlockDuration);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 
 #include "engine/foundation/exceptions.h"
@@ -129,6 +130,24 @@ TEST_F(DurationDeciderTest, VarianceLimitCapsTheWeights) {
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider.DecideDuration(0, 2, 10, out));
   EXPECT_EQ(out, (std::vector<uint64_t>{5, 5}));
+}
+
+TEST_F(DurationDeciderTest, DamagedModelValuesGiveFiniteDurations) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  test::FrameTableReader states({{nan, inf, -5, nan, -1, inf}});
+  test::FrameTableReader phoneme({{nan, inf}});
+  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  for (auto* phoneme_reader : {static_cast<test::FrameTableReader*>(nullptr), &phoneme}) {
+    DurationDecider decider(&states, &ratio_, 3, false, phoneme_reader);
+    ASSERT_TRUE(decider.Open(labels));
+    std::vector<uint64_t> out;
+    ASSERT_TRUE(decider.DecideDuration(0, 3, 30, out));
+    EXPECT_EQ(out[0] + out[1] + out[2], 30u);
+    ASSERT_TRUE(decider.DecideDuration(0, 3, IDurationDecider::kNoTarget, out));
+    for (uint64_t d : out) EXPECT_LE(d, 20000000u);
+    EXPECT_FALSE(decider.DecideDuration(0, 3, 1ull << 40, out));
+  }
 }
 
 TEST_F(DurationDeciderTest, UseErrorsThrowAndReaderFailuresGiveFalse) {

@@ -81,6 +81,7 @@ TEST(TimingDeciderTest, GivenPositionsSplitTheUtterance) {
       {"too early is moved forward", {U, U, U, 1}, {0, 1, 2, 3, 4, 6, 9}, 1},
       {"a host list shorter than the utterance", {2}, {0, 2, 5, 7, 10, 12, 15}, 0},
       {"fitted between two", {U, 4, U, U, U, 14}, {0, 1, 4, 6, 9, 11, 14}, 0},
+      {"beyond any utterance is ignored", {U, U, U, U, U, U - 2}, {0, 2, 5, 7, 10, 12, 15}, 1},
   };
   for (const Case& c : cases) {
     TimingChain chain({"a", "i", "u"});
