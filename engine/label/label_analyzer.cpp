@@ -1,6 +1,23 @@
 #include "engine/label/label_analyzer.h"
 
+#include <memory>
+#include <unordered_set>
+
 namespace orvane2 {
+
+// Wildcards in a label make the matcher try every delimiter that may end
+// them. Whether the rest of the label matches from a given byte and
+// delimiter on never depends on how the matcher got there, so a failed try
+// is remembered and not repeated: a label full of wildcards then costs at
+// most (label length x delimiters) tries instead of exponentially many.
+struct LabelAnalyzer::Backtracking {
+    std::string_view middle;
+    std::unique_ptr<std::unordered_set<std::uint64_t>> failed;
+
+    std::uint64_t Key(std::string_view text, std::size_t delimiter, std::size_t count) const {
+        return static_cast<std::uint64_t>(text.data() - middle.data()) * (count + 1) + delimiter;
+    }
+};
 
 void LabelAnalyzer::Clear() noexcept {
     delimiters_.clear();
@@ -64,15 +81,17 @@ bool LabelAnalyzer::Analyze(std::string_view label, IResult& result) const {
         result.SetField(0, std::string(middle));
         return true;
     }
-    return Match(middle, 1, result, 0);
+    Backtracking backtracking{middle, nullptr};
+    return Match(middle, 1, result, 0, backtracking);
 }
+
 
 // Matches `text` against the inner delimiters from `first_delimiter` on; the
 // field that begins at the start of `text` has number `offset`. Offsets are
 // carried as numbers instead of nested receivers so that reporting a field
 // costs one call however deep the match is.
 bool LabelAnalyzer::Match(std::string_view text, std::size_t first_delimiter, IResult& result,
-                          std::uint64_t offset) const {
+                          std::uint64_t offset, Backtracking& backtracking) const {
     const std::size_t inner_end = delimiters_.size() - 1;  // the suffix is not inner
     if (text.empty()) return false;
     if (text.size() == 1 && text.front() == '*') return true;
@@ -88,10 +107,16 @@ bool LabelAnalyzer::Match(std::string_view text, std::size_t first_delimiter, IR
             const std::string& delimiter = delimiters_[i];
             if (text.size() < 1 + delimiter.size() + 1) continue;
             if (text.compare(1, delimiter.size(), delimiter) != 0) continue;
-            if (Match(text.substr(1 + delimiter.size()), i + 1, result,
-                      offset + (i - first_delimiter) + 1)) {
+            const std::string_view rest = text.substr(1 + delimiter.size());
+            const std::uint64_t key = backtracking.Key(rest, i + 1, delimiters_.size());
+            if (backtracking.failed != nullptr && backtracking.failed->count(key) != 0) continue;
+            if (Match(rest, i + 1, result, offset + (i - first_delimiter) + 1, backtracking)) {
                 return true;
             }
+            if (backtracking.failed == nullptr) {
+                backtracking.failed = std::make_unique<std::unordered_set<std::uint64_t>>();
+            }
+            backtracking.failed->insert(key);
         }
         return false;
     }
@@ -101,7 +126,8 @@ bool LabelAnalyzer::Match(std::string_view text, std::size_t first_delimiter, IR
         if (occurrences_[static_cast<unsigned char>(text[p])] == 0) continue;
         if (text.compare(p, delimiter.size(), delimiter) != 0) continue;
         // The first occurrence decides; later ones are not tried.
-        if (!Match(text.substr(p + delimiter.size()), first_delimiter + 1, result, offset + 1)) {
+        if (!Match(text.substr(p + delimiter.size()), first_delimiter + 1, result, offset + 1,
+                   backtracking)) {
             return false;
         }
         result.SetField(offset, std::string(text.substr(0, p)));

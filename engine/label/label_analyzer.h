@@ -46,8 +46,9 @@ public:
     }
 
 private:
+    struct Backtracking;
     bool Match(std::string_view text, std::size_t first_delimiter, IResult& result,
-               std::uint64_t offset) const;
+               std::uint64_t offset, Backtracking& backtracking) const;
 
     // delimiters_[0] is the prefix, back() the suffix.
     std::vector<std::string> delimiters_;

@@ -128,6 +128,25 @@ TEST(LabelAnalyzer, WildcardStandsForWholeFieldsAndReportsThemNot) {
     EXPECT_EQ(probe.calls[0].second, "k");
 }
 
+// A label of many wildcards against a format of many equal delimiters has
+// exponentially many ways to place them; the answer must still come at once.
+TEST(LabelAnalyzer, ManyWildcardsDoNotMakeTheMatchExplode) {
+    std::string pattern = "*";
+    for (int i = 0; i < 60; ++i) pattern += "-*";
+    pattern += "=*";
+    LabelAnalyzer analyzer;
+    analyzer.SetFormat(pattern);
+    std::string label;
+    for (int i = 0; i < 30; ++i) label += "*-";
+    Recorder recorder;
+    EXPECT_FALSE(analyzer.Analyze(label + "x", recorder));  // no "=" anywhere
+    EXPECT_TRUE(recorder.calls.empty());
+    ASSERT_TRUE(analyzer.Analyze(label + "x=y", recorder));
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0], (std::pair<std::uint64_t, std::string>{61, "y"}));
+    EXPECT_EQ(recorder.calls[1], (std::pair<std::uint64_t, std::string>{60, "x"}));
+}
+
 TEST(LabelAnalyzer, OneFieldFormatReportsTheMiddle) {
     LabelAnalyzer analyzer;
     analyzer.SetFormat("<*>");
