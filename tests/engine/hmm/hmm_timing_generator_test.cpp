@@ -53,6 +53,30 @@ TEST_F(HmmTimingGeneratorTest, DurationsFollowTheVoiceModels) {
   EXPECT_FALSE(generator.GetTimingInfo(45).IsValid());
 }
 
+TEST_F(HmmTimingGeneratorTest, LabelTimesBecomeFramesAndRealignmentShiftsThem) {
+  // 48 kHz with 240-sample frames: 5 ms, that is 50,000 label time units.
+  voicegen::VoiceWriter writer = test::StandardVoice();
+  voicegen::ModelDesc realignment;
+  realignment.tree_text = "{*}[2] ral_1\n";
+  realignment.counts = {1};
+  realignment.floats = {-4.0f, 1.0f};
+  writer.AddDurationModel("REALIGNMENT_S", realignment);
+  auto voice = LoadVoice(writer);
+  const AnalyzedLabel labels =
+      test::MakeLabels(analyzer_, {"a", "o", "a"}, {{0, -1}, {1000000, -1}, {-1, 2500000}});
+  for (const bool realign : {false, true}) {
+    configuration_.realign_timing = realign;
+    HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
+    ASSERT_EQ(generator.Build(configuration_).GetValue(), 0);
+    ASSERT_TRUE(generator.Open(labels));
+    const std::vector<uint64_t> ends = Ends(generator);
+    // The second line starts at 0.1 s = frame 20 (16 with the model's -4
+    // frames); the utterance ends at 0.25 s = frame 50.
+    EXPECT_EQ(ends[4], realign ? 16u : 20u);
+    EXPECT_EQ(ends.back(), 50u);
+  }
+}
+
 TEST_F(HmmTimingGeneratorTest, ModificationRulesApplyOnlyWhenEnabled) {
   voicegen::VoiceWriter writer = test::StandardVoice();
   writer.AddStreamLine("USE_VOICE_MODIFICATION[DUR]:[2-6][-][0-0][MEAN][ADD]:*-a+*,10");
