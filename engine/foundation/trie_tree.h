@@ -152,6 +152,9 @@ bool TrieTree<V>::Add(const void* key, std::size_t length, const V& value) {
         flags_.assign(1, 0);
         values_.assign(1, V{});
     }
+    // A stored trie may come without a bit table; entry 0 must still be the
+    // sentinel, or the first pair would get index 0 and read as "no child".
+    if (bits_.empty()) bits_.assign(1, 0);
     const auto* bytes = static_cast<const std::uint8_t*>(key);
     std::size_t node = 0;
     for (std::size_t i = 0; i < length; ++i) {
