@@ -186,7 +186,7 @@ void JapaneseTalkerLabelData::Word::SetLanguageDependentLabel(ILabelWriter& writ
         code = kUndefined;
     } else if (accent == "0") {
         code = "01";
-    } else if (StringToUInt64(accent) == GetSyllableCount()) {
+    } else if (LabelNumber(accent) == GetSyllableCount()) {
         code = "10";
     } else {
         code = "00";

@@ -41,7 +41,7 @@ void TalkerLabelData::Phoneme::SetBasicLabel(ILabelWriter& writer, int position)
 }
 
 TalkerLabelData::Syllable::Syllable(const StructuredText::Syllable& source)
-    : flag_value_(StringToUInt64(source.GetAttributeReference("_lang_dependent_flag"))),
+    : flag_value_(LabelNumber(source.GetAttributeReference("_lang_dependent_flag"))),
       attribute1_(source.GetAttributeReference("_lang_dependent_attr1") == "1"),
       attribute2_(source.GetAttributeReference("_lang_dependent_attr2") == "1") {}
 

@@ -1,7 +1,7 @@
 #include "engine/label/text_label_maker.h"
 
-#include "engine/foundation/string_utility.h"
 #include "engine/label/japanese_talker_label_data.h"
+#include "engine/label/label_number.h"
 #include "engine/label/talker_label_data.h"
 #include "engine/label/talker_label_structure.h"
 
@@ -44,7 +44,7 @@ void EnglishOldLabelMaker::LabelWriter::Set(char category, std::uint64_t number,
     if (category == 'a' || category == 'b' || category == 'c') {
         if (number == 1) return;
         if (number == 2) {
-            const std::uint64_t flags = StringToUInt64(value);
+            const std::uint64_t flags = LabelNumber(value);
             writer_.Set(category, 1, (flags & 1) != 0 ? "1" : "0");
             writer_.Set(category, 2, (flags & 2) != 0 ? "1" : "0");
             return;
