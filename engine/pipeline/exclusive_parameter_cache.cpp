@@ -35,7 +35,7 @@ std::uint64_t ExclusiveParameterCache<T>::Cache(std::uint64_t begin, std::uint64
     MutexLocker source(source_lock_);
     {
         MutexLocker window(window_lock_);
-        if (w.window_begin < w.window_end && w.window_begin < end && begin < w.window_end) {
+        if (count > 0 && w.window_begin < w.window_end && w.window_begin < end && begin < w.window_end) {
             if (w.window_begin < begin) {
                 const std::uint64_t old_begin = w.window_begin;
                 w.window_begin = begin;

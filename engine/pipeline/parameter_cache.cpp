@@ -171,7 +171,7 @@ std::uint64_t ParameterCache<T>::Cache(std::uint64_t begin, std::uint64_t count)
     ParameterCacheBase<T>& w = window_;
     const std::uint64_t end = begin + count;
     // Trim the window to the request.
-    if (w.window_begin < w.window_end && w.window_begin < end && begin < w.window_end) {
+    if (count > 0 && w.window_begin < w.window_end && w.window_begin < end && begin < w.window_end) {
         if (w.window_begin < begin) {
             w.ReleaseFrames(w.window_begin, begin);
             w.window_begin = begin;

@@ -186,6 +186,35 @@ TEST(ParameterCache, SlidingWindowNeedsOnePoolBlock) {
     EXPECT_EQ(cache.GetPool().GetFreeCount(), 128u - 10u);
 }
 
+TEST(ParameterVectorPool, HandsOutTheRowsOfOneBlockLastRowFirst) {
+    ParameterVectorPool<double> pool(4);
+    double* first = pool.Acquire();
+    double* second = pool.Acquire();
+    EXPECT_EQ(first - second, 4);
+    EXPECT_EQ(pool.GetBlockCount(), 1u);
+    EXPECT_EQ(pool.GetFreeCount(), 126u);
+    pool.Release(first);
+    EXPECT_EQ(pool.Acquire(), first);
+    for (int i = 0; i < 127; ++i) pool.Acquire();
+    EXPECT_EQ(pool.GetBlockCount(), 2u);
+}
+
+TEST(ParameterCache, CachedVectorsFollowTheRebasedList) {
+    CountingSource source(kLength);
+    ParameterCache<double> cache(&source, kLength);
+    for (std::uint64_t k = 0; k <= 300; ++k) cache.Cache(k, 10);
+    ASSERT_EQ(cache.GetBase(), 257u);
+    for (std::uint64_t frame = 300; frame < 310; ++frame) {
+        const double* values = cache.GetCachedParameterVector(frame);
+        ASSERT_NE(values, nullptr) << frame;
+        EXPECT_EQ(values[1], testing::FrameValue(frame, 1));
+    }
+    EXPECT_EQ(cache.GetCachedParameterVector(299), nullptr);
+    EXPECT_EQ(cache.Cache(305, 0), 0u);  // an empty request empties the window
+    EXPECT_EQ(cache.GetEnd(), 0u);
+    EXPECT_EQ(cache.GetCachedParameterVector(305), nullptr);
+}
+
 TEST(ParameterCache, ListIsExactAndCachedVectorsAreHandedOut) {
     CountingSource source(kLength);
     ParameterCache<double> cache(&source, kLength);
