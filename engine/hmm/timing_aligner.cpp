@@ -34,7 +34,10 @@ bool TimingAligner::Open(const ILabel& labels) {
   const auto* timed = dynamic_cast<const ILabelWithTime*>(&labels);
   const uint64_t lines = labels.GetSize();
   // Times become frames here; a time of -1 stays "none".
-  auto frames = [&](double time) { return time < 0.0 ? -1.0 : time / frame_length_; };
+  // A time that is not a finite, non-negative number counts as none.
+  auto frames = [&](double time) {
+    return (time >= 0.0 && std::isfinite(time)) ? time / frame_length_ : -1.0;
+  };
   for (uint64_t line = 0; line < lines; ++line) {
     const double start = timed ? timed->GetStartTime(line) : -1.0;
     const double end = timed ? timed->GetEndTime(line) : -1.0;
@@ -131,7 +134,9 @@ bool TimingAligner::DecideTiming(uint64_t first, uint64_t count, std::vector<uin
     if (segment.end_line == 0 || states_ == 0) continue;
     const uint64_t last_state = segment.end_line * states_ - 1;
     if (last_state < first || last_state >= first + count) continue;
-    if (!aligned_[s] || segment.aligned_end < 0.0) continue;
+    // Far beyond any frame count a position cannot be real (and would not
+    // convert); it stays unknown.
+    if (!aligned_[s] || !(segment.aligned_end >= 0.0) || segment.aligned_end > 1e15) continue;
     positions[last_state - first] = static_cast<uint64_t>(std::llround(segment.aligned_end));
   }
   return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -153,6 +154,12 @@ TEST(TimingDeciderTest, LabelTimesGiveKnownPositions) {
   ASSERT_TRUE(starts.Open());
   EXPECT_EQ(starts.Boundaries(1)[0], 9u);
   ASSERT_EQ(starts.aligner_.GetSegments().size(), 2u);
+  // Times that are no numbers are no times.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  TimingChain odd({"a", "i", "u"}, false, false, {}, {{nan, nan}, {inf, -inf}, {nan, 1e300}});
+  ASSERT_TRUE(odd.Open());
+  EXPECT_EQ(odd.Boundaries(2)[2], 15u);
 }
 
 TEST(TimingDeciderTest, ReadingUseErrors) {
