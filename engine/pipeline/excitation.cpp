@@ -82,6 +82,7 @@ MixedExcitation::MixedExcitation(std::int32_t random_algorithm, bool soft_decisi
     for (int i = 0; i < kMixedExcitationBandCount; ++i) {
         thresholds_[i] = i < 6 ? 0.4 : 0.9;
     }
+    kernel_.assign(GetMaxDelay() + kMixedExcitationTapCount, 0.0);
 }
 
 void MixedExcitation::SetWeights(double pitch_weight, double voiced_noise_weight,
@@ -131,10 +132,79 @@ double MixedExcitation::GetExcitation(const double* values, std::uint64_t count)
     return out;
 }
 
+void MixedExcitation::AddBand(int band, double gain, std::uint64_t delay) {
+    // The taps land on one or two contiguous stretches of the ring.
+    const double* h = MixedExcitationBandFilter(band);
+    AddToRing(h, kMixedExcitationTapCount, gain, delay);
+}
+
+void MixedExcitation::AddToRing(const double* taps, std::uint64_t count, double gain, std::uint64_t offset) {
+    const std::uint64_t n = ring_.size();
+    const std::uint64_t start = (position_ + offset) % n;
+    const std::uint64_t first = std::min<std::uint64_t>(count, n - start);
+    AddScaled(ring_.data() + start, taps, gain, first);
+    AddScaled(ring_.data(), taps + first, gain, count - first);
+}
+
+std::uint64_t MixedExcitation::BandDelay(const double* values, int band, std::uint64_t max_delay) const {
+    if (band == 0) {
+        return 0;
+    }
+    const double delay = std::fabs(values[kMixedExcitationBandCount + band] * pitch_.period) + 0.5;
+    // A delay beyond the ring would land on samples already output; a
+    // non-finite one means a broken source.
+    if (!std::isfinite(delay)) {
+        return 0;
+    }
+    if (delay >= static_cast<double>(max_delay)) {
+        return max_delay;
+    }
+    return static_cast<std::uint64_t>(delay);
+}
+
+void MixedExcitation::UpdateNoiseKernel(const double* gains, const std::uint64_t* delays) {
+    constexpr std::uint64_t taps = kMixedExcitationTapCount;
+    bool rebuild = !kernel_valid_;
+    for (int i = 0; i < kMixedExcitationBandCount && !rebuild; ++i) {
+        rebuild = gains[i] != kernel_gain_[i];
+    }
+    if (rebuild) {
+        std::fill(kernel_.begin(), kernel_.begin() + static_cast<std::ptrdiff_t>(kernel_span_), 0.0);
+        for (int i = 0; i < kMixedExcitationBandCount; ++i) {
+            if (gains[i] != 0.0) AddScaled(kernel_.data() + delays[i], MixedExcitationBandFilter(i), gains[i], taps);
+            kernel_gain_[i] = gains[i];
+            kernel_delay_[i] = delays[i];
+        }
+        kernel_valid_ = true;
+    } else {
+        // Only delays moved (the period glides): move those bands.
+        for (int i = 0; i < kMixedExcitationBandCount; ++i) {
+            if (delays[i] == kernel_delay_[i]) continue;
+            if (gains[i] != 0.0) {
+                const double* h = MixedExcitationBandFilter(i);
+                AddScaled(kernel_.data() + kernel_delay_[i], h, -gains[i], taps);
+                AddScaled(kernel_.data() + delays[i], h, gains[i], taps);
+            }
+            kernel_delay_[i] = delays[i];
+        }
+    }
+    std::uint64_t span = 0;
+    for (int i = 0; i < kMixedExcitationBandCount; ++i) {
+        if (gains[i] != 0.0) span = std::max(span, delays[i] + taps);
+    }
+    if (span < kernel_span_) {
+        std::fill(kernel_.begin() + static_cast<std::ptrdiff_t>(span),
+                  kernel_.begin() + static_cast<std::ptrdiff_t>(kernel_span_), 0.0);
+    }
+    kernel_span_ = span;
+}
+
 void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double* values) {
     const std::uint64_t max_delay = GetMaxDelay();
+    double pulse_gain[kMixedExcitationBandCount];
+    double noise_gain[kMixedExcitationBandCount];
+    std::uint64_t delay[kMixedExcitationBandCount];
     for (int i = 0; i < kMixedExcitationBandCount; ++i) {
-        double g;
         if (soft_decision_) {
             // Written so that a NaN strength counts as 0 (noise).
             double v = values[i];
@@ -147,33 +217,37 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
                 sigmoid_input_[i] = v;
             }
             const double m = sigmoid_[i];
-            g = m * pulse * pitch_weight_ + (1.0 - m) * noise * voiced_noise_weight_;
+            pulse_gain[i] = m * pitch_weight_;
+            noise_gain[i] = (1.0 - m) * voiced_noise_weight_;
         } else {
-            g = values[i] > thresholds_[i] ? pulse * pitch_weight_ : noise * voiced_noise_weight_;
+            const bool voiced = values[i] > thresholds_[i];
+            pulse_gain[i] = voiced ? pitch_weight_ : 0.0;
+            noise_gain[i] = voiced ? 0.0 : voiced_noise_weight_;
         }
-        if (g == 0.0) {
-            continue;
+        delay[i] = BandDelay(values, i, max_delay);
+    }
+    // Each band adds gain x its filter at its delay; the gain is the pulse
+    // part plus the noise part, added one after the other.
+    if (pulse != 0.0) {
+        for (int i = 0; i < kMixedExcitationBandCount; ++i) {
+            if (pulse_gain[i] != 0.0) AddBand(i, pulse * pulse_gain[i], delay[i]);
         }
-        std::uint64_t d = 0;
-        if (i > 0) {
-            const double delay = std::fabs(values[kMixedExcitationBandCount + i] * pitch_.period) + 0.5;
-            // A delay beyond the ring would land on samples already output;
-            // a non-finite one means a broken source.
-            if (!std::isfinite(delay)) {
-                d = 0;
-            } else if (delay >= static_cast<double>(max_delay)) {
-                d = max_delay;
-            } else {
-                d = static_cast<std::uint64_t>(delay);
-            }
+    }
+    if (noise == 0.0) {
+        return;
+    }
+    if (combined_noise_) {
+        // Noise drives every band at every sample: the delayed band filters
+        // summed into one kernel cost one pass instead of eleven, as long as
+        // the delays keep the kernel shorter than the eleven filters.
+        UpdateNoiseKernel(noise_gain, delay);
+        if (kernel_span_ <= kMixedExcitationBandCount * kMixedExcitationTapCount) {
+            AddToRing(kernel_.data(), kernel_span_, noise, 0);
+            return;
         }
-        // The taps land on one or two contiguous stretches of the ring.
-        const double* h = MixedExcitationBandFilter(i);
-        const std::uint64_t n = ring_.size();
-        const std::uint64_t start = (position_ + d) % n;
-        const std::uint64_t first = std::min<std::uint64_t>(kMixedExcitationTapCount, n - start);
-        AddScaled(ring_.data() + start, h, g, first);
-        AddScaled(ring_.data(), h + first, g, kMixedExcitationTapCount - first);
+    }
+    for (int i = 0; i < kMixedExcitationBandCount; ++i) {
+        if (noise_gain[i] != 0.0) AddBand(i, noise * noise_gain[i], delay[i]);
     }
 }
 
@@ -186,11 +260,15 @@ void MixedExcitation::Reset() {
     position_ = 0;
     pitch_.Clear();
     random_->Reset();
+    kernel_valid_ = false;
 }
 
 void MixedExcitation::ResizeRing(std::uint64_t size) {
     ring_.assign(size, 0.0);
     position_ = 0;
+    kernel_.assign(GetMaxDelay() + kMixedExcitationTapCount, 0.0);
+    kernel_span_ = 0;
+    kernel_valid_ = false;
 }
 
 void MixedExcitation::ReserveDelay(std::uint64_t max_delay) {

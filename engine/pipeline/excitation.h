@@ -104,6 +104,11 @@ public:
     // are clamped to it.
     std::uint64_t GetMaxDelay() const noexcept;
 
+    // True (the default) sums the noise of all bands through one combined
+    // kernel; false adds each band on its own. The output is the same up
+    // to rounding.
+    void UseCombinedNoise(bool combined) noexcept { combined_noise_ = combined; }
+
     std::uint64_t GetRingSize() const noexcept { return ring_.size(); }
     const std::vector<double>& GetThresholds() const noexcept { return thresholds_; }
     const std::vector<double>& GetGains() const noexcept { return gains_; }
@@ -115,6 +120,10 @@ protected:
         ring_[(position_ + offset) % ring_.size()] += value;
     }
     void ResizeRing(std::uint64_t size);
+    void AddBand(int band, double gain, std::uint64_t delay);
+    void AddToRing(const double* taps, std::uint64_t count, double gain, std::uint64_t offset);
+    std::uint64_t BandDelay(const double* values, int band, std::uint64_t max_delay) const;
+    void UpdateNoiseKernel(const double* gains, const std::uint64_t* delays);
 
     std::vector<double> ring_;
     std::uint64_t position_ = 0;
@@ -134,6 +143,14 @@ private:
     std::array<double, 11> sigmoid_input_ = {kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid,
                                             kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid, kNoSigmoid};
     std::array<double, 11> sigmoid_{};
+    // The noise gains' band filters summed at their delays, valid for
+    // kernel_gain_ and kernel_delay_; kernel_span_ values are in use.
+    bool combined_noise_ = true;
+    bool kernel_valid_ = false;
+    std::vector<double> kernel_;
+    std::uint64_t kernel_span_ = 0;
+    std::array<double, 11> kernel_gain_{};
+    std::array<std::uint64_t, 11> kernel_delay_{};
 };
 
 // Two-band variant: band 0's strength (value 0) steers the low band below

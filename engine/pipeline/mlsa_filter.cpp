@@ -54,6 +54,12 @@ MlsaFilter::MlsaFilter(std::uint64_t size, std::uint64_t pade_order)
       pade_order_(pade_order > kMaxPadeOrder ? kMaxPadeOrder : pade_order),
       pade_(PadeCoefficients(pade_order_)) {}
 
+MlsaFilter::MlsaFilter(std::uint64_t size, std::uint64_t pade_order, double alpha, double alpha_complement)
+    : MlsaFilter(size, pade_order) {
+    alpha_ = alpha;
+    alpha_complement_ = alpha_complement;
+}
+
 void MlsaFilter::SetAlpha(double alpha) {
     if (std::isnan(alpha)) {
         return;

@@ -28,6 +28,9 @@ public:
 
     // size = cepstral order + 1; pade_order is clamped to 0..7.
     MlsaFilter(std::uint64_t size, std::uint64_t pade_order);
+    // With an initial alpha and its 1 - alpha^2 given as the builder keeps
+    // them (0.55 and 0.6975).
+    MlsaFilter(std::uint64_t size, std::uint64_t pade_order, double alpha, double alpha_complement);
 
     // Clamped to [-1, 0.6]; a NaN keeps the current alpha.
     void SetAlpha(double alpha) override;

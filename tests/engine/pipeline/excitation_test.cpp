@@ -294,3 +294,42 @@ TEST(MixedExcitation, ResetRestartsTheSameSequence) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+// Summing the noise of all bands through one kernel must give what adding
+// every band on its own gives, while strengths change per frame and band
+// delays move with a gliding period.
+TEST(MixedExcitation, CombinedNoiseKernelMatchesBandByBandMixing) {
+    for (bool soft : {true, false}) {
+        MixedExcitation combined(0, soft);
+        MixedExcitation separate(0, soft);
+        separate.UseCombinedNoise(false);
+        combined.ReserveDelay(2401);
+        separate.ReserveDelay(2401);
+        GaussianRandomGenerator pick;
+        double worst = 0.0;
+        for (int frame = 0; frame < 60; ++frame) {
+            std::vector<double> values(22);
+            for (int b = 0; b < 11; ++b) {
+                values[b] = 0.5 + 0.5 * std::tanh(pick.Generate());
+                values[11 + b] = frame % 7 == 0 ? 0.0 : 0.08 * b * (1.0 + 0.3 * pick.Generate());
+            }
+            const double period = frame % 10 == 9 ? 0.0 : 120.0 + 80.0 * std::sin(frame * 0.2);
+            combined.SetPitch(period, 240);
+            separate.SetPitch(period, 240);
+            for (int i = 0; i < 240; ++i) {
+                const double a = combined.GetExcitation(values.data(), 22);
+                const double b = separate.GetExcitation(values.data(), 22);
+                worst = std::max(worst, std::fabs(a - b));
+            }
+            combined.SetCurrentPitch(period);
+            separate.SetCurrentPitch(period);
+        }
+        EXPECT_LT(worst, 1e-12) << soft;
+    }
+}
+
+}  // namespace
+}  // namespace orvane2
