@@ -365,6 +365,27 @@ TEST(JapaneseTalkerLabelData, NextHighIsClampedToOneWithinTheWordOnly) {
     EXPECT_EQ(JapaneseField(first, "SC23"), "5");
 }
 
+TEST(JapaneseTalkerLabelData, HighLowDistancesAreClampedPerLevel) {
+    // High at 0 and 119, low at 1 and 118, undefined between; syllable 60
+    // is 60 / 59 / 59 / 58 syllables from them.
+    std::string letters(120, 'u');
+    letters[0] = letters[119] = 'h';
+    letters[1] = letters[118] = 'l';
+    StructuredText text;
+    TextBuilder builder(text);
+    builder.Word("w", {{"_lang_dependent_attr3", letters}});
+    for (int i = 0; i < 120; ++i) builder.Syllable({"a:v"});
+    const AnalyzedLabel label = JapaneseLabels(text);
+    const AnalyzedContext& middle = label.GetContext(61);
+    const struct {
+        const char* field;
+        const char* value;
+    } cases[] = {{"SC14", "19"}, {"SC15", "1"},  {"SC16", "19"}, {"SC17", "19"},
+                 {"SC18", "49"}, {"SC19", "49"}, {"SC20", "49"}, {"SC21", "49"},
+                 {"SC22", "49"}, {"SC23", "59"}, {"SC24", "59"}, {"SC25", "58"}};
+    for (const auto& c : cases) EXPECT_EQ(JapaneseField(middle, c.field), c.value) << c.field;
+}
+
 TEST(JapaneseTalkerLabelData, AccentTypeCode) {
     const struct {
         const char* accent;
