@@ -124,6 +124,7 @@ StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration
                                ? static_cast<TimingManager*>(Own<ExclusiveTimingManager>(timing, states_, frame_length))
                                : Own<TimingManager>(timing, states_, frame_length);
   releasers_.push_back(manager);
+  overwriter->SetTimingSource(manager);
   duration_decider_ = decider;
   overwriter_ = overwriter;
   timing_decider_ = timing;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/foundation/exceptions.h"
+
 #include "engine/hmm/timing_aligner.h"
 
 namespace orvane2 {
@@ -29,6 +31,16 @@ bool TimingOverwriter::DecideTiming(uint64_t first, uint64_t count, std::vector<
     if (given_[first + k] != kUnknownPosition) positions[k] = given_[first + k];
   }
   return true;
+}
+
+const ITimingInfoGetter::TimingInfo& TimingOverwriter::GetTimingInfo(uint64_t frame) {
+  if (source_ == nullptr) throw SynthesizerException("TimingOverwriter::GetTimingInfo() No timing source.");
+  return source_->GetTimingInfo(frame);
+}
+
+uint64_t TimingOverwriter::GetPdfDuration(uint64_t phoneme, uint64_t state) {
+  if (source_ == nullptr) throw SynthesizerException("TimingOverwriter::GetPdfDuration() No timing source.");
+  return source_->GetPdfDuration(phoneme, state);
 }
 
 }  // namespace orvane2

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "engine/hmm/timing_decider.h"
+#include "engine/hmm/timing_info_getter.h"
 
 namespace orvane2 {
 
 class TimingAligner;
 
-class TimingOverwriter : public ITimingDecider {
+// It also answers timing queries for the chain it belongs to, by passing
+// them to the chain's timing source (set once the chain is built).
+class TimingOverwriter : public ITimingDecider, public ITimingInfoGetter {
  public:
   // The aligner (may be null) is not owned.
   explicit TimingOverwriter(TimingAligner* aligner) : aligner_(aligner) {}
@@ -25,9 +28,15 @@ class TimingOverwriter : public ITimingDecider {
   void SetGivenPositions(const std::vector<uint64_t>& given) { given_ = given; }
   void ClearGivenPositions() { given_.clear(); }
 
+  // The source is not owned; SynthesizerException while none is set.
+  void SetTimingSource(ITimingInfoGetter* source) { source_ = source; }
+  const TimingInfo& GetTimingInfo(uint64_t frame) override;
+  uint64_t GetPdfDuration(uint64_t phoneme, uint64_t state) override;
+
  private:
   TimingAligner* aligner_;
   std::vector<uint64_t> given_;
+  ITimingInfoGetter* source_ = nullptr;
 };
 
 }  // namespace orvane2

@@ -222,12 +222,16 @@ TEST(TimingManagerTest, ReleaseMakesTheNextQueryDecideAgain) {
 
 TEST(TimingManagerTest, NotOpenedThrows) {
   TimingChain chain({"a"});
+  EXPECT_THROW(chain.overwriter_.GetTimingInfo(0), SynthesizerException);
+  chain.overwriter_.SetTimingSource(&chain.manager_);
   try {
     chain.manager_.GetTimingInfo(0);
     FAIL();
   } catch (const SynthesizerException& e) {
     EXPECT_STREQ(e.what(), "TimingManager::GetTimingInfo() Not opened.");
   }
+  ASSERT_TRUE(chain.Open());
+  EXPECT_EQ(chain.overwriter_.GetPdfDuration(0, 1), 3u);
 }
 
 TEST(ExclusiveTimingManagerTest, ThreadsSeeTheSameTimingsAsOneThread) {
