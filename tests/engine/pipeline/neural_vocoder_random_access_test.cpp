@@ -128,6 +128,19 @@ TEST(NeuralVocoderRandomAccess, ShortUtteranceRunsOneSegmentPaddedWithItsLastFra
     EXPECT_EQ(f.model.calls.size(), 1u);
 }
 
+TEST(NeuralVocoderRandomAccess, SeekStartsASegmentWithRealLeftContext) {
+    Feeder f(40);
+    ASSERT_TRUE(f.feeder.Open(NoLabels()));
+    EXPECT_EQ(f.feeder.Seek(10, FROM_BEGIN), 10u);
+    GeneratedParameters<double> block(2, 4);
+    ASSERT_EQ(f.feeder.Read(2, block), 2u);
+    EXPECT_EQ(block.GetVector(0)[0], 10.0);
+    EXPECT_EQ(block.GetVector(1)[0], 11.0);
+    ASSERT_EQ(f.model.calls.size(), 1u);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(FrameFeature(f.model.calls[0], slot)[0], 7.0f + slot);
+    EXPECT_EQ(f.feeder.GetPosition(), 12u);
+}
+
 TEST(NeuralVocoderRandomAccess, RefusesAWrongBlockBeforeReadingAnything) {
     Feeder f(10);
     ASSERT_TRUE(f.feeder.Open(NoLabels()));
