@@ -166,6 +166,7 @@ uint32_t HmmModel::GetPdfIndex(uint64_t tree, const AnalyzedContext& label) cons
 }
 
 const float* HmmModel::GetPdf(const PdfInfo& query) const {
+  if (query.label == nullptr) return nullptr;
   size_t chosen = 0;
   for (size_t i = 0; i < trees_.size(); ++i) {
     if (trees_[i]->GetState() == query.state && trees_[i]->GetHeaderPatterns().Match(*query.label)) {

@@ -26,7 +26,7 @@ class IPdfSelector {
  public:
   virtual ~IPdfSelector() = default;
   // The first of GetFloatsPerPdf() floats of the chosen PDF; null when the
-  // model holds no PDF.
+  // model holds no PDF or the query has no label.
   virtual const float* GetPdf(const PdfInfo& query) const = 0;
 };
 
