@@ -18,6 +18,7 @@
 #include "engine/foundation/stream_adapters.h"
 #include "engine/foundation/trie_tree.h"
 #include "engine/foundation/wav_header.h"
+#include "engine/hmm/hmm_voice_set.h"
 #include "engine/hmm/label_pattern.h"
 #include "engine/hmm/question_table.h"
 #include "engine/label/label_analyzer.h"
@@ -186,6 +187,22 @@ void Patterns() {
           Stored(question_pool) + Stored(questions) + "x^x-i+x=x\nC-a\nC-i\nnone");
 }
 
+// A seed that does not load would only teach the fuzzer the first refusal.
+void WriteVoices(const std::string& name, const std::vector<std::string>& blocks) {
+    const std::string package = voicegen::BuildPackage(blocks);
+    orvane2::LabelAnalyzer analyzer;
+    analyzer.SetFormat("*^*-*+*=*");
+    orvane2::MemoryStream stream;
+    stream.Write(package.data(), package.size());
+    stream.Seek(0, orvane2::FROM_BEGIN);
+    orvane2::HmmVoiceSet voices;
+    if (!voices.Load(&analyzer, stream) || voices.GetCount() != blocks.size()) {
+        std::cerr << "fuzz_seeds: voice package " << name << " does not load\n";
+        std::exit(1);
+    }
+    Write("hmm_voice_set", name, package);
+}
+
 void Voices() {
     voicegen::VoiceWriter voice;
     voice.SetBasics(48000, 240, 5, {"mgc", "lf0"});
@@ -225,19 +242,23 @@ void Voices() {
         for (int k = 0; k < 5; ++k) duration.floats.push_back(1.0f);
     }
     voice.AddDurationModel("DURATION", duration);
-    Write("hmm_voice_set", "one_voice.bin", voicegen::BuildPackage({voice.Build(false)}));
-    Write("hmm_voice_set", "enciphered.bin", voicegen::BuildPackage({voice.Build(true)}));
+    WriteVoices("one_voice.bin", {voice.Build(false)});
+    WriteVoices("enciphered.bin", {voice.Build(true)});
+    voicegen::VoiceWriter modified = voice;
+    modified.AddStreamLine("USE_VOICE_MODIFICATION[DUR]:[2-6][-][0-0][MEAN][ADD]:*-a+*,0.5");
+    modified.AddStreamLine("USE_VOICE_MODIFICATION[mgc]:[-][-][-][VARIANCE][MULTIPLY]:*-a+*,2");
+    modified.AddStreamLine("SLUR_SMOOTHING_PATTERNS:*-a+*,*-i+*");
+    WriteVoices("modified.bin", {modified.Build(false)});
 
     voicegen::VoiceWriter small;
     small.SetBasics(16000, 80, 5, {"mgc"});
     small.AddStreamLine("OPTION[mgc]:a=1, b = 2");
-    small.AddStreamLine("USE_VOICE_MODIFICATION[mgc]:[-][-][-][VARIANCE][MULTIPLY]:*-a+*,2");
     voicegen::StreamDesc plain;
     plain.name = "mgc";
     plain.model.counts = {1};
     plain.model.floats = {4.0f, 1.0f};
     small.AddStream(plain);
-    Write("hmm_voice_set", "two_voices.bin", voicegen::BuildPackage({small.Build(false), voice.Build(false)}));
+    WriteVoices("two_voices.bin", {small.Build(false), voice.Build(false)});
 }
 
 }  // namespace
