@@ -150,9 +150,11 @@ public:
     std::int64_t runs = 0;
 };
 
+// Argument: sample-feature values per sample (0: frame features only).
 void BM_NeuralVocoderFeederPerSegment(benchmark::State& state) {
     const std::uint64_t frames = 800;
     IdleModel model;
+    model.settings.sample_feature_dimension = static_cast<std::uint64_t>(state.range(0));
     FrameSource lf0 = FrameSource::Constant(1, frames, std::log(150.0));
     FrameSource clf0 = FrameSource::Constant(1, frames, std::log(150.0));
     FrameSource mgc = FrameSource::Constant(60, frames, 0.1);
@@ -169,7 +171,7 @@ void BM_NeuralVocoderFeederPerSegment(benchmark::State& state) {
     state.counters["time_per_segment"] = benchmark::Counter(
         static_cast<double>(model.runs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_NeuralVocoderFeederPerSegment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NeuralVocoderFeederPerSegment)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvane2

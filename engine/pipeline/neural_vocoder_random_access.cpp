@@ -218,23 +218,34 @@ std::uint64_t NeuralVocoderRandomAccess::SampleFeatureGenerator::Read(std::uint6
     if (static_cast<std::int64_t>(position_) != next_frame_) {
         ReleaseCache();
     }
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
     for (std::uint64_t i = 0; i < n; ++i) {
         const double lf0 = lf0_buffer_.GetVector(i)[0];
         const bool voiced = lf0 != kParameterNotSet && std::isfinite(lf0);
         const double step = voiced ? phase_step_ * std::exp(lf0) : 0.0;
+        // The sine advances by rotating a phasor, set from the phase once a
+        // frame, instead of one sin() per sample.
+        const double rotate_cos = std::cos(step);
+        const double rotate_sin = std::sin(step);
+        double phasor_cos = std::cos(phase_);
+        double phasor_sin = std::sin(phase_);
         double* out = parameters.GetVector(i);
         for (std::uint64_t s = 0; s < period; ++s) {
             double* v = out + s * dim;
             const double noise = random_.Generate();
             if (voiced) {
-                phase_ += step;
-                if (phase_ > 2.0 * std::numbers::pi) phase_ -= 2.0 * std::numbers::pi;
-                v[0] = kSineAmplitude * std::sin(phase_) + kVoicedNoise * noise;
+                const double c = phasor_cos * rotate_cos - phasor_sin * rotate_sin;
+                phasor_sin = phasor_sin * rotate_cos + phasor_cos * rotate_sin;
+                phasor_cos = c;
+                v[0] = kSineAmplitude * phasor_sin + kVoicedNoise * noise;
             } else {
                 v[0] = kUnvoicedNoise * noise;
             }
             if (dim > 1) v[1] = voiced ? 1.0 : 0.0;
             for (std::uint64_t k = 2; k < dim; ++k) v[k] = 0.0;
+        }
+        if (voiced) {
+            phase_ = std::fmod(phase_ + step * static_cast<double>(period), kTwoPi);
         }
     }
     position_ += n;
