@@ -43,6 +43,10 @@ bool Vocoder::Open(const ILabel& labels) {
     if (filter_ == nullptr || excitation_source_ == nullptr || filter_parameter_source_ == nullptr) {
         throw std::logic_error("Vocoder::Open() No source.");
     }
+    // The filter reads its own number of coefficients from every frame.
+    if (const auto* mlsa = dynamic_cast<const MlsaFilter*>(filter_); mlsa != nullptr && mlsa->GetSize() > dimension_) {
+        throw std::logic_error("Vocoder::Open() Filter is wider than the parameters.");
+    }
     labels_ = &labels;
     position_ = 0;
     if (!excitation_source_->Open(labels) || !filter_parameter_source_->Open(labels) ||

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/foundation/exceptions.h"
@@ -57,6 +58,11 @@ TEST(Vocoder, RefusesUseWhileClosedAndEmptyFrames) {
     EXPECT_THROW(c.vocoder.Read(1, empty), SynthesizerException);
     c.mgc.open_result = false;
     EXPECT_FALSE(c.vocoder.Open(NoLabels()));
+
+    // A filter wider than the frames it is given would read past them.
+    MlsaFilter wide(12, 5);
+    Vocoder mismatched(&wide, &c.excitation, &c.mgc, &c.alpha, 10);
+    EXPECT_THROW(mismatched.Open(NoLabels()), std::logic_error);
 }
 
 TEST(Vocoder, ShortSourcesKeepAllThreeAligned) {
