@@ -111,6 +111,11 @@ std::uint64_t NeuralVocoderRandomAccess::FrameFeatureGenerator::Read(std::uint64
     std::uint64_t n = count;
     for (Stream& s : streams_) {
         if (s.source == nullptr || s.width == 0) continue;
+        // A stream can never fill more than the whole feature vector.
+        if (s.width > settings_.feature_width) {
+            throw SynthesizerException(std::string("FrameFeatureGenerator::Read() Dimension of ") + s.name +
+                                       " is wrong.");
+        }
         EnsureShape(s.buffer, count, s.width);
         n = std::min(n, s.source->Read(n, s.buffer));
     }
@@ -335,13 +340,23 @@ std::uint64_t NeuralVocoderRandomAccess::GetPosition() {
 
 void NeuralVocoderRandomAccess::SizeBuffers() {
     const NeuralVocoderSettings& s = settings_;
+    // The settings come from the voice's files: refuse sizes whose products
+    // would wrap or exhaust memory instead of sizing buffers from them.
+    constexpr std::uint64_t kMaxValues = std::uint64_t{1} << 28;
+    std::uint64_t frame_values = 0, sample_width = 0, sample_values = 0, out_values = 0;
+    if (__builtin_mul_overflow(s.segment_length, s.feature_width, &frame_values) ||
+        __builtin_mul_overflow(s.frame_period, s.sample_feature_dimension, &sample_width) ||
+        __builtin_mul_overflow(s.segment_length, sample_width, &sample_values) ||
+        __builtin_mul_overflow(s.segment_length, s.frame_period, &out_values) || frame_values > kMaxValues ||
+        sample_values > kMaxValues || out_values > kMaxValues || s.recurrent_feature_dimension > kMaxValues) {
+        throw SynthesizerException("NeuralVocoderRandomAccess::Read() Segment settings are wrong.");
+    }
     EnsureShape(segment_frames_, s.segment_length, s.feature_width);
-    frame_floats_.resize(s.segment_length * s.feature_width);
-    const std::uint64_t sample_width = s.frame_period * s.sample_feature_dimension;
+    frame_floats_.resize(frame_values);
     if (sample_width != 0) {
         EnsureShape(segment_samples_, s.segment_length, sample_width);
     }
-    sample_floats_.resize(s.segment_length * sample_width);
+    sample_floats_.resize(sample_values);
     if (recurrent_state_.size() != s.recurrent_feature_dimension) {
         recurrent_state_.assign(s.recurrent_feature_dimension, 0.0f);
     }

@@ -185,6 +185,27 @@ TEST(NeuralVocoderRandomAccess, FailedRunIsAFailureNotAudio) {
     EXPECT_EQ(f.model.flags.back(), 0u);  // a fresh start after the failure
 }
 
+TEST(NeuralVocoderRandomAccess, RefusesSegmentSettingsThatCannotWork) {
+    const struct {
+        std::uint64_t segment, left, right, period;
+    } cases[] = {{10, 5, 5, 4}, {10, 3, 2, 0}, {std::uint64_t{1} << 62, 3, 2, 4}};
+    for (const auto& c : cases) {
+        Feeder f(20);
+        f.model.settings.segment_length = c.segment;
+        f.model.settings.left_margin_length = c.left;
+        f.model.settings.right_margin_length = c.right;
+        f.model.settings.frame_period = c.period;
+        ASSERT_TRUE(f.feeder.Open(NoLabels()));
+        GeneratedParameters<double> block(2, c.period == 0 ? 1 : c.period);
+        if (c.period == 0) {
+            EXPECT_THROW(f.feeder.Read(2, block), SynthesizerException);  // no such block width
+            continue;
+        }
+        EXPECT_THROW(f.feeder.Read(2, block), SynthesizerException) << c.segment;
+        EXPECT_TRUE(f.model.calls.empty());
+    }
+}
+
 TEST(NeuralVocoderRandomAccess, NonFiniteModelOutputBecomesSilence) {
     Feeder f(20);
     f.model.poison = true;
