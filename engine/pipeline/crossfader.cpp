@@ -12,6 +12,11 @@ Crossfader::Crossfader(IRandomAccessParameter<double>* source, ITimingInfoGetter
     if (block_length == 0) {
         throw std::logic_error("Crossfader() Block length is zero.");
     }
+    // A length computed from a too-short segment wraps to a huge number.
+    constexpr std::uint64_t kMaxBlock = std::uint64_t{1} << 24;
+    if (block_length > kMaxBlock || crossfade_length > kMaxBlock) {
+        throw std::logic_error("Crossfader() Block length is too large.");
+    }
 }
 
 bool Crossfader::Open(const ILabel& labels) {

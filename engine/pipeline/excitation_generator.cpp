@@ -1,5 +1,6 @@
 #include "engine/pipeline/excitation_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,8 +25,11 @@ std::unique_ptr<IExcitation> MakeExcitation(std::int32_t type, bool soft_decisio
             return std::make_unique<SimpleExcitation>();
         case 1: {
             auto mixed = std::make_unique<MixedExcitation>(random_algorithm, soft_decision);
-            // Room for a band delay of one whole period at the lowest pitch.
-            mixed->ReserveDelay(static_cast<std::uint64_t>(std::ceil(max_period)) + 1);
+            // Room for a band delay of one whole period at the lowest pitch
+            // (bounded, so that an absurd rate cannot demand the memory;
+            // longer delays are clamped).
+            constexpr double kMaxReservedDelay = 65536.0;
+            mixed->ReserveDelay(static_cast<std::uint64_t>(std::ceil(std::min(max_period, kMaxReservedDelay))) + 1);
             return mixed;
         }
         case 2:

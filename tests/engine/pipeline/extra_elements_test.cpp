@@ -110,6 +110,7 @@ TEST(Crossfader, BlendsOverlappingBlocksLinearly) {
         EXPECT_EQ(count, 12u);
     }
     EXPECT_THROW(Crossfader(&source, nullptr, 1, 0, 4), std::logic_error);
+    EXPECT_THROW(Crossfader(&source, nullptr, 1, std::uint64_t{100} - 200, 200), std::logic_error);
 }
 
 TEST(LabelLogF0Generator, WritesTheNoteOfEachFrameOrZero) {
