@@ -8,8 +8,10 @@
  * interface. Strings are NUL-terminated UTF-8.
  *
  * The host calls these functions from one thread at a time. Callbacks run on
- * the library's worker threads; a callback must not call SorvelAPI_CloseSpeech
- * for its own job (the library detects it and returns an error).
+ * the library's worker threads. SorvelAPI_CloseSpeech and SorvelAPI_End wait
+ * for those threads, so called from inside a callback they refuse with -3
+ * instead of waiting for themselves. SorvelAPI_End joins every thread of the
+ * library: none runs after it returns.
  *
  * This header compiles as C and as C++.
  */
@@ -181,7 +183,12 @@ SORVEL_API_EXPORT int SorvelAPI_VoiceLoadFromFullPath(const char* path);
 SORVEL_API_EXPORT int SorvelAPI_VoiceClear(void);
 
 /* Text-to-speech jobs. The optional arrays set per-state elapsed times and
- * per-frame C0 and log F0 before synthesis. */
+ * per-frame C0 and log F0 before synthesis (used only when the elapsed-time
+ * and C0 counts are positive and frameLogF0 is not null; a null array with a
+ * positive count, or a negative count, is refused with -3). *jobId is written
+ * before the first callback of the job can run; on failure it is untouched.
+ * A job keeps its voice loaded until it is closed, even across
+ * SorvelAPI_VoiceClear. */
 SORVEL_API_EXPORT int SorvelAPI_TextToSpeech(int64_t* jobId, const char* langName, const JobParam* jobParam,
                                              const char* text, const double* elapsedTimes,
                                              int32_t elapsedTimeCount, const double* frameC0,
@@ -190,7 +197,8 @@ SORVEL_API_EXPORT int SorvelAPI_TextToSpeech(int64_t* jobId, const char* langNam
 SORVEL_API_EXPORT int SorvelAPI_GetData(int32_t jobId, int16_t* samples, uint32_t capacity, uint32_t* got);
 SORVEL_API_EXPORT int SorvelAPI_CloseSpeech(int32_t jobId);
 
-/* Text-to-kana jobs: the tagged text is read piecewise, without NUL. */
+/* Text-to-kana jobs: the tagged text is read piecewise, without NUL. The
+ * text callback gets 102 and then 103 for each job, on a library thread. */
 SORVEL_API_EXPORT int SorvelAPI_TextToKana(int64_t* jobId, const char* langName, const JobParam* jobParam,
                                            const char* text);
 SORVEL_API_EXPORT int SorvelAPI_GetKana(int32_t jobId, char* buffer, uint32_t capacity, uint32_t* got,
@@ -199,9 +207,12 @@ SORVEL_API_EXPORT int SorvelAPI_CloseKana(int32_t jobId);
 
 /* Analysis and parameter generation without audio.
  * tagged: the caller's buffer; it must hold the whole tagged text and its
- *   NUL (the interface carries no size).
- * The three arrays are allocated by the library with malloc(); the host
- * releases each with free(). */
+ *   NUL (the interface carries no size). SorvelAPI_TextToKana gives the same
+ *   text piecewise when its length is not known in advance.
+ * Every pointer must be valid (-3 otherwise). The three arrays are allocated
+ * by the library with malloc() and are never null after success, even when
+ * their count is 0; the host releases each with free(). After a failure all
+ * three are null with count 0. */
 SORVEL_API_EXPORT int SorvelAPI_GetPhonemeData(const char* langName, const char* text, char* tagged,
                                                double** elapsedTimes, int32_t* elapsedTimeCount,
                                                double** frameC0, int32_t* frameC0Count,
