@@ -113,6 +113,44 @@ TEST(Vocoder, SeekToTheSamePositionTouchesNoSource) {
     EXPECT_EQ(c.excitation.position, 7u);
 }
 
+// A broken upstream frame (NaN in the spectrum or the pitch) must come out
+// as silence, not as full-scale noise, and the frames after it as speech.
+TEST(Vocoder, BrokenFramesComeOutSilentAndTheRestStaysFinite) {
+    const std::uint64_t fs = 16000, order = 24, frame = 80, frames = 20;
+    const double alpha = 0.42;
+    const std::vector<double> cep = waveform_test::VowelMelCepstrum(order, alpha, fs, waveform_test::VowelA(), 0.0);
+    FrameSource lf0 = FrameSource::Constant(1, frames, std::log(150.0));
+    FrameSource bap = FrameSource::Constant(22, frames, 0.8);
+    FrameSource mgc(order + 1, std::vector<std::vector<double>>(frames, cep));
+    FrameSource alphas = FrameSource::Constant(1, frames, alpha);
+    mgc.Frames()[5][3] = NAN;
+    mgc.Frames()[9][0] = INFINITY;
+    lf0.Frames()[12][0] = NAN;
+    bap.Frames()[14][16] = NAN;
+    alphas.Frames()[16][0] = NAN;
+    ExcitationGenerator excitation(&lf0, &bap, fs, 1, true, 0, 22);
+    MlsaFilter filter(order + 1, 5);
+    Vocoder vocoder(&filter, &excitation, &mgc, &alphas, order + 1);
+    ASSERT_TRUE(vocoder.Open(NoLabels()));
+    GeneratedParameters<double> block(frames, frame);
+    ASSERT_EQ(vocoder.Read(frames, block), frames);
+    double peak = 0.0;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        for (std::uint64_t k = 0; k < frame; ++k) {
+            const double s = block.GetVector(i)[k];
+            ASSERT_TRUE(std::isfinite(s)) << i << " " << k;
+            if (i == 5 || i == 9) {
+                EXPECT_EQ(s, 0.0);
+            }
+            peak = std::max(peak, std::fabs(s));
+        }
+    }
+    double late = 0.0;
+    for (std::uint64_t k = 0; k < frame; ++k) late = std::max(late, std::fabs(block.GetVector(19)[k]));
+    EXPECT_GT(late, 0.0);
+    EXPECT_LT(peak, 1e3);
+}
+
 // Excitation at 120 Hz through a vowel spectrum: the autocorrelation of the
 // output peaks at the 120 Hz lag.
 TEST(Vocoder, PitchOfTheExcitationSurvivesTheFilter) {
