@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/api/api_paths.h"
+#include "engine/api/api_state.h"
 #include "engine/api/callback_scope.h"
 #include "engine/api/parameter_block.h"
 #include "engine/api/sorvel_notifier.h"
@@ -63,6 +64,21 @@ TEST(ApiPaths, SplitsTheLastComponentOnEitherSeparator) {
     EXPECT_EQ(tail.parent, c.parent) << c.path;
     EXPECT_EQ(tail.last, c.last) << c.path;
   }
+}
+
+TEST(ApiState, JobIdsCountFromOneAndWrapToOne) {
+  ApiState state;
+  EXPECT_EQ(state.NextJobId(), 1);
+  EXPECT_EQ(state.NextJobId(), 2);
+  state.job_counter = 2147483646;
+  EXPECT_EQ(state.NextJobId(), 2147483647);
+  EXPECT_EQ(state.NextJobId(), 1);
+  ASSERT_NE(state.block, nullptr);
+  EXPECT_EQ(state.block->size, 512u);
+  state.Fini();
+  EXPECT_EQ(state.block, nullptr);
+  state.EnsureParameterBlock();
+  EXPECT_FLOAT_EQ(state.block->masterVolume, 1.0f);
 }
 
 ParameterBlock DefaultBlock() {

@@ -205,8 +205,14 @@ static volatile int close_from_callback_result = 1;
 static int end_from_callback = 0;
 static volatile int end_from_callback_result = 1;
 
+/* The host's job-id variable of the job being started: the library must have
+ * written it before the job's first callback. */
+static volatile int64_t* watched_job = NULL;
+static volatile int id_was_late = 0;
+
 static void OnEvent(int32_t code, int64_t job, int64_t ms, const char* text, int64_t last) {
   if (last != 0) last_argument_nonzero = 1;
+  if (code == SORVEL_EVENT_BEGIN && watched_job != NULL && *watched_job != job) id_was_late = 1;
   Record(code, job, ms, text);
 }
 
@@ -221,6 +227,7 @@ static void OnWaveform(int32_t code, int64_t job, uint64_t ms, int64_t last) {
 
 static void OnText(int32_t code, int64_t job, int64_t last) {
   if (last != 0) last_argument_nonzero = 1;
+  if (code == SORVEL_TEXT_BEGIN && watched_job != NULL && *watched_job != job) id_was_late = 1;
   if (end_from_callback && code == SORVEL_TEXT_BEGIN) {
     end_from_callback = 0;
     end_from_callback_result = api.End();
@@ -464,11 +471,14 @@ static void SpeechJob(void) {
   SetSpeaker("plain", 1.0f);
   ResetEvents();
   JobParam mode13 = {13};
+  watched_job = &job;
   CHECK_EQ(SORVEL_OK, api.TextToSpeech(&job, "zh", &mode13, text, NULL, 0, NULL, 0, NULL, 0));
   CHECK(job > 0);
   int peak = 0, saw_end = 0;
   const long samples = Drain(job, &peak, &saw_end);
   CHECK(saw_end);
+  watched_job = NULL;
+  CHECK(!id_was_late);
   /* 2400 samples per label at 24 kHz, delivered at 48 kHz. */
   const int labels = CountEvents(SORVEL_EVENT_LABEL, job);
   last_label_count = labels;
@@ -673,10 +683,13 @@ static void KanaAndPhonemeData(void) {
   CHECK_EQ(SORVEL_ERROR_INTERNAL, api.TextToKana(&job, "fr", &kana_mode, "hello"));
   CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.TextToKana(&job, "zh", &kana_mode, "#"));
   ResetEvents();
+  watched_job = &job;
   CHECK_EQ(SORVEL_OK, api.TextToKana(&job, "zh", &kana_mode, "hello world"));
+  CHECK(WaitForEvent(SORVEL_TEXT_END, job, 1));
+  watched_job = NULL;
+  CHECK(!id_was_late);
   CHECK_EQ(SORVEL_OK, api.TextToKana(&second, "zh", &mode32, "hello world"));
   CHECK_EQ(job + 1, second); /* one counter for all jobs */
-  CHECK(WaitForEvent(SORVEL_TEXT_END, job, 1));
   CHECK(WaitForEvent(SORVEL_TEXT_END, second, 1));
   pthread_mutex_lock(&event_lock);
   for (int j = 0; j < 2; ++j) {
@@ -769,6 +782,16 @@ int main(int argc, char** argv) {
   block.size = 512;
   CHECK_EQ(SORVEL_OK, api.GetParam(&block, &size));
   CHECK(block.masterVolume == 1.0f && block.eventCallback == NULL && block.speakerCount == 0);
+  /* Without voices the block is taken, but no voice could be updated. */
+  block.masterVolume = 2.0f;
+  block.eventCallback = OnEvent;
+  CHECK_EQ(SORVEL_VOICE_NOT_UPDATED, api.SetParam(&block));
+  ParameterBlock taken;
+  memset(&taken, 0, sizeof taken);
+  taken.size = 324;
+  size = 324;
+  CHECK_EQ(SORVEL_OK, api.GetParam(&taken, &size));
+  CHECK(taken.masterVolume == 2.0f && taken.eventCallback == OnEvent);
   CHECK_EQ(SORVEL_ERROR_UNKNOWN_JOB, api.CloseSpeech((int32_t)job));
   CHECK_EQ(SORVEL_OK, api.LangLoad(Path("lang/zh_CN"), "zh"));
   CHECK_EQ(SORVEL_OK, api.VoiceLoadFromFullPath(Path("voices/plain/voice.bin")));
