@@ -729,6 +729,8 @@ static void EndingFromACallbackIsRefused(void) {
   CHECK_EQ(SORVEL_OK, api.CloseKana((int32_t)job));
 }
 
+static void* WarmUp(void* unused) { return unused; }
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s <scratch directory>\n", argv[0]);
@@ -747,6 +749,11 @@ int main(int argc, char** argv) {
   WriteFile(Path("lang/user.dic"), "user words\n");
 
   void* library = LoadApi(SORVEL_TEST_LIBRARY);
+  /* Sanitizer runtimes start a helper thread with the first thread of the
+   * process: let that happen before the baseline is taken. */
+  pthread_t warm_up;
+  if (pthread_create(&warm_up, NULL, WarmUp, NULL) == 0) pthread_join(warm_up, NULL);
+  SleepMs(50);
   const int threads_before = CountThreads();
 
   BeforeInit();
