@@ -1,14 +1,16 @@
-// A vowel-like spectral envelope as a mel-cepstrum, and a minimal WAV
-// writer, for listening tests of the vocoder.
+// A vowel-like spectral envelope as a mel-cepstrum, and a WAV helper, for
+// listening tests of the vocoder.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "engine/foundation/wav_file.h"
 
 namespace orvane2::waveform_test {
 
@@ -52,35 +54,21 @@ inline std::vector<double> VowelMelCepstrum(std::uint64_t order, double alpha, d
 
 inline std::vector<Formant> VowelA() { return {{730, 90}, {1090, 110}, {2440, 160}, {3400, 250}}; }
 
-// 16-bit mono PCM; samples are scaled so the peak sits at 80 % of full scale.
+// 16-bit mono PCM through the engine's WAV writer; samples are scaled so the
+// peak sits at 80 % of full scale.
 inline bool WriteWav(const std::string& path, const std::vector<double>& samples, std::uint32_t rate) {
     double peak = 0.0;
     for (double s : samples) peak = std::max(peak, std::fabs(s));
     const double scale = peak > 0.0 ? 0.8 * 32767.0 / peak : 0.0;
-    std::ofstream out(path, std::ios::binary);
-    if (!out) return false;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        out.put(static_cast<char>(v & 0xFF));
-        out.put(static_cast<char>(v >> 8));
-    };
-    const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + data_bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(data_bytes);
-    for (double s : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * scale))));
-    return static_cast<bool>(out);
+    WavFile wav;
+    wav.GetHeader().sampling_rate = rate;
+    wav.GetHeader().byte_rate = rate * 2;
+    if (!wav.Open(path)) return false;
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(samples.size());
+    for (double s : samples) pcm.push_back(static_cast<std::int16_t>(std::lround(s * scale)));
+    wav.Write(pcm.data(), pcm.size() * sizeof(std::int16_t));
+    return wav.Close();
 }
 
 }  // namespace orvane2::waveform_test
