@@ -803,8 +803,9 @@ int main(int argc, char** argv) {
   CHECK_EQ(SORVEL_OK, api.LangLoad(Path("lang/zh_CN"), "zh"));
   CHECK_EQ(SORVEL_OK, api.VoiceLoadFromFullPath(Path("voices/plain/voice.bin")));
   CHECK_EQ(SORVEL_OK, api.TextToSpeech(&job, "zh", &speech_mode, "hello", NULL, 0, NULL, 0, NULL, 0));
-  CHECK_EQ(SORVEL_OK, api.End());
+  CHECK_EQ(SORVEL_OK, api.TextToKana(&job, "zh", &kana_mode, "hello"));
 
+  /* Unloading without End releases the open jobs, voice and language. */
   dlclose(library);
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);
