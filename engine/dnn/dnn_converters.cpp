@@ -1,0 +1,182 @@
+#include "engine/dnn/dnn_converters.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/foundation/exceptions.h"
+#include "engine/label/analyzed_label.h"
+
+namespace orvane2 {
+
+namespace {
+constexpr const char* kNotOpened = "Failed to seek. Label compiler is not opened.";
+}
+
+DnnLabelConverter::DnnLabelConverter(const DnnLabelCompiler* compiler, IRandomAccessParameter<double>* source,
+                                     ITimingInfoGetter* timing, std::vector<Range> ranges)
+    : compiler_(compiler), source_(source), timing_(timing), ranges_(std::move(ranges)) {
+    if (compiler_ == nullptr || source_ == nullptr || timing_ == nullptr) {
+        throw std::invalid_argument("DnnLabelConverter::DnnLabelConverter() Null pointer.");
+    }
+}
+
+bool DnnLabelConverter::Open(const ILabel& labels) {
+    labels_ = nullptr;
+    if (!source_->Open(labels)) return false;
+    labels_ = &labels;
+    return true;
+}
+
+void DnnLabelConverter::Close() { labels_ = nullptr; }
+
+std::uint64_t DnnLabelConverter::Seek(std::int32_t offset, std::int32_t direction) {
+    return source_->Seek(offset, direction);
+}
+
+std::uint64_t DnnLabelConverter::GetPosition() { return source_->GetPosition(); }
+
+std::uint64_t DnnLabelConverter::Read(std::uint64_t count, IParameters<double>& out) {
+    if (labels_ == nullptr) throw SynthesizerException(kNotOpened);
+    if (count == 0) return 0;
+    const std::uint64_t start = source_->GetPosition();
+    const std::uint64_t n = source_->Read(count, out);
+    if (n == 0) return 0;
+    const std::uint64_t width = out.GetVectorLength();
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint64_t p = start + i;
+        const ITimingInfoGetter::TimingInfo& info = timing_->GetTimingInfo(p);
+        if (info.phoneme_length == 0 || info.state_length == 0 || info.phoneme >= labels_->GetSize()) {
+            SeekSourceTo(*source_, p);
+            return i;
+        }
+        const AnalyzedContext& context = labels_->GetContext(info.phoneme);
+        double* row = out.GetVector(i);
+        bool failed = false;
+        if (ranges_.empty()) {
+            failed = !compiler_->CompileFrame(context, info, row, 0, width).IsSuccess();
+        } else {
+            for (const Range& range : ranges_) {
+                const std::uint64_t end = std::min(range.second, width);
+                if (range.first >= end) continue;
+                if (!compiler_->CompileFrame(context, info, row, range.first, end).IsSuccess()) {
+                    failed = true;
+                    break;
+                }
+            }
+        }
+        if (failed) {
+            SeekSourceTo(*source_, p);
+            return i;
+        }
+    }
+    return n;
+}
+
+DnnParameterConverter::DnnParameterConverter(DnnEngine* engine, IRandomAccessParameter<double>* source,
+                                             ITimingInfoGetter* timing, std::uint64_t input_offset,
+                                             std::uint64_t input_dimension, std::uint64_t output_dimension,
+                                             std::uint64_t segment_length, std::string name)
+    : engine_(engine),
+      source_(source),
+      timing_(timing),
+      input_offset_(input_offset),
+      input_dimension_(input_dimension),
+      output_dimension_(output_dimension),
+      segment_length_(segment_length),
+      name_(std::move(name)) {
+    if (engine_ == nullptr || source_ == nullptr) {
+        throw std::invalid_argument("DnnParameterConverter::DnnParameterConverter() Null pointer.");
+    }
+}
+
+void DnnParameterConverter::ClearBuffers() noexcept {
+    work_.clear();
+    network_input_.clear();
+    network_output_.clear();
+}
+
+bool DnnParameterConverter::Open(const ILabel& labels) {
+    ClearBuffers();
+    labels_ = nullptr;
+    if (!source_->Open(labels)) return false;
+    labels_ = &labels;
+    return true;
+}
+
+void DnnParameterConverter::Close() {
+    labels_ = nullptr;
+    ClearBuffers();
+}
+
+std::uint64_t DnnParameterConverter::Seek(std::int32_t offset, std::int32_t direction) {
+    return source_->Seek(offset, direction);
+}
+
+std::uint64_t DnnParameterConverter::GetPosition() { return source_->GetPosition(); }
+
+std::uint64_t DnnParameterConverter::Read(std::uint64_t count, IParameters<double>& out) {
+    if (labels_ == nullptr) throw SynthesizerException(kNotOpened);
+    if (count == 0) return 0;
+    if (out.GetVectorLength() < output_dimension_) {
+        throw std::logic_error("DnnParameterConverter::Read() Vector length is too short.");
+    }
+    const std::uint64_t start = source_->GetPosition();
+    const std::uint64_t width = input_offset_ + input_dimension_;
+    work_.assign(count * width, 0.0);
+    VectorParameterWrapper<double> work(work_.data(), width);
+    const std::uint64_t n = std::min(source_->Read(count, work), count);
+    if (n == 0) {
+        ClearBuffers();
+        return 0;
+    }
+    const std::uint64_t segment = std::max<std::uint64_t>(segment_length_, 1);
+    const std::uint64_t padded = (n + segment - 1) / segment * segment;
+    network_input_.assign(padded * input_dimension_, 0.0f);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const double* frame = work_.data() + i * width + input_offset_;
+        float* to = network_input_.data() + i * input_dimension_;
+        for (std::uint64_t j = 0; j < input_dimension_; ++j) to[j] = static_cast<float>(frame[j]);
+    }
+    const StatusCode status = engine_->RunModel(network_input_, network_output_);
+    network_input_.clear();
+    if (!status.IsSuccess() || network_output_.size() < n * output_dimension_) {
+        SeekSourceTo(*source_, start);
+        ClearBuffers();
+        return 0;
+    }
+    for (std::uint64_t i = 0; i < n; ++i) {
+        double* row = out.GetVector(i);
+        const float* from = network_output_.data() + i * output_dimension_;
+        for (std::uint64_t j = 0; j < output_dimension_; ++j) row[j] = static_cast<double>(from[j]);
+    }
+    ClearBuffers();
+    return n;
+}
+
+bool PdfSequenceInfoGenerator::Open(const ILabel& labels) {
+    if (states_ == 0 || states_ > 255) return false;
+    records_.clear();
+    const std::uint64_t phonemes = labels.GetSize();
+    if (phonemes > 65536) return false;
+    records_.resize(phonemes * states_);
+    for (std::uint64_t j = 0; j < phonemes; ++j) {
+        for (std::uint64_t k = 0; k < states_; ++k) {
+            TimingInfo& r = records_[j * states_ + k];
+            r.phoneme = static_cast<std::uint16_t>(j);
+            r.state = static_cast<std::uint8_t>(k);
+            r.frame_in_phoneme = static_cast<std::uint32_t>(k);
+            r.frame_in_state = 0;
+            r.phoneme_length = static_cast<std::uint32_t>(states_);
+            r.state_length = 1;
+            r.state_count = static_cast<std::uint8_t>(states_);
+        }
+    }
+    return true;
+}
+
+const ITimingInfoGetter::TimingInfo& PdfSequenceInfoGenerator::GetTimingInfo(std::uint64_t index) {
+    if (index >= records_.size()) return empty_;
+    return records_[index];
+}
+
+}  // namespace orvane2
