@@ -23,8 +23,15 @@ int VoiceParams::Create(const std::string& path) {
   return SORVEL_OK;
 }
 
+VoiceParams::~VoiceParams() {
+  if (voice != nullptr) OutputLog(kLogTrace, "VoiceParams %s destructed.", name.c_str());
+}
+
 int VoiceParamsList::Create(const std::string& path) {
-  const std::string name = SplitLastComponent(SplitLastComponent(path).parent).last;
+  // The name as the host sees it in the 80-byte fields, so that a name
+  // read back from GetParam finds its voice again.
+  const std::string name =
+      SplitLastComponent(SplitLastComponent(path).parent).last.substr(0, SORVEL_NAME_SIZE - 1);
   // A bare file name has no directory to name the voice after.
   if (name.empty()) return SORVEL_ERROR_INVALID_ARGUMENT;
   for (const auto& voice : voices_) {

@@ -15,7 +15,9 @@
 namespace orvane2 {
 
 struct VoiceParams {
-  std::string name;
+  ~VoiceParams();
+
+  std::string name;  // at most 79 bytes, like the records' name fields
   std::unique_ptr<QzNeuralVoice> voice;
   TSpeakerParam speaker{};
 
@@ -26,7 +28,8 @@ struct VoiceParams {
 
 class VoiceParamsList {
  public:
-  // Voice name = the second-to-last component of `path`. 11 when that name
+  // Voice name = the second-to-last component of `path`, cut to 79 bytes;
+  // -3 when the path has none. 11 when that name
   // is loaded already; the record is appended only when it loaded (0).
   int Create(const std::string& path);
   // First match, byte for byte; an empty name gives the first voice. Null

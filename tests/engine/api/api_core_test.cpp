@@ -236,6 +236,14 @@ TEST(VoiceParamsList, NamesVoicesAfterTheirDirectoryAndRefusesDuplicates) {
   EXPECT_EQ(voice->speaker.pause2, 370u);
   EXPECT_EQ(voices.Get(""), voice);  // empty name: the first voice
   EXPECT_EQ(voices.Get("VELIN_zh-cn_48"), nullptr);
+  EXPECT_EQ(voices.Create("voice.bin"), SORVEL_ERROR_INVALID_ARGUMENT);  // no directory to name it
+  // A directory name longer than the name fields: the voice answers to what
+  // the host reads back.
+  const std::string long_name(120, 'n');
+  ASSERT_EQ(voices.Create(MakeVoice(dir, long_name)), 0);
+  const auto cut = voices.Get(long_name.substr(0, 79));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(std::string(cut->speaker.voiceName), long_name.substr(0, 79));
   fs::remove_all(dir);
 }
 
