@@ -19,13 +19,14 @@ constexpr std::uint64_t kGlobalParameter13 = 13;
 // condition, with a neutral C0 shift instead of ln 0.
 constexpr double kSilenceDecibels = -1000.0;
 
-std::int16_t ToSample(double value) {
+}  // namespace
+
+std::int16_t ToHostSample(double value) noexcept {
   if (value > 32767.0) return 32767;
   if (value < -32768.0) return -32768;
   if (std::isnan(value)) return 0;
   return static_cast<std::int16_t>(value);  // truncates toward zero
 }
-}  // namespace
 
 SpeakerSettings ComputeSpeakerSettings(const ParameterBlock& block, const TSpeakerParam& speaker) {
   SpeakerSettings s{};
@@ -123,7 +124,7 @@ int SynthesizeSet::Read(std::int16_t* samples, std::uint32_t capacity, std::uint
   const std::uint64_t available = buffer_.size();
   if (read_position_ >= available) return SORVEL_NO_DATA;
   const std::uint64_t n = std::min<std::uint64_t>(capacity, available - read_position_);
-  for (std::uint64_t i = 0; i < n; ++i) samples[i] = ToSample(buffer_[read_position_ + i]);
+  for (std::uint64_t i = 0; i < n; ++i) samples[i] = ToHostSample(buffer_[read_position_ + i]);
   read_position_ += n;
   *got = static_cast<std::uint32_t>(n);
   return SORVEL_OK;

@@ -34,6 +34,10 @@ struct SpeakerSettings {
 };
 SpeakerSettings ComputeSpeakerSettings(const ParameterBlock& block, const TSpeakerParam& speaker);
 
+// A rendered sample as the host gets it: clamped to 16 bits, truncated
+// toward zero; NaN gives 0.
+std::int16_t ToHostSample(double value) noexcept;
+
 class SynthesizeSet {
  public:
   SynthesizeSet();

@@ -131,6 +131,14 @@ TEST(SpeakerSettings, ZeroVolumeIsSilenceWithoutInfinities) {
   EXPECT_LE(s.master_volume_db, -1000.0);
 }
 
+TEST(HostSamples, ClampAndTruncateTowardZero) {
+  const std::pair<double, std::int16_t> cases[] = {
+      {40000.0, 32767}, {32767.0, 32767}, {32767.9, 32767}, {-32768.0, -32768},
+      {-32768.5, -32768}, {-40000.0, -32768}, {-1.9, -1}, {1.9, 1}, {0.0, 0},
+      {std::nan(""), 0}, {INFINITY, 32767}, {-INFINITY, -32768}};
+  for (const auto& [value, expected] : cases) EXPECT_EQ(ToHostSample(value), expected) << value;
+}
+
 struct Recorded {
   int code;
   std::int64_t job;

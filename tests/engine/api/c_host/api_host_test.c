@@ -536,8 +536,16 @@ static void SpeakerVolumeScalesAndZeroIsSilence(void) {
     SetSpeaker("plain", cases[i].volume);
     int64_t job = 0;
     CHECK_EQ(SORVEL_OK, api.TextToSpeech(&job, "zh", &speech_mode, "ab", NULL, 0, NULL, 0, NULL, 0));
+    /* Capacity 1: one sample per call. */
+    CHECK(WaitForEvent(SORVEL_WAVE_DATA, job, 1));
+    int16_t one[2] = {0, 0};
+    uint32_t got = 0;
+    for (int k = 0; k < 3; ++k) {
+      CHECK_EQ(SORVEL_OK, api.GetData((int32_t)job, one, 1, &got));
+      CHECK_EQ(1, got);
+    }
     int peak = -1, saw_end = 0;
-    const long samples = Drain(job, &peak, &saw_end);
+    const long samples = 3 + Drain(job, &peak, &saw_end);
     CHECK(saw_end);
     CHECK(samples > 0);
     if (peak < cases[i].low || peak > cases[i].high) {
