@@ -1,0 +1,92 @@
+// Line reader for dictionary files that a package may hold enciphered.
+//
+// The transform is OBFUSCATION, NOT PROTECTION: it keeps casual readers from
+// seeing the data as plain text; the source and the key are public. It is
+// the same transform the speech library uses for its voice data, written
+// again here because the two libraries share no code at run time:
+//     byte i of the enciphered data (i from 0) is XORed with byte i % 8
+//     (least significant first) of Mix64(key ^ ((i / 8) * 0x9E3779B97F4A7C15)),
+//     Mix64 being the splitmix64 finaliser.
+//
+// Stored form: the byte 'x', then the plain byte count L as 8 bytes
+// little-endian, then L enciphered bytes. A stream whose first byte is not
+// 'x' is plain and is read by the caller directly.
+//
+// Key: the environment variable SORVEL_CIPHER_KEY (1 to 16 hexadecimal
+// digits, optional "0x"), or kDefaultCipherKey when unset or empty. The key
+// is never logged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace utilsFunc {
+
+class ICipher {
+public:
+    virtual ~ICipher() = default;
+    // XORs a block in place with the keystream at `offset`.
+    virtual void ApplyBlock(std::uint64_t offset, void* data, std::size_t size) const noexcept = 0;
+    // One plain byte to its stored form at the cipher's position, and back;
+    // each advances the position by one.
+    virtual unsigned char EncipherByte(unsigned char plain) noexcept = 0;
+    virtual unsigned char DecipherByte(unsigned char stored) noexcept = 0;
+};
+
+class Cipher : public ICipher {
+public:
+    explicit Cipher(std::uint64_t key) : key_(key) {}
+    void ApplyBlock(std::uint64_t offset, void* data, std::size_t size) const noexcept override;
+    unsigned char EncipherByte(unsigned char plain) noexcept override;
+    unsigned char DecipherByte(unsigned char stored) noexcept override;
+
+private:
+    std::uint64_t key_;
+    std::uint64_t position_ = 0;
+};
+
+}  // namespace utilsFunc
+
+namespace nlp {
+
+// The bytes of "Sorvel01" read as a big-endian number.
+inline constexpr std::uint64_t kDefaultCipherKey = 0x536F7276656C3031ULL;
+inline constexpr const char* kCipherKeyVariable = "SORVEL_CIPHER_KEY";
+
+// The key from SORVEL_CIPHER_KEY, or the default; none for a malformed
+// setting.
+std::optional<std::uint64_t> CipherKeyFromEnvironment();
+
+// The stored (enciphered) form of plain bytes, as the reader expects it.
+std::string EncipherForReader(const std::string& plain, std::uint64_t key);
+
+}  // namespace nlp
+
+class CipherReader {
+public:
+    CipherReader() = default;
+    ~CipherReader() = default;
+    CipherReader(const CipherReader&) = delete;
+    CipherReader& operator=(const CipherReader&) = delete;
+
+    // Inspects the stream's head. When it is enciphered, consumes the head
+    // and installs the cipher; otherwise consumes nothing. False when the
+    // stream is enciphered but its head is cut or the key setting is
+    // malformed: the reader then delivers nothing.
+    bool Open(std::istream& stream);
+    bool Open(std::istream& stream, std::uint64_t key);
+    bool IsEnciphered() const noexcept { return cipher_ != nullptr; }
+    std::uint64_t Remaining() const noexcept { return remaining_; }
+
+    // The next deciphered line without CR and LF; "" at the end of the data.
+    std::string ReadLine();
+
+private:
+    std::unique_ptr<utilsFunc::ICipher> cipher_;
+    std::uint64_t remaining_ = 0;
+    std::istream* stream_ = nullptr;
+};
