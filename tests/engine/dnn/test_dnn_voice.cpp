@@ -49,7 +49,7 @@ TEST_F(DnnVoiceTest, TestVoiceLoadsAndLeavesTheStreamAfterTheQuestions) {
     EXPECT_EQ(voice_.GetLabelCompiler().GetQuestionCount(), 9u);
     const auto& s = voice_.GetSettings();
     EXPECT_EQ(s.speaker_code, (std::vector<double>{0.5, 0.25}));
-    EXPECT_EQ(voice_.GetCnn2().GetOutputDimensions(), 28u);
+    EXPECT_EQ(voice_.GetCnn2().GetOutputDimensions(), 26u);
     EXPECT_FALSE(voice_.GetCnn2().IsSegmented());
     EXPECT_TRUE(voice_.GetFfnn().IsSegmented());
     EXPECT_DOUBLE_EQ(s.min_alpha, 0.55 - 0.05);
@@ -58,10 +58,10 @@ TEST_F(DnnVoiceTest, TestVoiceLoadsAndLeavesTheStreamAfterTheQuestions) {
 }
 
 TEST_F(DnnVoiceTest, AcousticFeatureNamesAreTrimmedAndLocated) {
-    ASSERT_EQ(Load(With(dnn_test::TestVoiceSettings(), {{"ACOUSTIC_FEATURES", "MGC, LF0 ,\tBAP"}})), 0);
+    ASSERT_EQ(Load(With(dnn_test::TestVoiceSettings(), {{"ACOUSTIC_FEATURES", "LF0, MGC ,\tBAP"}})), 0);
     using Range = std::pair<std::uint64_t, std::uint64_t>;
-    EXPECT_EQ(voice_.FindAcousticFeature("MGC"), Range(0, 5));
-    EXPECT_EQ(voice_.FindAcousticFeature("LF0"), Range(5, 7));
+    EXPECT_EQ(voice_.FindAcousticFeature("LF0"), Range(0, 2));
+    EXPECT_EQ(voice_.FindAcousticFeature("MGC"), Range(2, 7));
     EXPECT_EQ(voice_.FindAcousticFeature("BAP"), Range(7, 29));
     EXPECT_EQ(voice_.FindAcousticFeature("VUV"), Range(0, 0));
 }
@@ -101,7 +101,7 @@ TEST_F(DnnVoiceTest, EmotionCodesAndSpeedRatios) {
     // allow: emotion dimensions shift CNN widths, so check them on their own.
     Configuration base = With(dnn_test::TestVoiceSettings(), {{"EMOTION_CONTEXT_DIMENSIONS", "3"},
                                                                {"CNN1_NUM_INPUT_DIMENSIONS", "12"},
-                                                               {"CNN2_NUM_INPUT_DIMENSIONS", "13"}});
+                                                               {"CNN2_NUM_INPUT_DIMENSIONS", "15"}});
     // The library still checks CNN widths against its own build only at run
     // time, so the load itself succeeds.
     ASSERT_EQ(Load(With(base, {{"EMOTION_CODE", "1,0;0,1,0"}, {"SPEED_RATIO", "1.2"}})), 0);
@@ -128,7 +128,7 @@ TEST_F(DnnVoiceTest, MalformedSettingsAreRefused) {
         {"speaker index past the dimensions", With(good, {{"SPEAKER_CODE", ""}, {"SPEAKER_INDEX", "2"}}), 2},
         {"speaker code too long", With(good, {{"SPEAKER_CODE", "1,2,3"}}), 2},
         {"single speed ratio without emotions", With(good, {{"SPEED_RATIO", "1.0"}}), 2},
-        {"feature widths miscounted", With(good, {{"ACOUSTIC_FEATURE_DIMENSIONS", "5,2"}}), 2},
+        {"feature widths miscounted", With(good, {{"ACOUSTIC_FEATURE_DIMENSIONS", "2,5"}}), 2},
         {"ragged MGC multipliers", With(good, {{"MGC_MULTIPLY", "1,1;1"}}), 2},
         {"ragged duration emotion codes", With(good, {{"DUR_EMOTION_CODE", "1,0;1"}}), 2},
         {"bad duration rule", With(good, {{"DUR_MODIFICATION", "[0][MEAN][ADD]:*-a+*"}}), 2},
@@ -139,11 +139,11 @@ TEST_F(DnnVoiceTest, MalformedSettingsAreRefused) {
         {"forged token", With(good, {{"LIBRARY_NAME", "acoustic_bad_token.so"}}), 2},
         {"missing CNN1 keys", Without(good, "CNN1_SEGMENT_LENGTH"), 2},
         {"FFNN width", With(good, {{"FFNN_NUM_INPUT_DIMENSIONS", "6"}}), 2},
-        {"CNN2 width", With(good, {{"CNN2_NUM_INPUT_DIMENSIONS", "11"}}), 2},
+        {"CNN2 width", With(good, {{"CNN2_NUM_INPUT_DIMENSIONS", "13"}}), 2},
         {"CNN1 width", With(good, {{"CNN1_NUM_INPUT_DIMENSIONS", "8"}}), 2},
-        {"feature sum", With(good, {{"ACOUSTIC_FEATURE_DIMENSIONS", "5,2,21"}}), 2},
+        {"feature sum", With(good, {{"ACOUSTIC_FEATURE_DIMENSIONS", "2,5,21"}}), 2},
         {"huge context", With(good, {{"SPEAKER_CONTEXT_DIMENSIONS", "99999999999999"}}), 2},
-        {"huge feature", With(good, {{"ACOUSTIC_FEATURE_DIMENSIONS", "5,2,18446744073709551615"}}), 2},
+        {"huge feature", With(good, {{"ACOUSTIC_FEATURE_DIMENSIONS", "2,5,18446744073709551615"}}), 2},
         {"too many states", With(good, {{"NUM_STATES", "300"}}), 2},
         {"huge segment", With(good, {{"CNN2_SEGMENT_LENGTH", "100000000000"}}), 2},
     };

@@ -89,11 +89,11 @@ protected:
         ASSERT_TRUE(reset_ && calls_ && zeros_);
         reset_();
     }
-    // A CNN2-shaped model (10 in, 28 out) with the given segment length.
+    // A CNN2-shaped model (12 in, 26 out) with the given segment length.
     void SetModel(std::uint64_t segment, bool segmented) {
         Configuration configuration;
-        configuration.Set("CNN2_NUM_INPUT_DIMENSIONS", "10");
-        configuration.Set("CNN2_NUM_OUTPUT_DIMENSIONS", "28");
+        configuration.Set("CNN2_NUM_INPUT_DIMENSIONS", "12");
+        configuration.Set("CNN2_NUM_OUTPUT_DIMENSIONS", "26");
         configuration.Set("CNN2_SEGMENT_LENGTH", std::to_string(segment));
         ASSERT_EQ(model_.Load("CNN2", &processor_, configuration, segmented), 0);
         engine_.SetModel(&model_);
@@ -110,36 +110,36 @@ protected:
 // The test library's CNN2 works on segments of 400 frames.
 TEST_F(DnnEngineTest, SegmentedModelRunsWholeSegmentsInPlaceAndPadsTheRest) {
     SetModel(400, true);
-    std::vector<float> input(1000 * 10, 1.0f), output;
+    std::vector<float> input(1000 * 12, 1.0f), output;
     ASSERT_EQ(engine_.RunModel(input, output), 0);
     EXPECT_EQ(calls_(2), 3);
     EXPECT_EQ(zeros_(2), 200);  // the padded tail of the third call
-    ASSERT_EQ(output.size(), 1000u * 28);
-    // Every frame sums to 10: output j = bias + 0.1 (j + 1).
-    EXPECT_FLOAT_EQ(output[999 * 28 + 0], 0.1f);
-    EXPECT_FLOAT_EQ(output[999 * 28 + 4], 5.5f);
+    ASSERT_EQ(output.size(), 1000u * 26);
+    // Every frame sums to 12: output j = bias + 0.12 (j + 1).
+    EXPECT_FLOAT_EQ(output[999 * 26 + 0], 0.12f);
+    EXPECT_FLOAT_EQ(output[999 * 26 + 4], -2.0f + 0.6f);
 }
 
 TEST_F(DnnEngineTest, NonSegmentedModelTakesAtMostOneSegment) {
     SetModel(400, false);
-    std::vector<float> input(400 * 10, 0.5f), output;
+    std::vector<float> input(400 * 12, 0.5f), output;
     EXPECT_EQ(engine_.RunModel(input, output), 0);
     EXPECT_EQ(calls_(2), 1);
-    input.resize(401 * 10, 0.5f);
+    input.resize(401 * 12, 0.5f);
     EXPECT_EQ(engine_.RunModel(input, output), 5);
     EXPECT_EQ(calls_(2), 1);
 }
 
 TEST_F(DnnEngineTest, RefusesInputsThatDoNotFitAndMissingModels) {
     std::vector<float> output{1.0f};
-    EXPECT_EQ(engine_.RunModel(std::vector<float>(10, 0.0f), output), 6);
+    EXPECT_EQ(engine_.RunModel(std::vector<float>(12, 0.0f), output), 6);
     SetModel(400, true);
     EXPECT_EQ(engine_.RunModel(std::vector<float>(7, 0.0f), output), 5);
     EXPECT_EQ(engine_.RunModel({}, output), 0);
     EXPECT_TRUE(output.empty());
     EXPECT_EQ(calls_(2), 0);
     SetModel(0, true);
-    EXPECT_EQ(engine_.RunModel(std::vector<float>(10, 0.0f), output), 5);
+    EXPECT_EQ(engine_.RunModel(std::vector<float>(12, 0.0f), output), 5);
 }
 
 TEST(DnnModelTest, MissingKeysLeaveTheModelUnsetAndRunThrows) {

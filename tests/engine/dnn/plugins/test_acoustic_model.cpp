@@ -13,10 +13,10 @@
 #define FFNN_OUT 3
 #define FFNN_SEG 10
 #define CNN1_IN 9
-#define CNN1_OUT 1
+#define CNN1_OUT 3
 #define CNN1_SEG 400
-#define CNN2_IN 10
-#define CNN2_OUT 28
+#define CNN2_IN 12
+#define CNN2_OUT 26
 #define CNN2_SEG 400
 #define DURNN_IN 3
 #define DURNN_OUT 8
@@ -74,13 +74,14 @@ std::int32_t Dense(int net, const float* input, float* output, int in, int out, 
 }
 
 [[maybe_unused]] float NoBias(int) { return 0.0f; }
-// CNN2 output: MGC 1..4 (4 values), LF0 and VUV (2), BAP (22).
-[[maybe_unused]] float Cnn2Bias(int j) {
-    if (j == 4) return 5.0f;   // log F0 about 148 Hz
-    if (j == 5) return 1.0f;   // voiced
-    if (j >= 6) return -2.0f;  // band aperiodicity
+// CNN1 output: continuous log F0 (about 148 Hz), voicing, C0.
+[[maybe_unused]] float Cnn1Bias(int j) {
+    if (j == 0) return 5.0f;
+    if (j == 1) return 1.0f;
     return 0.0f;
 }
+// CNN2 output: MGC 1..4 (4 values), then 22 band aperiodicities.
+[[maybe_unused]] float Cnn2Bias(int j) { return j >= 4 ? -2.0f : 0.0f; }
 // Three state means of 4 frames, their variances, phoneme mean and variance.
 [[maybe_unused]] float DurnnBias(int j) {
     if (j < NUM_STATES) return 4.0f;
@@ -115,7 +116,7 @@ EXPORT std::int32_t RunFFNN(void* instance, const float* input, float* output) {
 
 EXPORT std::int32_t RunCNN1(void* instance, const float* input, float* output) {
     if (!Valid(instance)) return 0;
-    return Dense(1, input, output, CNN1_IN, CNN1_OUT, CNN1_SEG, NoBias);
+    return Dense(1, input, output, CNN1_IN, CNN1_OUT, CNN1_SEG, Cnn1Bias);
 }
 
 #ifndef TEST_NO_CNN2
