@@ -38,14 +38,18 @@ void Check(const orvane2::TrieTree<std::uint32_t>& trie, const std::vector<std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::AllocationBudget budget(size, 16, 1 << 20);
     orvane2::TrieTree<std::uint32_t> trie;
     fuzz::SpanInputStream input(data, size);
     bool loaded = false;
-    fuzz::Guarded([&] {
-        trie.FromStream(input);
-        loaded = true;
-    });
+    {
+        // Only the load is held to the input size; the keys added below
+        // grow the trie by design.
+        fuzz::AllocationBudget budget(size, 16, 1 << 20);
+        fuzz::Guarded([&] {
+            trie.FromStream(input);
+            loaded = true;
+        });
+    }
     if (!loaded) return 0;
     const std::vector<std::string> keys = SplitLines(input.GetRest(), input.GetRemaining());
     // A damaged trie may refuse a lookup or an insert (std::logic_error);
