@@ -1,0 +1,219 @@
+#include "engine/frontend/toolkit/string_id_tree.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/foundation/exceptions.h"
+#include "engine/frontend/toolkit/array_io.h"
+
+namespace orvane2 {
+namespace {
+
+constexpr std::uint8_t kBitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int32_t>::max();
+
+std::string_view UpToNul(std::string_view text) {
+    const std::size_t end = text.find('\0');
+    return end == std::string_view::npos ? text : text.substr(0, end);
+}
+
+// Byte b of a NUL-terminated key; 0 at and past its end.
+std::uint8_t ByteAt(std::string_view key, std::uint64_t b) {
+    return b < key.size() ? static_cast<std::uint8_t>(key[b]) : 0;
+}
+
+void NextBit(std::uint64_t& b, std::uint32_t& t) {
+    if (++t == 8) {
+        t = 0;
+        ++b;
+    }
+}
+
+}  // namespace
+
+StringIdTree::StringIdTree() { strings_.Add(""); }
+
+void StringIdTree::Clear() {
+    nodes_.clear();
+    strings_.Clear();
+    strings_.Add("");
+}
+
+const char* StringIdTree::GetString(std::uint64_t id) const {
+    if (id >= strings_.GetCount()) {
+        throw std::out_of_range("StringIdTree::GetString() Id is out of range.");
+    }
+    return strings_.GetString(id);
+}
+
+std::string_view StringIdTree::StringOf(std::uint64_t id) const {
+    return std::string_view(strings_.GetString(id));
+}
+
+bool StringIdTree::ReadNode(std::uint64_t position, std::int32_t& id, std::int32_t& one,
+                            std::int32_t& zero) const {
+    if (position == 0 || position + 2 >= nodes_.size()) return false;
+    id = nodes_[position];
+    one = nodes_[position + 1];
+    zero = nodes_[position + 2];
+    return true;
+}
+
+std::uint64_t StringIdTree::GetId(std::string_view text) const {
+    const std::string_view key = UpToNul(text);
+    if (key.empty() || nodes_.empty()) return 0;
+    const std::uint64_t count = strings_.GetCount();
+    std::uint64_t position = 1;
+    std::uint64_t b = 0;
+    std::uint32_t t = 0;
+    // Every step consumes one key bit and the walk stops at the key's end,
+    // so even a damaged stored trie cannot make it loop.
+    for (;;) {
+        std::int32_t id = 0, one = 0, zero = 0;
+        if (!ReadNode(position, id, one, zero)) return 0;
+        const bool held = id > 0 && static_cast<std::uint64_t>(id) < count;
+        if (t == 0 && ByteAt(key, b) == 0) {
+            return held && StringOf(id) == key ? static_cast<std::uint64_t>(id) : 0;
+        }
+        if (one != 0 || zero != 0) {
+            const std::int32_t child = (ByteAt(key, b) & kBitMask[t]) ? one : zero;
+            if (child <= 0) return 0;
+            position = static_cast<std::uint64_t>(child);
+            NextBit(b, t);
+            continue;
+        }
+        return held && StringOf(id) == key ? static_cast<std::uint64_t>(id) : 0;
+    }
+}
+
+std::uint64_t StringIdTree::Add(std::string_view text) {
+    const std::string_view key = UpToNul(text);
+    if (key.empty()) return 0;
+    if (const std::uint64_t id = GetId(key); id != 0) return id;
+    const std::uint64_t id = strings_.GetCount();
+    if (id > kMaxPosition || !Insert(id, key)) {
+        throw std::logic_error("StringIdTree::Add() Failed to add string to string ID tree.");
+    }
+    strings_.Add(key);
+    return id;
+}
+
+bool StringIdTree::Insert(std::uint64_t new_id, std::string_view new_key) {
+    struct Work {
+        std::uint64_t id;
+        std::string_view key;  // the new key, or a stored string (not moved meanwhile)
+        std::uint64_t position;
+        std::uint64_t b;
+        std::uint32_t t;
+    };
+    const std::uint64_t count = strings_.GetCount();  // the new string is not in it yet
+
+    if (nodes_.empty()) nodes_.push_back(0);
+    if (nodes_.size() < 4) nodes_.resize(4, 0);
+
+    // The child of `position` for `bit`, made at the end of the array when
+    // missing. 0 when the array would outgrow its 32-bit positions.
+    auto child_for = [this](std::uint64_t position, bool bit) -> std::uint64_t {
+        const std::uint64_t slot = position + (bit ? 1 : 2);
+        const std::int32_t existing = nodes_[slot];
+        if (existing != 0) {
+            if (existing < 0 || static_cast<std::uint64_t>(existing) + 3 > nodes_.size()) return 0;
+            return static_cast<std::uint64_t>(existing);
+        }
+        const std::uint64_t created = nodes_.size();
+        if (created + 3 > kMaxPosition) return 0;
+        nodes_[slot] = static_cast<std::int32_t>(created);
+        nodes_.resize(created + 3, 0);
+        return created;
+    };
+
+    // Depth first, like the recursive definition: the work pushed last is
+    // done first, so an id pushed down settles before the new key follows.
+    std::vector<Work> stack;
+    stack.push_back(Work{new_id, new_key, 1, 0, 0});
+    while (!stack.empty()) {
+        const Work work = stack.back();
+        stack.pop_back();
+        const std::uint64_t n = work.position;
+        if (n == 0 || n + 3 > nodes_.size()) return false;
+
+        const std::uint8_t key_byte = ByteAt(work.key, work.b);
+        const std::int32_t held = nodes_[n];
+        if (held < 0 || (held > 0 && static_cast<std::uint64_t>(held) >= count)) return false;
+
+        if (work.t != 0 || key_byte != 0) {
+            bool pushed = false;
+            Work pushed_work{};
+            if (held != 0) {
+                const std::string_view stored = StringOf(static_cast<std::uint64_t>(held));
+                const std::uint8_t stored_byte = ByteAt(stored, work.b);
+                if (stored_byte != 0) {
+                    const std::uint64_t c = child_for(n, (stored_byte & kBitMask[work.t]) != 0);
+                    if (c == 0) return false;
+                    pushed_work = Work{static_cast<std::uint64_t>(held), stored, c, work.b, work.t};
+                    NextBit(pushed_work.b, pushed_work.t);
+                    pushed = true;
+                    nodes_[n] = 0;
+                }
+            }
+            if (nodes_[n] != 0 || nodes_[n + 1] != 0 || nodes_[n + 2] != 0) {
+                const std::uint64_t c = child_for(n, (key_byte & kBitMask[work.t]) != 0);
+                if (c == 0) return false;
+                Work next{work.id, work.key, c, work.b, work.t};
+                NextBit(next.b, next.t);
+                stack.push_back(next);
+            } else {
+                nodes_[n] = static_cast<std::int32_t>(work.id);
+            }
+            if (pushed) stack.push_back(pushed_work);
+            continue;
+        }
+
+        // The key ends at this byte boundary: it takes this node, and a
+        // string held here that goes on moves one bit down.
+        if (held != 0) {
+            const std::string_view stored = StringOf(static_cast<std::uint64_t>(held));
+            const std::uint8_t stored_byte = ByteAt(stored, work.b);
+            if (stored_byte == 0) throw std::logic_error("StringIdTree::Add() Unknown error.");
+            const std::uint64_t c = child_for(n, (stored_byte & 0x80) != 0);
+            if (c == 0) return false;
+            stack.push_back(Work{static_cast<std::uint64_t>(held), stored, c, work.b, 1});
+        }
+        nodes_[n] = static_cast<std::int32_t>(work.id);
+    }
+    return true;
+}
+
+IInputStream& StringIdTree::FromStream(IInputStream& stream) {
+    Clear();
+    try {
+        strings_.FromStream(stream);
+        const auto count = stream.ReadValue<std::uint32_t>();
+        toolkit_io::ReadArray(stream, count, nodes_);
+        // Id 0 must stay the empty string: an empty list gets it back, a
+        // list that starts with anything else is not ours.
+        if (strings_.GetCount() == 0) {
+            strings_.Add("");
+        } else if (strings_.GetString(0)[0] != '\0') {
+            throw StreamException("StringIdTree::FromStream() Invalid format.");
+        }
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    return stream;
+}
+
+IOutputStream& StringIdTree::ToStream(IOutputStream& stream) {
+    strings_.ToStream(stream);
+    if (nodes_.size() >= 0xFFFFFFFFull) {
+        throw std::overflow_error("Failed to save string ID tree. String ID tree is too large.");
+    }
+    const auto count = static_cast<std::uint32_t>(nodes_.size());
+    stream.WriteValue(count);
+    toolkit_io::WriteArray(stream, nodes_);
+    return stream;
+}
+
+}  // namespace orvane2
