@@ -159,6 +159,33 @@ bool WfstNetwork::ReadText(WfstNetwork& network, IInputStream& stream,
         if (network.arcCount_.back() == std::numeric_limits<std::int32_t>::max()) return fail();
         ++network.arcCount_.back();
     }
+    // Arcs added to the state that was last before this text come after its
+    // earlier arcs; sort that state's arcs again so the decoder's binary
+    // search by input label finds all of them (and the stored form stays
+    // readable).
+    if (existing_states > 0) {
+        const std::uint64_t first = network.firstArc_[existing_states - 1];
+        const std::uint64_t end =
+            first + static_cast<std::uint64_t>(network.arcCount_[existing_states - 1]);
+        std::vector<TextArc> merged;
+        merged.reserve(static_cast<std::size_t>(end - first));
+        for (std::uint64_t a = first; a < end; ++a) {
+            merged.push_back({existing_states - 1, network.inputLabels_[a],
+                              network.destinations_[a], network.outputLabels_[a],
+                              network.weights_[a]});
+        }
+        std::stable_sort(merged.begin(), merged.end(), [](const TextArc& a, const TextArc& b) {
+            return std::tie(a.input, a.destination, a.output, a.weight) <
+                   std::tie(b.input, b.destination, b.output, b.weight);
+        });
+        for (std::uint64_t a = first; a < end; ++a) {
+            const TextArc& arc = merged[static_cast<std::size_t>(a - first)];
+            network.inputLabels_[a] = arc.input;
+            network.outputLabels_[a] = arc.output;
+            network.destinations_[a] = arc.destination;
+            network.weights_[a] = arc.weight;
+        }
+    }
     for (const TextArc& arc : arcs) {
         while (arc.destination >= network.GetStateCount()) network.AppendState();
     }
