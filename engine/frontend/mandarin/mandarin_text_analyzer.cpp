@@ -1,0 +1,194 @@
+#include "engine/frontend/mandarin/mandarin_text_analyzer.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/foundation/exceptions.h"
+#include "engine/foundation/file_stream.h"
+#include "engine/frontend/mandarin/mandarin_dictionary_converter.h"
+#include "engine/frontend/mandarin/mandarin_word_separator.h"
+#include "engine/frontend/toolkit/word_boundary_estimator.h"
+#include "engine/label/language_analyzer_registry.h"
+
+namespace orvane2 {
+
+namespace {
+
+constexpr std::uint16_t kMajorVersion = 1;
+constexpr std::uint16_t kMinorVersion = 0;
+
+std::string LanguageFile(const std::string& directory, const char* name) {
+    return directory + "/zh_CN/" + name;
+}
+
+}  // namespace
+
+MandarinTextAnalyzer::MandarinTextAnalyzer()
+    : syllable_to_phoneme_(syllable_table_),
+      normalizer_(normalizer_input_symbols_, character_symbols_, normalizer_network_),
+      pronunciation_analyzer_(character_symbols_, pronunciation_symbols_, dictionary_network_,
+                              syllable_to_phoneme_) {}
+
+MandarinTextAnalyzer::~MandarinTextAnalyzer() { Clear(); }
+
+void MandarinTextAnalyzer::Clear() {
+    configuration_.Clear();
+    normalizer_input_symbols_.Clear();
+    character_symbols_.Clear();
+    symbol_characters_.Clear();
+    pronunciation_symbols_.Clear();
+    normalizer_network_.Clear();
+    dictionary_network_.Clear();
+    user_dictionary_.Clear();
+    normalizer_.Clear();
+    syllable_table_.Clear();
+    pause_mark_list_.clear();
+    phrase_types_.clear();
+}
+
+void MandarinTextAnalyzer::LoadCompiledDictFromStream(IInputStream& stream) {
+    const std::uint16_t major = stream.ReadValue<std::uint16_t>();
+    const std::uint16_t minor = stream.ReadValue<std::uint16_t>();
+    if (major != kMajorVersion) {
+        throw StreamException(
+            "MandarinTextAnalyzer::LoadCompiledDictFromStream() Major version is different.");
+    }
+    if (minor < kMinorVersion) {
+        throw StreamException(
+            "MandarinTextAnalyzer::LoadCompiledDictFromStream() Minor version of model file is "
+            "smaller than current code version.");
+    }
+    configuration_.FromStream(stream);
+    normalizer_input_symbols_.FromStream(stream);
+    character_symbols_.FromStream(stream);
+    symbol_characters_.FromStream(stream);
+    pronunciation_symbols_.FromStream(stream);
+    normalizer_network_.FromStream(stream);
+    dictionary_network_.FromStream(stream);
+    syllable_table_.FromStream(stream);
+}
+
+void MandarinTextAnalyzer::SaveCompiledDictToStream(IOutputStream& stream) {
+    stream.WriteValue(kMajorVersion);
+    stream.WriteValue(kMinorVersion);
+    configuration_.ToStream(stream);
+    normalizer_input_symbols_.ToStream(stream);
+    character_symbols_.ToStream(stream);
+    symbol_characters_.ToStream(stream);
+    pronunciation_symbols_.ToStream(stream);
+    normalizer_network_.ToStream(stream);
+    dictionary_network_.ToStream(stream);
+    syllable_table_.ToStream(stream);
+}
+
+bool MandarinTextAnalyzer::LoadCompiledDict(const std::string& path) {
+    InputFile file(path);
+    if (!file.IsOpen() || file.IsFail()) return false;
+    try {
+        LoadCompiledDictFromStream(file);
+    } catch (const StreamException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A damaged count can ask for more than the machine has.
+        return false;
+    }
+    return true;
+}
+
+bool MandarinTextAnalyzer::SaveCompiledDict(const std::string& directory) {
+    const std::string path = LanguageFile(directory, "dict.bin");
+    // Written beside the old file and moved over it only when complete, so a
+    // failed write never leaves a truncated dictionary behind.
+    const std::string temporary = path + ".tmp";
+    {
+        OutputFile file(temporary);
+        if (!file.IsOpen() || file.IsFail()) return false;
+        try {
+            SaveCompiledDictToStream(file);
+        } catch (const std::exception&) {
+            file.GetStream().close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+        file.GetStream().flush();
+        const bool written = !file.IsFail();
+        file.GetStream().close();
+        if (!written || file.IsFail()) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MandarinTextAnalyzer::Load(const std::string& directory, const std::string& user_dictionary) {
+    Clear();
+    if (!LoadCompiledDict(LanguageFile(directory, "dict.bin"))) {
+        Clear();
+        return false;
+    }
+    syllable_to_phoneme_.Clear();
+    if (!syllable_to_phoneme_.LoadInitialModel(LanguageFile(directory, "initial.bin")) ||
+        !syllable_to_phoneme_.LoadFinalModel(LanguageFile(directory, "final.bin"))) {
+        syllable_to_phoneme_.Clear();
+        return false;
+    }
+    if (!normalizer_.LoadRules(configuration_) ||
+        !pronunciation_analyzer_.LoadSymbols(configuration_) ||
+        !phrase_analyzer_.LoadPauseMarks(configuration_)) {
+        return false;
+    }
+    pause_mark_list_.clear();
+    Configuration::ListGetter pause_marks(pause_mark_list_, ',');
+    if (!configuration_.GetList("PAUSE_MARK_LIST", pause_marks)) return false;
+    phrase_types_ = LoadMandarinPhraseTypes(configuration_);
+    if (user_dictionary.empty()) return true;
+
+    if (!user_dictionary_.LoadTextFile(user_dictionary, character_symbols_)) {
+        return false;
+    }
+    MandarinDictionaryConverter converter(dictionary_network_, character_symbols_,
+                                          pronunciation_symbols_);
+    if (!converter.LoadCostTable(configuration_)) return false;
+    return converter.Convert(user_dictionary_, character_symbols_);
+}
+
+bool MandarinTextAnalyzer::Analyze(StructuredText& text,
+                                   const std::vector<std::string>* given_phonemes) {
+    StructuredText::DataManager& data = text.GetDataManager();
+    if (data.GetText().empty()) return false;
+    if (!normalizer_.Normalize(data)) return false;
+    MandarinWordSeparator separator(character_symbols_, symbol_characters_);
+    separator.Separate(data);
+    if (!pronunciation_analyzer_.Analyze(data)) return false;
+
+    if (given_phonemes != nullptr) {
+        WordBoundaryEstimator estimator;
+        estimator.SetConfiguration(configuration_);
+        WordBoundaryEstimator::Result result;
+        if (!estimator.BuildNetwork(data, *given_phonemes) ||
+            !estimator.Estimate(*given_phonemes, result)) {
+            return false;
+        }
+        if (!result.MatchesWordCount(data) || !result.GetPhonemeList(data)) return false;
+    } else if (!phrase_analyzer_.Analyze(data)) {
+        return false;
+    }
+
+    SetMandarinPhraseTypes(data, phrase_types_);
+    SetMandarinWordClasses(data);
+    data.AdjustPhraseEnds();
+    data.UpdatePhonemeAttribute();
+    data.UpdatePronunciationAttribute();
+    return true;
+}
+
+void RegisterMandarinTextAnalyzer(LanguageAnalyzerRegistry& registry) {
+    registry.Register("zh_CN", BindLanguageAnalyzer<MandarinTextAnalyzer>());
+}
+
+}  // namespace orvane2
