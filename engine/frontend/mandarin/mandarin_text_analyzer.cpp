@@ -86,10 +86,9 @@ bool MandarinTextAnalyzer::LoadCompiledDict(const std::string& path) {
     if (!file.IsOpen() || file.IsFail()) return false;
     try {
         LoadCompiledDictFromStream(file);
-    } catch (const StreamException&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        // A damaged count can ask for more than the machine has.
+    } catch (const std::exception&) {
+        // StreamException for a damaged file; a damaged count may also ask
+        // for more memory than there is.
         return false;
     }
     return true;
@@ -126,6 +125,16 @@ bool MandarinTextAnalyzer::SaveCompiledDict(const std::string& directory) {
 }
 
 bool MandarinTextAnalyzer::Load(const std::string& directory, const std::string& user_dictionary) {
+    // A damaged tree can make adding user words throw; loading only reports.
+    try {
+        return LoadSteps(directory, user_dictionary);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool MandarinTextAnalyzer::LoadSteps(const std::string& directory,
+                                     const std::string& user_dictionary) {
     Clear();
     if (!LoadCompiledDict(LanguageFile(directory, "dict.bin"))) {
         Clear();

@@ -63,6 +63,8 @@ public:
     }
 
 private:
+    bool LoadSteps(const std::string& directory, const std::string& user_dictionary);
+
     Configuration configuration_;
     StringIdTree normalizer_input_symbols_;
     StringIdTree character_symbols_;

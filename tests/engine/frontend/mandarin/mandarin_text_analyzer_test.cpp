@@ -329,6 +329,16 @@ TEST(MandarinTextAnalyzer, GivenPhonemesDecidePausesInsteadOfMarks) {
     EXPECT_FALSE(analyzer.Analyze(text, &broken));
 }
 
+TEST(MandarinTextAnalyzer, CostTableIsReadOnlyForAUserDictionary) {
+    const std::string root = WriteTiny("costs", "config TABLE_FROM_PRIORITY_TO_COST 1:2:3\n");
+    MandarinTextAnalyzer analyzer;
+    EXPECT_TRUE(analyzer.Load(root, ""));
+    const std::string user = root + "/user.txt";
+    WriteFile(user, "中文吗 [zhong4wen4ma1]\n");
+    EXPECT_FALSE(analyzer.Load(root, user));
+    EXPECT_FALSE(analyzer.Load(root, root + "/missing.txt"));
+}
+
 TEST(MandarinTextAnalyzer, RegistersForItsLocale) {
     LanguageAnalyzerRegistry registry;
     RegisterMandarinTextAnalyzer(registry);
