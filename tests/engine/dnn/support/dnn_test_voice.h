@@ -24,6 +24,18 @@ inline constexpr const char* kTestQuestions =
     "C-Vowel {*-a+*,*-i+*,*-u+*}\n"
     "C-Word {*/B:%d_*} MIN=0 MAX=10\n";
 
+// The same shape for the talker label format of voice files.
+inline constexpr const char* kTalkerQuestions =
+    "Pos_C-Frame_in_Phone(Fw) MIN=0 MAX=20\n"
+    "Pos_C-Frame_in_Phone(Bw) MIN=0 MAX=20\n"
+    "C-Phone_a {*-a+*}\n"
+    "Phone_Duration MIN=0 MAX=40\n"
+    "Pos_C-State_in_Phone(Fw) MIN=2 MAX=4\n"
+    "C-Phone_k {*-k+*}\n"
+    "C-Phone_sil {*-sil+*}\n"
+    "C-Vowel {*-a+*,*-i+*,*-u+*}\n"
+    "C-Accent {*/A:%d_*} MIN=-5 MAX=5\n";
+
 inline Configuration TestVoiceSettings() {
     Configuration c;
     const std::map<std::string, std::string> values = {

@@ -1,0 +1,556 @@
+#include "engine/dnn/dnn_synthesizer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/dnn/dnn_timing_generator.h"
+#include "engine/dnn/dnn_voice.h"
+#include "engine/dnn/neural_vocoder.h"
+#include "engine/foundation/exceptions.h"
+#include "engine/hmm/hmm_timing_generator.h"
+#include "engine/hmm/hmm_voice_set.h"
+#include "engine/hmm/synthesis_configuration.h"
+#include "engine/pipeline/code_generators.h"
+#include "engine/pipeline/constant_parameter_generator.h"
+#include "engine/pipeline/crossfader.h"
+#include "engine/pipeline/equalizer.h"
+#include "engine/pipeline/excitation_generator.h"
+#include "engine/pipeline/exclusive_full_parameter_cache.h"
+#include "engine/pipeline/fade_out_maker.h"
+#include "engine/pipeline/generation_skipper.h"
+#include "engine/pipeline/label_log_f0_generator.h"
+#include "engine/pipeline/mcep_bap_converter.h"
+#include "engine/pipeline/mlsa_filter.h"
+#include "engine/pipeline/neural_vocoder_random_access.h"
+#include "engine/pipeline/parameter_access_controller.h"
+#include "engine/pipeline/parameter_adder.h"
+#include "engine/pipeline/parameter_cache_reader.h"
+#include "engine/pipeline/parameter_concatenator.h"
+#include "engine/pipeline/parameter_inverse_interpolator.h"
+#include "engine/pipeline/parameter_negative_positive_scale_changer.h"
+#include "engine/pipeline/parameter_prefetcher.h"
+#include "engine/pipeline/parameter_slicer.h"
+#include "engine/pipeline/pdf_parameter_aligner.h"
+#include "engine/pipeline/position_controller.h"
+#include "engine/pipeline/vocoder.h"
+
+namespace orvane2 {
+
+namespace {
+// Frames of overlap between the blocks of the convolutional networks.
+constexpr std::uint64_t kCrossfadeLength = 200;
+// Band count of the engine's excitation.
+constexpr std::uint64_t kBapBands = 22;
+}  // namespace
+
+DnnSynthesizer::DnnSynthesizer(DnnVoice* voice, HmmVoiceSet* hmm_voices, NeuralVocoder* vocoder,
+                               const LabelAnalyzer* analyzer)
+    : voice_(voice), hmm_voices_(hmm_voices), vocoder_(vocoder), analyzer_(analyzer) {}
+
+DnnSynthesizer::~DnnSynthesizer() { Clear(); }
+
+void DnnSynthesizer::RequireBuilt(const char* what) const {
+    if (output_ == nullptr) throw SynthesizerException(what);
+}
+
+void DnnSynthesizer::StopGeneration() {
+    for (auto it = async_.rbegin(); it != async_.rend(); ++it) (*it)->StopGeneration();
+}
+
+void DnnSynthesizer::ReleaseCache() {
+    for (auto& list : release_lists_) {
+        for (IParameterCacheReleaser* releaser : list) releaser->ReleaseCache();
+    }
+}
+
+void DnnSynthesizer::Close() {
+    StopGeneration();
+    labels_.Clear();
+    opened_ = false;
+    if (output_ != nullptr) {
+        output_->Close();
+        if (timing_generator_) timing_generator_->Close();
+        if (states_) states_->Close();
+    }
+}
+
+void DnnSynthesizer::Clear() {
+    Close();
+    tasks_.Stop();
+    for (auto& list : release_lists_) list.clear();
+    async_.clear();
+    streams_.clear();
+    output_ = nullptr;
+    vocoder_stage_ = nullptr;
+    timing_ = nullptr;
+    while (!elements_.empty()) elements_.pop_back();
+    for (DnnEngine& engine : engines_) engine.SetModel(nullptr);
+    ratio_.SetRatios({1.0});
+    filter_.reset();
+    timing_generator_.reset();
+    states_.reset();
+    samples_per_frame_ = 0;
+    neural_back_end_ = false;
+    given_excitation_ = false;
+}
+
+bool DnnSynthesizer::RegisterParameterStream(const std::string& name, IRandomAccessParameter<double>* element) {
+    return streams_.emplace(name, element).second;
+}
+
+IRandomAccessParameter<double>* DnnSynthesizer::FindParameterStream(const std::string& name) const {
+    const auto it = streams_.find(name);
+    return it == streams_.end() ? nullptr : it->second;
+}
+
+IRandomAccessParameter<double>* DnnSynthesizer::CreateFullCacheReader(IRandomAccessParameter<double>* source,
+                                                                      std::uint64_t width, int release_level,
+                                                                      IParameterOpener* generator) {
+    auto* cache = Own<ExclusiveFullParameterCache<double>>(source, width);
+    release_lists_[release_level].push_back(cache);
+    return Own<ParameterCacheReader<double>>(cache, generator != nullptr ? generator : source);
+}
+
+IRandomAccessParameter<double>* DnnSynthesizer::CreatePrefetcher(IRandomAccessParameter<double>* source,
+                                                                 std::uint64_t width, std::uint64_t frames) {
+    if (frames == 0 || source == nullptr) return source;
+    auto* prefetcher = Own<ParameterPrefetcher<double>>(source, &tasks_, width, frames, true);
+    async_.push_back(prefetcher);
+    release_lists_[2].push_back(prefetcher);
+    return prefetcher;
+}
+
+// The CNN input chain over per-state FFNN outputs:
+// [label log F0 | emotion code | speaker code | frame questions | FFNN].
+IRandomAccessParameter<double>* DnnSynthesizer::CreateCnnInput(IRandomAccessParameter<double>* ffnn_frames,
+                                                               StatusCode& status) {
+    const DnnVoice::Settings& s = voice_->GetSettings();
+    const std::uint64_t f = s.frame_context_dimensions;
+    IRandomAccessParameter<double>* current = Own<PdfParameterAligner<double>>(ffnn_frames, timing_, s.num_states);
+    current = Own<ParameterAccessController<double>>(current, f);
+    // Without frame questions there is nothing to write: a converter without
+    // ranges would overwrite the FFNN values with every question.
+    if (f > 0) {
+        current = Own<DnnLabelConverter>(&voice_->GetLabelCompiler(), current, timing_,
+                                         std::vector<DnnLabelConverter::Range>{{0, f}});
+    }
+    const std::uint64_t lead = s.lf0_context_dimensions + s.emotion_context_dimensions + s.speaker_context_dimensions;
+    current = Own<ParameterAccessController<double>>(current, lead);
+    if (s.speaker_context_dimensions > 0) {
+        if (s.speaker_code.size() > s.speaker_context_dimensions) {
+            status = StatusCode(6);
+            return nullptr;
+        }
+        std::vector<double> code = s.speaker_code;
+        code.resize(s.speaker_context_dimensions, 0.0);
+        current = Own<ConstCodeGenerator>(current, s.lf0_context_dimensions + s.emotion_context_dimensions,
+                                          s.speaker_context_dimensions, code);
+    }
+    if (s.emotion_context_dimensions > 0) {
+        auto* codes = Own<CodeGenerator>(current, timing_, &ratio_, s.lf0_context_dimensions,
+                                         s.emotion_context_dimensions);
+        for (std::size_t i = 0; i < s.emotion_codes.size(); ++i) {
+            if (!codes->SetCode(i, s.emotion_codes[i])) {
+                status = StatusCode(6);
+                return nullptr;
+            }
+        }
+        current = codes;
+    }
+    if (s.lf0_context_dimensions == 1) {
+        LabelContextExtractor tone;
+        if (tone_field_ >= 0) tone.SetField(static_cast<std::uint64_t>(tone_field_), "x");
+        current = Own<LabelLogF0Generator>(current, timing_, tone);
+    } else if (s.lf0_context_dimensions > 1) {
+        status = StatusCode(6);
+        return nullptr;
+    }
+    return current;
+}
+
+StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
+    Clear();
+    if (!tasks_.Start(config.num_threads)) return StatusCode(5);
+    const DnnVoice::Settings& s = voice_->GetSettings();
+    std::vector<double> ratios(std::max<std::size_t>(1, s.emotion_codes.size()), 0.0);
+    ratios[0] = 1.0;
+    ratio_.SetRatios(ratios);
+    realtime_speed_control_ = config.realtime_speed_control;
+    tone_field_ = config.tone_field;
+
+    // Timing.
+    if (voice_->HasDurnn()) {
+        auto timing = std::make_unique<DnnTimingGenerator>(voice_, analyzer_, &ratio_);
+        if (!timing->Build(config).IsSuccess()) return StatusCode(5);
+        timing_ = timing.get();
+        release_lists_[1].push_back(timing.get());
+        timing_generator_ = std::move(timing);
+    } else {
+        if (hmm_voices_ == nullptr || hmm_voices_->GetCount() == 0) return StatusCode(5);
+        std::vector<const HmmVoice*> voices;
+        for (std::size_t i = 0; i < hmm_voices_->GetCount(); ++i) voices.push_back(&hmm_voices_->GetVoice(i));
+        auto timing = std::make_unique<HmmTimingGenerator>(voices, analyzer_, &ratio_);
+        if (!timing->Build(config).IsSuccess()) return StatusCode(5);
+        if (!s.speed_ratio.empty() && !timing->SetSpeedRatios(s.speed_ratio)) return StatusCode(2);
+        timing_ = timing.get();
+        release_lists_[1].push_back(timing.get());
+        timing_generator_ = std::move(timing);
+    }
+    states_ = std::make_unique<PdfSequenceInfoGenerator>(s.num_states);
+
+    DnnModel* models[3] = {&voice_->GetFfnn(), &voice_->GetCnn1(), &voice_->GetCnn2()};
+    for (int i = 0; i < 3; ++i) engines_[i].SetModel(models[i]);
+    const std::uint64_t f = s.frame_context_dimensions;
+    const std::uint64_t st = s.state_context_dimensions;
+    const std::uint64_t p = s.phoneme_context_dimensions;
+
+    // FFNN over the states of the utterance.
+    std::vector<DnnLabelConverter::Range> ranges;
+    if (st > 0) ranges.emplace_back(f, f + st);
+    if (p > 0) ranges.emplace_back(f + st, f + st + p);
+    auto* state_positions = Own<PositionController<double>>(states_.get());
+    auto* state_questions = Own<DnnLabelConverter>(&voice_->GetLabelCompiler(), state_positions, states_.get(), ranges);
+    const DnnModel& ffnn = *models[0];
+    auto* ffnn_net = Own<DnnParameterConverter>(&engines_[0], state_questions, states_.get(), f,
+                                                ffnn.GetInputDimensions(), ffnn.GetOutputDimensions(), 1, "FFNN");
+    auto* ffnn_cache = Own<ExclusiveFullParameterCache<double>>(ffnn_net, ffnn.GetOutputDimensions());
+    release_lists_[0].push_back(ffnn_cache);
+    StatusCode status(0);
+    IRandomAccessParameter<double>* cnn1_input =
+        CreateCnnInput(Own<ParameterCacheReader<double>>(ffnn_cache, ffnn_net), status);
+    if (cnn1_input == nullptr) return status;
+
+    // CNN1.
+    const DnnModel& cnn1 = *models[1];
+    const DnnModel& cnn2 = *models[2];
+    if (cnn1.GetSegmentLength() <= kCrossfadeLength || cnn2.GetSegmentLength() <= kCrossfadeLength) {
+        return StatusCode(6);
+    }
+    const std::uint64_t d1 = cnn1.GetOutputDimensions();
+    const std::uint64_t d2 = cnn2.GetOutputDimensions();
+    auto* cnn1_net = Own<DnnParameterConverter>(&engines_[1], cnn1_input, timing_, 0, cnn1.GetInputDimensions(), d1,
+                                                s.cnn_min_frames, "CNN1");
+    auto* cnn1_fade = Own<Crossfader>(cnn1_net, timing_, d1, cnn1.GetSegmentLength() - kCrossfadeLength,
+                                      kCrossfadeLength);
+    release_lists_[1].push_back(cnn1_fade);
+    auto* cnn1_cache = Own<ExclusiveFullParameterCache<double>>(cnn1_fade, d1);
+    release_lists_[1].push_back(cnn1_cache);
+    auto cnn1_slice = [&](std::uint64_t begin, std::uint64_t length) {
+        auto* slicer = Own<ParameterSlicer<double>>(Own<ParameterCacheReader<double>>(cnn1_cache, cnn1_fade), d1);
+        slicer->Set(begin, length);
+        return slicer;
+    };
+
+    // Feature places: log F0 and C0 from CNN1, MGC 1.. and BAP from CNN2.
+    const auto [mb, me] = voice_->FindAcousticFeature("MGC");
+    const auto [lb, le] = voice_->FindAcousticFeature("LF0");
+    const auto [bb, be] = voice_->FindAcousticFeature("BAP");
+    const auto [ob, oe] = voice_->FindAcousticFeature("BAP0");
+    if (me <= mb || le <= lb || be <= bb) return StatusCode(2);
+    const std::uint64_t m = me - mb;
+    if (le > d1 || mb + 1 != d1 || m < 2 || me - d1 > d2 || bb < d1 || be - d1 > d2) return StatusCode(2);
+
+    IRandomAccessParameter<double>* c0 = cnn1_slice(mb, 1);
+    if (!RegisterParameterStream("ORIGINAL_C0", c0) || !RegisterParameterStream("C0", c0)) return StatusCode(6);
+
+    const std::uint64_t n = le - lb;
+    IRandomAccessParameter<double>* lf0 = cnn1_slice(lb, n);
+    IRandomAccessParameter<double>* lf0_with_vuv = nullptr;
+    if (n > 1) {
+        lf0_with_vuv = CreateFullCacheReader(lf0, n, 2);
+        if (!RegisterParameterStream("ORIGINAL_LF0_WITH_VUV", lf0_with_vuv)) return StatusCode(6);
+        lf0 = Own<ParameterInverseInterpolator<double>>(lf0_with_vuv, n - 1, 0.5);
+    }
+    if (!RegisterParameterStream("ORIGINAL_LF0", lf0) || !RegisterParameterStream("LF0", lf0)) return StatusCode(6);
+    IRandomAccessParameter<double>* lf0_reader = CreateFullCacheReader(lf0, 1, 2);
+
+    // CNN2 over the CNN1 output and a second copy of the CNN1 input.
+    IRandomAccessParameter<double>* cnn2_input_again =
+        CreateCnnInput(Own<ParameterCacheReader<double>>(ffnn_cache, ffnn_net), status);
+    if (cnn2_input_again == nullptr) return status;
+    auto* cnn2_input = Own<ParameterConcatenator<double>>();
+    cnn2_input->PushBackGenerator(Own<ParameterCacheReader<double>>(cnn1_cache, cnn1_fade), d1);
+    cnn2_input->PushBackGenerator(cnn2_input_again, cnn1.GetInputDimensions());
+    auto* cnn2_net = Own<DnnParameterConverter>(&engines_[2], cnn2_input, timing_, 0, cnn2.GetInputDimensions(), d2,
+                                                s.cnn_min_frames, "CNN2");
+    auto* cnn2_fade = Own<Crossfader>(cnn2_net, timing_, d2, cnn2.GetSegmentLength() - kCrossfadeLength,
+                                      kCrossfadeLength);
+    release_lists_[1].push_back(cnn2_fade);
+    auto* cnn2_cache = Own<ExclusiveFullParameterCache<double>>(cnn2_fade, d2);
+    release_lists_[1].push_back(cnn2_cache);
+    auto cnn2_slice = [&](std::uint64_t begin, std::uint64_t length) {
+        auto* slicer = Own<ParameterSlicer<double>>(Own<ParameterCacheReader<double>>(cnn2_cache, cnn2_fade), d2);
+        slicer->Set(begin, length);
+        return slicer;
+    };
+
+    // Frequency warping: ALPHA plus the host's shift scaled towards its limits.
+    IRandomAccessParameter<double>* alpha_shift = Own<ConstantParameterGenerator<double>>(std::vector<double>{0.0});
+    if (!RegisterParameterStream("ORIGINAL_ALPHA", alpha_shift) || !RegisterParameterStream("ALPHA", alpha_shift)) {
+        return StatusCode(6);
+    }
+    auto* scaled = Own<ParameterNegativePositiveScaleChanger>(alpha_shift, s.alpha - s.min_alpha, s.max_alpha - s.alpha);
+    auto* base = Own<ConstantParameterGenerator<double>>(std::vector<double>{s.alpha});
+    auto* alpha = Own<ParameterAdder>(std::vector<IRandomAccessParameter<double>*>{base, scaled});
+    IRandomAccessParameter<double>* shifted_alpha = CreateFullCacheReader(alpha, 1, 2);
+    if (!RegisterParameterStream("SHIFTED_ALPHA", shifted_alpha)) return StatusCode(6);
+
+    auto* mgc = Own<ParameterConcatenator<double>>();
+    mgc->PushBackGenerator(c0, 1);
+    mgc->PushBackGenerator(cnn2_slice(mb - d1 + 1, m - 1), m - 1);
+    if (!RegisterParameterStream("MGC", mgc)) return StatusCode(6);
+
+    // Band aperiodicity for the excitation.
+    const std::uint64_t k = be - bb;
+    const std::uint64_t k0 = oe - ob;
+    IRandomAccessParameter<double>* bap = nullptr;
+    if (k0 == 0 && k == kBapBands) {
+        bap = cnn2_slice(bb - d1, kBapBands);
+    } else if (k0 == 0) {
+        bap = Own<McepBapConverter>(cnn2_slice(bb - d1, k), k);
+    } else if (k0 == 1) {
+        if (oe > d1) return StatusCode(2);
+        auto* joined = Own<ParameterConcatenator<double>>();
+        joined->PushBackGenerator(cnn1_slice(ob, 1), 1);
+        joined->PushBackGenerator(cnn2_slice(bb - d1, k), k);
+        bap = Own<McepBapConverter>(joined, k + 1);
+    } else {
+        return StatusCode(5);
+    }
+    const double fs = static_cast<double>(s.sampling_frequency);
+    const double fp = static_cast<double>(s.frame_period);
+    if (s.frame_period == 0) return StatusCode(2);
+    bap = CreatePrefetcher(bap, kBapBands, static_cast<std::uint64_t>(fs / fp));
+    if (!RegisterParameterStream("BAP", bap)) return StatusCode(6);
+
+    StatusCode back_end(0);
+    if (vocoder_ != nullptr && vocoder_->IsLoaded()) {
+        if (lf0_with_vuv == nullptr) return StatusCode(6);
+        auto* continuous = Own<ParameterSlicer<double>>(lf0_with_vuv, n);
+        continuous->Set(0, 1);
+        if (!RegisterParameterStream("CONTINUOUS_LF0", continuous)) return StatusCode(6);
+        back_end = BuildNeuralVocoder(config);
+    } else {
+        IRandomAccessParameter<double>* excitation = nullptr;
+        if (config.use_given_excitation) {
+            excitation = Own<PositionController<double>>(timing_);
+        } else {
+            auto* generator = Own<ExcitationGenerator>(lf0_reader, bap, s.sampling_frequency,
+                                                       static_cast<std::int32_t>(config.excitation_type), true,
+                                                       static_cast<std::int32_t>(config.random_algorithm), kBapBands);
+            generator->SetExcitationWeights(s.voiced_excitation_pitch_weight, s.voiced_excitation_noise_weight,
+                                            s.unvoiced_excitation_noise_weight);
+            if (!s.bap_threshold.empty()) generator->SetBandThresholds(s.bap_threshold);
+            if (!s.bap_sigmoid_gain.empty()) generator->SetBandGains(s.bap_sigmoid_gain);
+            excitation = generator;
+            const std::uint64_t ahead = static_cast<std::uint64_t>(fs * config.excitation_prefetching_time / fp);
+            if (ahead > 0) {
+                if (!config.generation_skipping_patterns.empty()) {
+                    auto* skipper = Own<GenerationSkipper<double>>(excitation, timing_, analyzer_, nullptr);
+                    if (!skipper->AddPatterns(config.generation_skipping_patterns)) return StatusCode(6);
+                    excitation = skipper;
+                }
+                excitation = CreatePrefetcher(excitation, s.frame_period, ahead);
+            }
+        }
+        output_ = excitation;
+        back_end = BuildVocoder(config);
+    }
+    if (!back_end.IsSuccess()) {
+        Clear();
+        return back_end;
+    }
+    return StatusCode(0);
+}
+
+std::uint64_t DnnSynthesizer::GetMlsaPadeOrder() const noexcept { return filter_ ? filter_->GetPadeOrder() : 0; }
+
+StatusCode DnnSynthesizer::BuildVocoder(const SynthesisConfiguration& config) {
+    const DnnVoice::Settings& s = voice_->GetSettings();
+    IRandomAccessParameter<double>* mgc = FindParameterStream("MGC");
+    if (mgc == nullptr) return StatusCode(6);
+    if (s.frame_period == 0) return StatusCode(2);
+    if (s.gamma != 0) {
+        Clear();
+        return StatusCode(2);
+    }
+    const std::uint64_t m = voice_->FindAcousticFeature("MGC").second - voice_->FindAcousticFeature("MGC").first;
+    filter_ = std::make_unique<MlsaFilter>(m, MlsaFilter::PadeOrderFromSetting(s.pade_order), 0.55, 0.6975);
+    vocoder_stage_ = Own<Vocoder>(filter_.get(), output_, mgc, FindParameterStream("SHIFTED_ALPHA"), m);
+    output_ = vocoder_stage_;
+    if (config.fade_out_frames != 0) output_ = Own<FadeOutMaker>(output_, timing_, config.fade_out_frames);
+    if (config.equalization) output_ = Own<Equalizer>(output_);
+    given_excitation_ = config.use_given_excitation;
+    samples_per_frame_ = s.frame_period;
+    if (given_excitation_) return StatusCode(0);
+    return AddOutputStages(config, s.frame_period);
+}
+
+StatusCode DnnSynthesizer::BuildNeuralVocoder(const SynthesisConfiguration& config) {
+    const std::uint64_t m = voice_->FindAcousticFeature("MGC").second - voice_->FindAcousticFeature("MGC").first;
+    IRandomAccessParameter<double>* lf0 = FindParameterStream("LF0_WITH_VIBRATO");
+    if (lf0 == nullptr) lf0 = FindParameterStream("LF0");
+    output_ = Own<NeuralVocoderRandomAccess>(&vocoder_->GetModel(), lf0, FindParameterStream("CONTINUOUS_LF0"),
+                                             FindParameterStream("MGC"), FindParameterStream("BAP"),
+                                             FindParameterStream("SHIFTED_ALPHA"), m);
+    neural_back_end_ = true;
+    if (config.fade_out_frames != 0) output_ = Own<FadeOutMaker>(output_, timing_, config.fade_out_frames);
+    if (config.equalization) output_ = Own<Equalizer>(output_);
+    samples_per_frame_ = vocoder_->GetModel().GetSettings().frame_period;
+    return AddOutputStages(config, samples_per_frame_);
+}
+
+StatusCode DnnSynthesizer::AddOutputStages(const SynthesisConfiguration& config, std::uint64_t samples_per_frame) {
+    const DnnVoice::Settings& s = voice_->GetSettings();
+    const std::uint64_t ahead = static_cast<std::uint64_t>(static_cast<double>(s.sampling_frequency) *
+                                                           config.vocoder_prefetching_time /
+                                                           static_cast<double>(s.frame_period));
+    const std::string& patterns = config.generation_skipping_patterns;
+    auto add_skipper = [&]() {
+        auto* skipper = Own<GenerationSkipper<double>>(output_, timing_, analyzer_, nullptr);
+        if (!skipper->AddPatterns(patterns)) return false;
+        output_ = skipper;
+        return true;
+    };
+    if (ahead > 0 && output_ != nullptr) {
+        if (!patterns.empty() && !add_skipper()) return StatusCode(6);
+        output_ = CreatePrefetcher(output_, samples_per_frame, ahead);
+    }
+    if (!patterns.empty() && !add_skipper()) return StatusCode(6);
+    return StatusCode(0);
+}
+
+bool DnnSynthesizer::Open(const ILabel& labels) {
+    if (output_ == nullptr) throw SynthesizerException("DnnSynthesizer::Open() Not constructed.");
+    const DnnVoice::Settings& s = voice_->GetSettings();
+    if (s.sampling_frequency == 0) throw SynthesizerException("DnnSynthesizer::Open() No voice is loaded.");
+    if (labels.GetSize() == 0) return false;
+    if (opened_ || labels_.GetSize() != 0) Close();
+    if (s.frame_period == 0) throw SynthesizerException("DnnSynthesizer::Synthesize() Frame period is zero.");
+    // Label times (100 ns units) become frames for the timing chain.
+    const double frames_per_unit =
+        static_cast<double>(s.sampling_frequency) / static_cast<double>(s.frame_period) * 1e-7;
+    const auto* timed = dynamic_cast<const ILabelWithTime*>(&labels);
+    for (std::uint64_t i = 0; i < labels.GetSize(); ++i) {
+        double start = timed != nullptr ? timed->GetStartTime(i) : -1.0;
+        double end = timed != nullptr ? timed->GetEndTime(i) : -1.0;
+        if (start > 0) start *= frames_per_unit;
+        if (end > 0) end *= frames_per_unit;
+        labels_.PushBack(labels.GetContext(i), LabelTime(start, end));
+    }
+    if (!timing_generator_->Open(labels_)) return false;
+    if (!states_->Open(labels_)) return false;
+    if (!output_->Open(labels_)) return false;
+    opened_ = true;
+    return true;
+}
+
+std::uint64_t DnnSynthesizer::GetFramePeriod() {
+    RequireBuilt("DnnSynthesizer::GetFramePeriod() Not constructed.");
+    return samples_per_frame_;
+}
+
+std::uint64_t DnnSynthesizer::GetSamplingFrequency() {
+    RequireBuilt("DnnSynthesizer::GetSamplingFrequency() Not constructed.");
+    if (neural_back_end_) return vocoder_->GetModel().GetSettings().sampling_frequency;
+    return voice_->GetSettings().sampling_frequency;
+}
+
+std::uint64_t DnnSynthesizer::Seek(std::int32_t offset, std::int32_t direction) {
+    RequireBuilt("DnnSynthesizer::Seek() Not opened.");
+    const std::uint64_t current = output_->GetPosition();
+    const std::uint64_t target = ComputeSeekPosition(current, offset, direction);
+    if (target != current) {
+        StopGeneration();
+        for (IParameterCacheReleaser* releaser : release_lists_[2]) releaser->ReleaseCache();
+    }
+    return output_->Seek(offset, direction);
+}
+
+std::uint64_t DnnSynthesizer::GetPosition() {
+    RequireBuilt("DnnSynthesizer::GetPosition() Not opened.");
+    return output_->GetPosition();
+}
+
+std::uint64_t DnnSynthesizer::Read(std::uint64_t count, double* samples) {
+    RequireBuilt("DnnSynthesizer::Read() Not opened.");
+    if (count == 0) return 0;
+    VectorParameterWrapper<double> out(samples, samples_per_frame_);
+    return output_->Read(count, out);
+}
+
+std::uint64_t DnnSynthesizer::ReadSamples(std::uint64_t, double*) {
+    RequireBuilt("DnnSynthesizer::Read() Not opened.");
+    return 0;
+}
+
+std::uint64_t DnnSynthesizer::ReadPartOfFrame(std::uint64_t, std::uint64_t, double*) {
+    RequireBuilt("DnnSynthesizer::Read() Not opened.");
+    return 0;
+}
+
+void DnnSynthesizer::SetSpeed(double ratio) {
+    RequireBuilt("DnnSynthesizer::SetSpeed() Not constructed.");
+    if (ratio == timing_generator_->GetSpeed()) return;
+    StopGeneration();
+    ReleaseCache();
+    timing_generator_->SetSpeed(ratio);
+}
+
+double DnnSynthesizer::GetSpeed() {
+    RequireBuilt("DnnSynthesizer::GetSpeed() Not constructed.");
+    return timing_generator_->GetSpeed();
+}
+
+bool DnnSynthesizer::SetGlobalParameter(std::uint64_t, double) { return false; }
+bool DnnSynthesizer::SetUtteranceParameters(std::uint64_t, const std::vector<double>&) { return false; }
+
+bool DnnSynthesizer::GetUtteranceParameters(std::uint64_t index, std::vector<double>& values) {
+    // Index 1: the interpolation ratios of every label, concatenated.
+    if (index != 1 || !opened_) return false;
+    const std::uint64_t count = ratio_.GetCount();
+    values.assign(labels_.GetSize() * count, 0.0);
+    for (std::uint64_t i = 0; i < labels_.GetSize(); ++i) ratio_.GetRatios(i, values.data() + i * count);
+    return true;
+}
+
+bool DnnSynthesizer::SetStateParameters(std::uint64_t, const std::vector<double>&) { return false; }
+
+bool DnnSynthesizer::GetStateParameters(std::uint64_t index, std::vector<double>& values) {
+    // Index 2: the state durations of every phoneme in seconds.
+    if (index != 2 || !opened_ || !timing_generator_) return false;
+    std::vector<uint64_t> ends;
+    if (!timing_generator_->GetTimingParameters(ends)) return false;
+    const DnnVoice::Settings& s = voice_->GetSettings();
+    const double seconds = static_cast<double>(s.frame_period) / static_cast<double>(s.sampling_frequency);
+    values.resize(ends.size());
+    std::uint64_t previous = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::uint64_t end = std::max(ends[i], previous);
+        values[i] = static_cast<double>(end - previous) * seconds;
+        previous = end;
+    }
+    return true;
+}
+
+bool DnnSynthesizer::SetFrameParameters(std::uint64_t, const std::vector<double>&) { return false; }
+bool DnnSynthesizer::GetFrameParameters(std::uint64_t, std::vector<double>&, double, double) { return false; }
+
+bool DnnSynthesizer::GetFrameParameters(const std::string& name, std::uint64_t first, std::uint64_t count,
+                                        std::uint64_t width, std::vector<double>& out) {
+    if (width == 0) throw std::invalid_argument("DnnSynthesizer::GetFrameParameters() Vector length is zero.");
+    IRandomAccessParameter<double>* stream = FindParameterStream(name);
+    if (stream == nullptr) return false;
+    if (count == 0) return true;
+    out.assign(count * width, 0.0);
+    const std::uint64_t kept = stream->GetPosition();
+    bool ok = SeekSourceTo(*stream, first);
+    if (ok) {
+        VectorParameterWrapper<double> block(out.data(), width);
+        ok = stream->Read(count, block) == count;
+    }
+    const bool back = SeekSourceTo(*stream, kept);
+    return ok && back;
+}
+
+}  // namespace orvane2

@@ -1,0 +1,132 @@
+// The synthesizer of one job with a DNN voice: owns the pull pipeline that
+// Build wires from the voice (timing, the FFNN, CNN1 and CNN2 networks, the
+// named frame-parameter streams) down to the engine's MLSA vocoder or the
+// neural vocoder, and reads samples from its end.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dnn/dnn_converters.h"
+#include "engine/dnn/dnn_model.h"
+#include "engine/facade/synthesizer_interface.h"
+#include "engine/foundation/status_code.h"
+#include "engine/foundation/task_manager.h"
+#include "engine/hmm/interpolation_ratio.h"
+#include "engine/label/analyzed_label.h"
+#include "engine/pipeline/random_access_parameter.h"
+
+namespace orvane2 {
+
+class DnnVoice;
+class HmmVoiceSet;
+class IAdvancedTimingGenerator;
+class MlsaFilter;
+class NeuralVocoder;
+class SynthesisConfiguration;
+class Vocoder;
+
+class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, public ISynthesizer {
+public:
+    // Nothing is owned; the creator keeps all of it alive.
+    DnnSynthesizer(DnnVoice* voice, HmmVoiceSet* hmm_voices, NeuralVocoder* vocoder, const LabelAnalyzer* analyzer);
+    ~DnnSynthesizer() override;
+    DnnSynthesizer(const DnnSynthesizer&) = delete;
+    DnnSynthesizer& operator=(const DnnSynthesizer&) = delete;
+
+    // Wires the whole pipeline for the configuration (discarding an earlier
+    // one). 0; 2, 5 or 6 when the voice or the settings cannot be built.
+    StatusCode Build(const SynthesisConfiguration& configuration);
+    void Clear();
+
+    // ISynthesizer.
+    bool Open(const ILabel& labels) override;
+    void Close() override;
+    std::uint64_t GetFramePeriod() override;
+    std::uint64_t GetSamplingFrequency() override;
+    bool IsFrameAligned() override { return true; }
+    bool CanReadWhole() override { return false; }
+    bool CanReadPartOfFrame() override { return false; }
+    std::uint64_t Seek(std::int32_t offset, std::int32_t direction) override;
+    std::uint64_t GetPosition() override;
+    std::uint64_t Read(std::uint64_t count, double* samples) override;
+    std::uint64_t ReadSamples(std::uint64_t count, double* samples) override;
+    std::uint64_t ReadPartOfFrame(std::uint64_t frame, std::uint64_t count, double* samples) override;
+    void SetSpeed(double ratio) override;
+    double GetSpeed() override;
+    bool SetGlobalParameter(std::uint64_t index, double value) override;
+    bool SetUtteranceParameters(std::uint64_t index, const std::vector<double>& values) override;
+    bool GetUtteranceParameters(std::uint64_t index, std::vector<double>& values) override;
+    bool SetStateParameters(std::uint64_t index, const std::vector<double>& values) override;
+    bool GetStateParameters(std::uint64_t index, std::vector<double>& values) override;
+    bool SetFrameParameters(std::uint64_t index, const std::vector<double>& values) override;
+    bool GetFrameParameters(std::uint64_t index, std::vector<double>& values, double unset_fill,
+                            double missing_fill) override;
+
+    // IAsyncGenerator / IParameterCacheReleaser.
+    void StopGeneration() override;
+    void ReleaseCache() override;
+
+    // Named frame-parameter streams; false when the name is taken.
+    bool RegisterParameterStream(const std::string& name, IRandomAccessParameter<double>* element);
+    IRandomAccessParameter<double>* FindParameterStream(const std::string& name) const;
+    // Copies `count` frames of `width` values of a stream from `first`,
+    // leaving the stream where it was; false for an unknown name or a short
+    // read. std::invalid_argument for a width of 0.
+    bool GetFrameParameters(const std::string& name, std::uint64_t first, std::uint64_t count, std::uint64_t width,
+                            std::vector<double>& out);
+
+    bool IsBuilt() const noexcept { return output_ != nullptr; }
+    const AnalyzedLabel& GetLabels() const noexcept { return labels_; }
+    bool HasNeuralVocoderBackEnd() const noexcept { return neural_back_end_; }
+    std::uint64_t GetMlsaPadeOrder() const noexcept;
+
+private:
+    template <typename T, typename... Args>
+    T* Own(Args&&... args) {
+        auto owned = std::make_shared<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        elements_.push_back(std::move(owned));
+        return raw;
+    }
+    IRandomAccessParameter<double>* CreateCnnInput(IRandomAccessParameter<double>* ffnn_frames, StatusCode& status);
+    IRandomAccessParameter<double>* CreateFullCacheReader(IRandomAccessParameter<double>* source,
+                                                          std::uint64_t width, int release_level,
+                                                          IParameterOpener* generator = nullptr);
+    IRandomAccessParameter<double>* CreatePrefetcher(IRandomAccessParameter<double>* source, std::uint64_t width,
+                                                     std::uint64_t frames);
+    StatusCode BuildVocoder(const SynthesisConfiguration& configuration);
+    StatusCode BuildNeuralVocoder(const SynthesisConfiguration& configuration);
+    StatusCode AddOutputStages(const SynthesisConfiguration& configuration, std::uint64_t samples_per_frame);
+    void RequireBuilt(const char* what) const;
+
+    DnnVoice* voice_;
+    HmmVoiceSet* hmm_voices_;
+    NeuralVocoder* vocoder_;
+    const LabelAnalyzer* analyzer_;
+    TaskManager tasks_;
+    DnnEngine engines_[3];
+    InterpolationRatio ratio_;
+    std::unique_ptr<PdfSequenceInfoGenerator> states_;
+    std::unique_ptr<IAdvancedTimingGenerator> timing_generator_;
+    ITimingInfoGetter* timing_ = nullptr;
+    std::unique_ptr<MlsaFilter> filter_;
+    Vocoder* vocoder_stage_ = nullptr;
+    std::vector<std::shared_ptr<void>> elements_;
+    std::map<std::string, IRandomAccessParameter<double>*> streams_;
+    std::vector<IParameterCacheReleaser*> release_lists_[3];
+    std::vector<IAsyncGenerator*> async_;
+    IRandomAccessParameter<double>* output_ = nullptr;
+    std::uint64_t samples_per_frame_ = 0;
+    bool neural_back_end_ = false;
+    bool realtime_speed_control_ = false;
+    bool given_excitation_ = false;
+    AnalyzedLabel labels_;
+    bool opened_ = false;
+    std::int64_t tone_field_ = -1;
+};
+
+}  // namespace orvane2

@@ -1,0 +1,259 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/dnn/dnn_synthesizer.h"
+#include "engine/dnn/dnn_synthesizer_creator.h"
+#include "engine/dnn/dnn_voice.h"
+#include "engine/facade/voice_creator_registry.h"
+#include "engine/foundation/configuration.h"
+#include "engine/foundation/exceptions.h"
+#include "engine/foundation/file_stream.h"
+#include "engine/foundation/memory_stream.h"
+#include "engine/foundation/stream_decryptor.h"
+#include "engine/hmm/synthesis_configuration.h"
+#include "support/dnn_test_voice.h"
+
+namespace orvane2 {
+namespace {
+
+const std::vector<std::string> kSearch = {DNN_TEST_PLUGIN_DIR};
+
+Configuration VocoderSettings(const std::map<std::string, std::string>& changes = {}) {
+    std::map<std::string, std::string> values = {
+        {"NEURAL_VOCODER_TYPE", "1"},          {"ACOUSTIC_FEATURES", "LF0,MGC,BAP"},
+        {"ACOUSTIC_FEATURE_DIMENSIONS", "2,5,22"}, {"SAMPLE_FEATURE_DIMENSION", "1"},
+        {"RECURRENT_FEATURE_DIMENSION", "4"},   {"SAMPLING_FREQUENCY", "16000"},
+        {"FRAME_PERIOD", "80"},                {"SEGMENT_LENGTH", "20"},
+        {"LEFT_MARGIN_LENGTH", "2"},           {"RIGHT_MARGIN_LENGTH", "2"},
+        {"LIBRARY_NAME", "vocoder_ok.so"},     {"MIN_ALPHA", "0.5"},
+        {"MAX_ALPHA", "0.6"},
+    };
+    for (const auto& [k, v] : changes) values[k] = v;
+    Configuration c;
+    for (const auto& [k, v] : values) {
+        if (v != "<absent>") c.Set(k, v);
+    }
+    return c;
+}
+
+// The DNN voice followed by an empty HMM voice set.
+void WriteVoiceData(IOutputStream& stream, const Configuration& settings,
+                    const char* questions = dnn_test::kTestQuestions) {
+    dnn_test::WriteDnnVoice(stream, settings, questions);
+    const std::uint8_t no_hmm_voices = 0;
+    stream.Write1(&no_hmm_voices);
+}
+
+class DnnSynthesisTest : public ::testing::Test {
+protected:
+    void SetUp() override { analyzer_.SetFormat(dnn_test::kTestFormat); }
+    bool Load(const Configuration& vocoder, const Configuration& voice = dnn_test::TestVoiceSettings()) {
+        MemoryStream data, vocoder_stream;
+        WriteVoiceData(data, voice);
+        data.Seek(0, FROM_BEGIN);
+        Configuration(vocoder).ToStream(vocoder_stream);
+        vocoder_stream.Seek(0, FROM_BEGIN);
+        return creator_.Load(&analyzer_, data, vocoder_stream, kSearch);
+    }
+    AnalyzedLabel Labels() {
+        AnalyzedLabel labels;
+        for (const char* p : {"sil", "a", "k", "i", "sil"}) {
+            labels.PushBack(dnn_test::Analyze(analyzer_, dnn_test::MakeLabel(p, "-2", "1", "4")), LabelTime());
+        }
+        return labels;
+    }
+    // Reads every frame; returns the samples.
+    std::vector<double> Render(ISynthesizer& synthesizer) {
+        const AnalyzedLabel labels = Labels();
+        EXPECT_TRUE(synthesizer.Open(labels));
+        const std::uint64_t period = synthesizer.GetFramePeriod();
+        std::vector<double> all, block(10 * period);
+        while (true) {
+            const std::uint64_t got = synthesizer.Read(10, block.data());
+            all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got * period));
+            if (got < 10) break;
+        }
+        synthesizer.Close();
+        return all;
+    }
+    LabelAnalyzer analyzer_;
+    DnnSynthesizerCreator creator_;
+};
+
+TEST_F(DnnSynthesisTest, MlsaBackEndSpeaksTheTestVoice) {
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "<absent>"}})));
+    EXPECT_EQ(creator_.GetOutputSamplingFrequency(), 16000u);
+    std::unique_ptr<ISynthesizer> synthesizer(creator_.Create(Configuration()));
+    ASSERT_NE(synthesizer, nullptr);
+    EXPECT_EQ(synthesizer->GetFramePeriod(), 80u);
+    EXPECT_EQ(synthesizer->GetSamplingFrequency(), 16000u);
+    const std::vector<double> samples = Render(*synthesizer);
+    // Five phonemes of about 12 frames of 80 samples.
+    EXPECT_GE(samples.size(), 5u * 9 * 80);
+    EXPECT_LE(samples.size(), 5u * 15 * 80);
+    double energy = 0.0;
+    for (double v : samples) {
+        ASSERT_TRUE(std::isfinite(v));
+        energy += v * v;
+    }
+    EXPECT_GT(energy, 0.0);
+    // A second utterance on the same synthesizer gives the same length.
+    EXPECT_EQ(Render(*synthesizer).size(), samples.size());
+}
+
+TEST_F(DnnSynthesisTest, NeuralBackEndRunsTheVocoderLibrary) {
+    ASSERT_TRUE(Load(VocoderSettings()));
+    std::unique_ptr<ISynthesizer> synthesizer(creator_.Create(Configuration()));
+    ASSERT_NE(synthesizer, nullptr);
+    auto* dnn = dynamic_cast<DnnSynthesizer*>(synthesizer.get());
+    ASSERT_NE(dnn, nullptr);
+    EXPECT_TRUE(dnn->HasNeuralVocoderBackEnd());
+    EXPECT_NE(dnn->FindParameterStream("CONTINUOUS_LF0"), nullptr);
+    const std::vector<double> samples = Render(*synthesizer);
+    ASSERT_GE(samples.size(), 80u);
+    EXPECT_EQ(samples.size() % 80, 0u);
+    // Samples carry the vocoder's first frame feature (continuous log F0
+    // about 5) times 0.001, plus the ramp inside the frame.
+    EXPECT_NEAR(samples[0], 0.005, 0.002);
+    EXPECT_NEAR(samples[1] - samples[0], 0.0001, 1e-6);
+}
+
+TEST_F(DnnSynthesisTest, VocodersThatDoNotFitTheVoiceAreRefused) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> changes;
+        bool loads;
+    } cases[] = {
+        {"fits", {}, true},
+        {"BAP of 21 bands", {{"ACOUSTIC_FEATURE_DIMENSIONS", "2,5,21"}}, false},
+        {"unknown feature", {{"ACOUSTIC_FEATURES", "LF0,MCEP,BAP"}}, false},
+        {"MGC of other width", {{"ACOUSTIC_FEATURE_DIMENSIONS", "2,6,22"}}, false},
+        {"narrower minimum alpha", {{"MIN_ALPHA", "0.45"}}, false},
+        {"wider maximum alpha", {{"MAX_ALPHA", "0.7"}}, false},
+        {"other gamma", {{"GAMMA", "1"}}, false},
+        {"no library", {{"LIBRARY_NAME", "<absent>"}}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(VocoderSettings(c.changes)), c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_THROW(creator_.GetOutputSamplingFrequency(), SynthesizerException) << c.what;
+            EXPECT_EQ(creator_.GetLabelAnalyzer(), nullptr);
+            EXPECT_EQ(creator_.Create(Configuration()), nullptr);
+        }
+    }
+}
+
+TEST_F(DnnSynthesisTest, BuildFailuresGiveNoSynthesizer) {
+    DnnSynthesizerCreator unloaded;
+    EXPECT_THROW(unloaded.GetOutputSamplingFrequency(), SynthesizerException);
+    EXPECT_EQ(unloaded.Create(Configuration()), nullptr);
+
+    Configuration no_bap = dnn_test::TestVoiceSettings();
+    no_bap.Set("ACOUSTIC_FEATURES", "LF0,MGC,BAQ");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), no_bap));
+    EXPECT_EQ(creator_.Create(Configuration()), nullptr);
+
+    Configuration gamma = dnn_test::TestVoiceSettings();
+    gamma.Set("GAMMA", "1");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), gamma));
+    EXPECT_EQ(creator_.Create(Configuration()), nullptr);
+
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})));
+    Configuration bad_patterns;
+    bad_patterns.Set("SYNTHESIZER_GENERATION_SKIPPING_PATTERNS", "*^nothing^*");
+    EXPECT_EQ(creator_.Create(bad_patterns), nullptr);
+}
+
+TEST_F(DnnSynthesisTest, SynthesizerReportsItsStateAndStreams) {
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})));
+    DnnSynthesizer unbuilt(nullptr, nullptr, nullptr, &analyzer_);
+    AnalyzedLabel labels = Labels();
+    EXPECT_THROW(unbuilt.Open(labels), SynthesizerException);
+    EXPECT_THROW(unbuilt.GetFramePeriod(), SynthesizerException);
+    EXPECT_THROW(unbuilt.GetPosition(), SynthesizerException);
+
+    std::unique_ptr<ISynthesizer> synthesizer(creator_.Create(Configuration()));
+    ASSERT_NE(synthesizer, nullptr);
+    auto* dnn = dynamic_cast<DnnSynthesizer*>(synthesizer.get());
+    EXPECT_FALSE(dnn->Open(AnalyzedLabel()));
+    ASSERT_TRUE(dnn->Open(labels));
+    EXPECT_FALSE(dnn->RegisterParameterStream("ORIGINAL_ALPHA", nullptr));
+    // Reading a stream by name leaves it where it was.
+    IRandomAccessParameter<double>* lf0 = dnn->FindParameterStream("LF0");
+    ASSERT_NE(lf0, nullptr);
+    ASSERT_EQ(lf0->Seek(3, FROM_BEGIN), 3u);
+    std::vector<double> values;
+    ASSERT_TRUE(dnn->GetFrameParameters("LF0", 5, 10, 1, values));
+    EXPECT_EQ(lf0->GetPosition(), 3u);
+    ASSERT_EQ(values.size(), 10u);
+    EXPECT_NEAR(values[0], 5.0, 0.5);  // log F0 of the test network
+    EXPECT_FALSE(dnn->GetFrameParameters("NO_SUCH_STREAM", 0, 1, 1, values));
+    EXPECT_THROW(dnn->GetFrameParameters("LF0", 0, 1, 0, values), std::invalid_argument);
+    // State durations: three per phoneme, multiples of 5 ms.
+    ASSERT_TRUE(dnn->GetStateParameters(2, values));
+    ASSERT_EQ(values.size(), 15u);
+    for (double v : values) EXPECT_NEAR(std::fmod(v + 1e-9, 0.005), 0.0, 1e-6);
+    dnn->SetSpeed(0.001);
+    EXPECT_DOUBLE_EQ(dnn->GetSpeed(), 0.01);
+}
+
+// A voice file on disk, with its model libraries beside it.
+TEST_F(DnnSynthesisTest, VoiceFileLoadsThroughTheRegisteredCreator) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(SORVEL_TEST_OUTPUT_DIR) / "dnn" / "test_voice_16k";
+    fs::create_directories(dir);
+    for (const char* lib : {"acoustic_ok.so", "vocoder_ok.so"}) {
+        fs::copy_file(fs::path(DNN_TEST_PLUGIN_DIR) / lib, dir / lib, fs::copy_options::overwrite_existing);
+    }
+    MemoryStream data, vocoder;
+    WriteVoiceData(data, dnn_test::TestVoiceSettings(), dnn_test::kTalkerQuestions);
+    VocoderSettings({{"NEURAL_VOCODER_TYPE", "<absent>"}}).ToStream(vocoder);
+    {
+        OutputFile file((dir / "voice.dat").string());
+        ASSERT_TRUE(file.IsOpen());
+        const std::uint32_t unused = 0;
+        const std::uint8_t kind = 1;  // TALKER
+        file.Write4(&unused);
+        file.Write4(&unused);
+        file.Write1(&kind);
+        WriteEncipheredBlock(file, data.GetData(), data.GetSize(), GetCipherKey());
+        WriteEncipheredBlock(file, vocoder.GetData(), vocoder.GetSize(), GetCipherKey());
+    }
+    std::vector<std::string> names;
+    std::unique_ptr<DnnSynthesizerCreator> creator = LoadDnnVoiceFile((dir / "voice.dat").string(), names);
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"test_voice_16k"}));
+    EXPECT_NE(creator->GetLabelAnalyzer(), nullptr);
+
+    RegisterDnnVoiceCreator();
+    bool found = false;
+    for (const auto& [name, factory] : VoiceCreatorRegistry::Default().Factories()) found = found || name == "DNN";
+    EXPECT_TRUE(found);
+
+    // Not a voice file: a kind byte out of range.
+    {
+        std::ofstream junk(dir / "junk.dat", std::ios::binary);
+        junk << "0123456789";
+    }
+    EXPECT_EQ(LoadDnnVoiceFile((dir / "junk.dat").string(), names), nullptr);
+    // A header without a loadable voice.
+    {
+        OutputFile file((dir / "broken.dat").string());
+        const std::uint32_t unused = 0;
+        const std::uint8_t kind = 1;
+        file.Write4(&unused);
+        file.Write4(&unused);
+        file.Write1(&kind);
+        WriteEncipheredBlock(file, data.GetData(), data.GetSize() / 2, GetCipherKey());
+    }
+    EXPECT_THROW(LoadDnnVoiceFile((dir / "broken.dat").string(), names), SynthesizerException);
+}
+
+}  // namespace
+}  // namespace orvane2
