@@ -15,6 +15,7 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/foundation/wav_file.h"
 #include "engine/foundation/wav_header.h"
+#include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
 namespace {
@@ -47,12 +48,7 @@ private:
     std::vector<std::uint8_t> data_;
 };
 
-MemoryStream StreamOf(const std::vector<std::uint8_t>& bytes) {
-    MemoryStream stream;
-    if (!bytes.empty()) stream.Write(bytes.data(), bytes.size());
-    stream.Seek(0, FROM_BEGIN);
-    return stream;
-}
+using testing::StreamOf;
 
 std::vector<std::uint8_t> Written(WavHeader& header) {
     MemoryStream out;

@@ -11,6 +11,7 @@
 #include "engine/hmm/label_pattern.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
 namespace {
@@ -40,12 +41,7 @@ std::string Bytes(const std::vector<T>& values) {
     return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
 }
 
-MemoryStream StreamOf(const std::string& bytes) {
-    MemoryStream stream;
-    stream.Write(bytes.data(), bytes.size());
-    stream.Seek(0, FROM_BEGIN);
-    return stream;
-}
+using testing::StreamOf;
 
 TEST_F(LabelPatternTest, SameTextGivesTheSameIdAndOnePattern) {
     const std::uint32_t id = LabelPattern::AddPattern(pool, "*-a+*");

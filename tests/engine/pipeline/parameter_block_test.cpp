@@ -10,6 +10,7 @@
 #include "engine/pipeline/mc2b.h"
 #include "engine/pipeline/parameters.h"
 #include "engine/pipeline/random_access_parameter.h"
+#include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
 namespace {
@@ -23,12 +24,7 @@ std::string StoredBytes(Matrix<double>& matrix) {
     return bytes;
 }
 
-MemoryStream StreamOf(const std::string& bytes) {
-    MemoryStream stream;
-    stream.Write(bytes.data(), bytes.size());
-    stream.Seek(0, FROM_BEGIN);
-    return stream;
-}
+using testing::StreamOf;
 
 std::string Header(std::uint64_t rows, std::uint64_t columns, std::uint16_t size) {
     std::string bytes(18, '\0');

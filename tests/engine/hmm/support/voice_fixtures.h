@@ -9,6 +9,7 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "tests/support/memory_stream_of.h"
 #include "tools/voicegen/voice_package_writer.h"
 
 namespace orvane2::test {
@@ -77,12 +78,7 @@ inline voicegen::VoiceWriter StandardVoice() {
   return voice;
 }
 
-inline MemoryStream StreamOf(const std::string& bytes) {
-  MemoryStream stream;
-  if (!bytes.empty()) stream.Write(bytes.data(), bytes.size());
-  stream.Seek(0, FROM_BEGIN);
-  return stream;
-}
+using ::orvane2::testing::StreamOf;
 
 // Labels "x^x-p+x=x" for the given phonemes, with the given times (-1 when
 // absent; in 100 ns units).
