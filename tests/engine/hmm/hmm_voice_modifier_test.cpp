@@ -9,6 +9,7 @@
 #include "engine/hmm/label_pattern.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "tests/engine/hmm/support/five_field_label_test.h"
 
 namespace orvane2 {
 namespace {
@@ -34,17 +35,7 @@ TEST(IndexRange, ReadsEveryRangeForm) {
     }
 }
 
-class VoiceModifierTest : public ::testing::Test {
-protected:
-    void SetUp() override { analyzer.SetFormat("*^*-*+*=*"); }
-    AnalyzedContext Label(const std::string& line) {
-        AnalyzedContext context;
-        EXPECT_TRUE(analyzer.Analyze(line, context)) << line;
-        return context;
-    }
-    LabelAnalyzer analyzer;
-    LabelPatternPool pool{&analyzer};
-};
+class VoiceModifierTest : public test::FiveFieldLabelTest {};
 
 TEST_F(VoiceModifierTest, DurationRuleAddsToTheMeanOfMatchingLabels) {
     HmmVoiceModifier modifier(&pool);

@@ -11,25 +11,13 @@
 #include "engine/hmm/label_pattern.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "tests/engine/hmm/support/five_field_label_test.h"
 #include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
 namespace {
 
-// Labels of the form prev^left-current+right=next.
-class LabelPatternTest : public ::testing::Test {
-protected:
-    void SetUp() override { analyzer.SetFormat("*^*-*+*=*"); }
-
-    AnalyzedContext Label(const std::string& line) {
-        AnalyzedContext context;
-        EXPECT_TRUE(analyzer.Analyze(line, context)) << line;
-        return context;
-    }
-
-    LabelAnalyzer analyzer;
-    LabelPatternPool pool{&analyzer};
-};
+class LabelPatternTest : public test::FiveFieldLabelTest {};
 
 MemoryStream Rewound(MemoryStream stream) {
     stream.Seek(0, FROM_BEGIN);

@@ -10,19 +10,13 @@
 #include "engine/hmm/question_table.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "tests/engine/hmm/support/five_field_label_test.h"
 
 namespace orvane2 {
 namespace {
 
-class QuestionTableTest : public ::testing::Test {
+class QuestionTableTest : public test::FiveFieldLabelTest {
 protected:
-    void SetUp() override { analyzer.SetFormat("*^*-*+*=*"); }
-
-    AnalyzedContext Label(const std::string& line) {
-        AnalyzedContext context;
-        EXPECT_TRUE(analyzer.Analyze(line, context)) << line;
-        return context;
-    }
     // Reads the question lines of a tree file, each after its "QS".
     bool ReadQuestions(const std::string& text, std::vector<std::string>* names = nullptr) {
         ConverterFromStringToInputStream stream(text);
@@ -38,8 +32,6 @@ protected:
         return all;
     }
 
-    LabelAnalyzer analyzer;
-    LabelPatternPool pool{&analyzer};
     HmmQuestionTable questions{&pool};
 };
 
