@@ -36,8 +36,7 @@ private:
     const SyllableToPhonemesTable& table_;
     CrfClassifier initial_;
     CrfClassifier final_;
-    // Kept beside the others for symmetry with the data directory; no model
-    // is ever loaded into it.
+    // A third model slot, cleared with the others; nothing loads or asks it.
     CrfClassifier spare_;
 };
 

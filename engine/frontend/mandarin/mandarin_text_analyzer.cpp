@@ -154,7 +154,7 @@ bool MandarinTextAnalyzer::LoadSteps(const std::string& directory,
     pause_mark_list_.clear();
     Configuration::ListGetter pause_marks(pause_mark_list_, ',');
     if (!configuration_.GetList("PAUSE_MARK_LIST", pause_marks)) return false;
-    phrase_types_ = LoadMandarinPhraseTypes(configuration_);
+    LoadPhraseTypes();
     if (user_dictionary.empty()) return true;
 
     if (!user_dictionary_.LoadTextFile(user_dictionary, character_symbols_)) {
@@ -188,7 +188,7 @@ bool MandarinTextAnalyzer::Analyze(StructuredText& text,
         return false;
     }
 
-    SetMandarinPhraseTypes(data, phrase_types_);
+    SetPhraseTypes(data);
     SetMandarinWordClasses(data);
     data.AdjustPhraseEnds();
     data.UpdatePhonemeAttribute();

@@ -52,6 +52,12 @@ public:
 
     void Clear();
 
+    // PHRASE_TYPES of the loaded configuration.
+    void LoadPhraseTypes() { phrase_types_ = LoadMandarinPhraseTypes(configuration_); }
+    void SetPhraseTypes(StructuredText::DataManager& data) const {
+        SetMandarinPhraseTypes(data, phrase_types_);
+    }
+
     const Configuration& GetConfiguration() const noexcept { return configuration_; }
     const StringIdTree& GetCharacterSymbols() const noexcept { return character_symbols_; }
     const StringIdTree& GetPronunciationSymbols() const noexcept { return pronunciation_symbols_; }
