@@ -9,6 +9,7 @@
 
 #include "engine/foundation/mutex.h"
 #include "engine/foundation/thread_condition.h"
+#include "tests/support/eventually.h"
 
 namespace orvane2 {
 namespace {
@@ -23,17 +24,7 @@ std::string ErrorText(F&& action) {
     return "no exception";
 }
 
-// Polls `done` for up to thirty seconds; threads that hang make the test fail
-// instead of blocking the run.
-template <typename F>
-bool Eventually(F&& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing::Eventually;
 
 template <typename Lock>
 void ExpectOwnerMayRelockAndOthersWait() {

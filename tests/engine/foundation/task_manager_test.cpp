@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "engine/foundation/task_manager.h"
+#include "tests/support/eventually.h"
 
 namespace orvane2 {
 namespace {
 
-template <typename F>
-bool Eventually(F&& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing::Eventually;
 
 class Log {
 public:

@@ -13,6 +13,7 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/pipeline/parameter_prefetcher.h"
 #include "tests/engine/pipeline/core_support/counting_source.h"
+#include "tests/support/eventually.h"
 
 namespace orvane2 {
 namespace {
@@ -29,12 +30,8 @@ constexpr std::uint64_t kLength = 2;
 
 // Waits until the prefetcher has no step queued or running.
 bool WaitForIdle(ParameterPrefetcher<double>& prefetcher) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (prefetcher.HasPendingStep()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return testing::Eventually([&] { return !prefetcher.HasPendingStep(); }, std::chrono::seconds(20),
+                               std::chrono::microseconds(200));
 }
 
 std::vector<SourceCall> WithoutOpenAndClose(std::vector<SourceCall> calls) {
