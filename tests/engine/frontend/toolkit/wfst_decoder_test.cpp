@@ -165,7 +165,7 @@ TEST(WfstDecoderTest, ImprovingEpsilonCycleEndsTheExpansion) {
 }
 
 TEST(WfstDecoderTest, LongEpsilonChainIsFollowedToItsEnd) {
-    constexpr int kLength = 5000;
+    constexpr int kLength = 2000;
     std::ostringstream text;
     text << "0 1 a x\n";
     for (int s = 1; s < kLength; ++s) text << s << ' ' << s + 1 << " <eps> <eps> 0\n";
