@@ -10,19 +10,12 @@
 #include "engine/foundation/mutex.h"
 #include "engine/foundation/thread_condition.h"
 #include "tests/support/eventually.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
 
-template <typename F>
-std::string ErrorText(F&& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no exception";
-}
+using testing::ErrorOf;
 
 using testing::Eventually;
 
@@ -74,10 +67,10 @@ TEST(ThreadMutex, KeepsOtherThreadsOut) { ExpectMutualExclusion<ThreadMutex>(); 
 
 TEST(ThreadMutex, UnlockByAThreadThatDoesNotHoldItFails) {
     ThreadMutex mutex;
-    EXPECT_EQ(ErrorText([&] { mutex.Unlock(); }), "ThreadMutex::Unlock() failed to ReleaseMutex()");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { mutex.Unlock(); }), "ThreadMutex::Unlock() failed to ReleaseMutex()");
     mutex.Lock();
     std::string text;
-    std::thread([&] { text = ErrorText([&] { mutex.Unlock(); }); }).join();
+    std::thread([&] { text = ErrorOf<std::exception>([&] { mutex.Unlock(); }); }).join();
     EXPECT_EQ(text, "ThreadMutex::Unlock() failed to ReleaseMutex()");
     mutex.Unlock();
 }
@@ -244,14 +237,14 @@ TEST(ThreadCondition, WaitNeedsTheMutexHeldExactlyOnce) {
     ThreadMutex mutex;
     ThreadCondition condition;
     const std::string text = "ThreadCondition::wait() failed to SignalObjectAndWait()";
-    EXPECT_EQ(ErrorText([&] { condition.wait(mutex); }), text);
+    EXPECT_EQ(ErrorOf<std::exception>([&] { condition.wait(mutex); }), text);
     mutex.Lock();
     mutex.Lock();
-    EXPECT_EQ(ErrorText([&] { condition.wait(mutex); }), text);
+    EXPECT_EQ(ErrorOf<std::exception>([&] { condition.wait(mutex); }), text);
     // Both levels are still held by us.
     mutex.Unlock();
     mutex.Unlock();
-    EXPECT_EQ(ErrorText([&] { mutex.Unlock(); }), "ThreadMutex::Unlock() failed to ReleaseMutex()");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { mutex.Unlock(); }), "ThreadMutex::Unlock() failed to ReleaseMutex()");
 }
 
 // Many producers signal, few consumers wait with predicates: every item is

@@ -10,6 +10,7 @@
 #include "engine/label/talker_label_structure.h"
 #include "support/label_fields.h"
 #include "support/text_builder.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -38,15 +39,7 @@ AnalyzedLabel JapaneseLabels(const StructuredText& text) {
     return Labels<JapaneseTalkerLabelData, JapaneseTalkerLabelWriter>(text);
 }
 
-template <typename E, typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const E& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::ErrorOf;
 
 // ---------------------------------------------------------------------------
 // Base elements

@@ -8,19 +8,12 @@
 
 #include "engine/label/label_analyzer.h"
 #include "engine/label/label_formats.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
 
-template <typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::ErrorOf;
 
 TEST(TalkerLabelWriter, FreshWritersEmitEveryFieldUndefinedWithoutTime) {
     AnalyzedLabel label;
@@ -89,11 +82,11 @@ TEST(TalkerLabelWriter, UnknownCategoryAndNumberZeroAreErrors) {
     AnalyzedLabel label;
     TalkerLabelWriter talker(label);
     JapaneseTalkerLabelWriter japanese(label);
-    EXPECT_EQ(ErrorOf([&] { talker.Set('k', 1, "v"); }), "TalkerLabelWriter::Set() unknown category");
-    EXPECT_EQ(ErrorOf([&] { talker.Set('a', 0, "v"); }), "TalkerLabelWriter::Set() number is zero");
-    EXPECT_EQ(ErrorOf([&] { japanese.Set('b', 1, "v"); }),
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { talker.Set('k', 1, "v"); }), "TalkerLabelWriter::Set() unknown category");
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { talker.Set('a', 0, "v"); }), "TalkerLabelWriter::Set() number is zero");
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { japanese.Set('b', 1, "v"); }),
               "JapaneseTalkerLabelWriter::Set() unknown category");
-    EXPECT_EQ(ErrorOf([&] { japanese.Set('s', 0, "v"); }),
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { japanese.Set('s', 0, "v"); }),
               "JapaneseTalkerLabelWriter::Set() number is zero");
 }
 

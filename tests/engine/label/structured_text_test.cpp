@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/text_builder.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -24,15 +25,7 @@ std::vector<std::uint64_t> Counts(const StructuredText::DataManager& data, Level
     return counts;
 }
 
-template <typename E, typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const E& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::ErrorOf;
 
 void AddWords(StructuredText::DataManager& data, int count) {
     for (int i = 0; i < count; ++i) data.InsertWord(data.GetNumberOfWords(), "w" + std::to_string(i), false, false);

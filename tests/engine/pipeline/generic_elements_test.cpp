@@ -22,6 +22,7 @@
 #include "engine/pipeline/position_controller.h"
 #include "tests/engine/pipeline/core_support/counting_source.h"
 #include "tests/engine/pipeline/core_support/fixed_timing.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -66,15 +67,7 @@ std::vector<double> Row(const IParameters<double>& block, std::uint64_t i) {
     return std::vector<double>(block.GetVector(i), block.GetVector(i) + block.GetVectorLength());
 }
 
-template <typename Call>
-std::string MessageOf(Call call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+using testing::ErrorOf;
 
 AnalyzedLabel NoLabels() { return AnalyzedLabel(); }
 
@@ -114,7 +107,7 @@ TEST(ParameterShifter, StoresOnlyShiftsThatChangeSomething) {
     shifter.SetChange(2, 1.0);
     EXPECT_EQ(shifter.GetChange(2), 1.0);
     source.Seek(0, FROM_BEGIN);
-    EXPECT_EQ(MessageOf([&] { shifter.Read(1, narrow); }), "ParameterShifter::Read() Given index is out of range.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { shifter.Read(1, narrow); }), "ParameterShifter::Read() Given index is out of range.");
     shifter.SetChange(2, 0.0);  // trailing zeros are dropped again
     source.Seek(0, FROM_BEGIN);
     EXPECT_EQ(shifter.Read(1, narrow), 1u);
@@ -126,9 +119,9 @@ TEST(ParameterChangerSet, DrivesEveryChangerAndReadsTheFirst) {
     ParameterShifter<double> first(&source);
     ParameterShifter<double> second(&source);
     ParameterChangerSet<double> set;
-    EXPECT_EQ(MessageOf([&] { set.SetChange(0, 1.0); }),
+    EXPECT_EQ(ErrorOf<std::exception>([&] { set.SetChange(0, 1.0); }),
               "ParameterChangerSet::GetChange() Cannot set change. No changers.");
-    EXPECT_EQ(MessageOf([&] { set.GetChange(0); }), "ParameterChangerSet::GetChange() Cannot get change. No changers.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { set.GetChange(0); }), "ParameterChangerSet::GetChange() Cannot get change. No changers.");
     EXPECT_THROW(set.PushBack(nullptr), std::invalid_argument);
     set.PushBack(&first);
     set.PushBack(&second);
@@ -166,11 +159,11 @@ TEST(ConstantParameterGenerator, GivesEveryFrameAskedForWithoutEnd) {
     EXPECT_EQ(constant.GetPosition(), 0u);
 
     OneRowBlock wrong(3);
-    EXPECT_EQ(MessageOf([&] { constant.Read(1, wrong); }),
+    EXPECT_EQ(ErrorOf<std::exception>([&] { constant.Read(1, wrong); }),
               "ConstantParameterGenerator::Read() Parameter vector length is wrong.");
     ConstantParameterGenerator<double> empty({});
     OneRowBlock none(0);
-    EXPECT_EQ(MessageOf([&] { empty.Read(1, none); }),
+    EXPECT_EQ(ErrorOf<std::exception>([&] { empty.Read(1, none); }),
               "ConstantParameterGenerator::Read() Parameter vector length is zero.");
 }
 
@@ -243,7 +236,7 @@ TEST(ParameterOverwriter, ListForADimensionTheStreamLacksIsRefused) {
     const std::vector<double> values = {7.0};
     overwriter.SetOverwriteValues(4, &values);
     GeneratedParameters<double> block(1, 1);
-    EXPECT_EQ(MessageOf([&] { overwriter.Read(1, block); }), "ParameterOverwriter::Read() Given index is out of range.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { overwriter.Read(1, block); }), "ParameterOverwriter::Read() Given index is out of range.");
 }
 
 TEST(ParameterConcatenator, JoinsSourcesSideBySideAndRealignsOnAShortOne) {
@@ -294,24 +287,24 @@ TEST(ParameterConcatenator, WithoutGeneratorsItIsWronglyAssembled) {
     ParameterConcatenator<double> empty;
     GeneratedParameters<double> block(1, 1);
     const AnalyzedLabel labels;
-    EXPECT_EQ(MessageOf([&] { empty.Open(labels); }), "ParameterConcatenator::Open() No generator.");
-    EXPECT_EQ(MessageOf([&] { empty.Read(1, block); }), "ParameterConcatenator::Read() No generator.");
-    EXPECT_EQ(MessageOf([&] { empty.Seek(0, FROM_BEGIN); }), "ParameterConcatenator::Seek() No generator.");
-    EXPECT_EQ(MessageOf([&] { empty.GetPosition(); }), "ParameterConcatenator::GetPosition() No generator.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { empty.Open(labels); }), "ParameterConcatenator::Open() No generator.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { empty.Read(1, block); }), "ParameterConcatenator::Read() No generator.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { empty.Seek(0, FROM_BEGIN); }), "ParameterConcatenator::Seek() No generator.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { empty.GetPosition(); }), "ParameterConcatenator::GetPosition() No generator.");
     EXPECT_THROW(empty.Read(1, block), std::logic_error);
 }
 
 TEST(ParameterSlicer, CopiesARunOfValuesOfEachFrame) {
     CountingSource source(6, 3);
     ParameterSlicer<double> slicer(&source, 6);
-    EXPECT_EQ(MessageOf([&] { slicer.Set(4, 3); }),
+    EXPECT_EQ(ErrorOf<std::exception>([&] { slicer.Set(4, 3); }),
               "ParameterSlicer::Set() Vector length is smaller than begin index + length.");
     slicer.Set(3, 3);
     GeneratedParameters<double> block(5, 3);
     EXPECT_EQ(slicer.Read(5, block), 3u);
     EXPECT_EQ(Row(block, 2), (std::vector<double>{FrameValue(2, 3), FrameValue(2, 4), FrameValue(2, 5)}));
     GeneratedParameters<double> narrow(1, 2);
-    EXPECT_EQ(MessageOf([&] { slicer.Read(1, narrow); }),
+    EXPECT_EQ(ErrorOf<std::exception>([&] { slicer.Read(1, narrow); }),
               "ParameterSlicer::Read() Vector length is smaller than begin index + length.");
 }
 
@@ -327,7 +320,7 @@ TEST(ParameterAccessController, WritesIntoAColumnRange) {
     EXPECT_EQ(to_end.Read(1, block), 1u);  // width 5 - 3 = 2, the source's
     EXPECT_EQ(block.GetVector(0)[4], FrameValue(0, 1));
     GeneratedParameters<double> narrow(1, 3);
-    EXPECT_EQ(MessageOf([&] { to_end.Read(1, narrow); }), "Vector length is smaller than begin index.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { to_end.Read(1, narrow); }), "Vector length is smaller than begin index.");
 }
 
 TEST(ParameterInverseInterpolator, WeightBelowHalfGivesAnUnsetFrame) {
@@ -339,7 +332,7 @@ TEST(ParameterInverseInterpolator, WeightBelowHalfGivesAnUnsetFrame) {
     EXPECT_EQ(Row(block, 1), (std::vector<double>{kUnset, kUnset}));
     EXPECT_EQ(Row(block, 2), (std::vector<double>{5.0, 6.0}));
     GeneratedParameters<double> wrong(1, 3);
-    EXPECT_EQ(MessageOf([&] { restore.Read(1, wrong); }), "ParameterInverseInterpolator::Read() Vector length is wrong.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { restore.Read(1, wrong); }), "ParameterInverseInterpolator::Read() Vector length is wrong.");
 }
 
 TEST(PositionController, MovesPhonemeByPhonemeUpToTheRequest) {
@@ -347,8 +340,8 @@ TEST(PositionController, MovesPhonemeByPhonemeUpToTheRequest) {
     PositionController<double> clock(&timing);
     GeneratedParameters<double> block(1, 1);
     block.GetVector(0)[0] = 42.0;
-    EXPECT_EQ(MessageOf([&] { clock.Seek(0, FROM_BEGIN); }), "Failed to seek. Position controller is not opened.");
-    EXPECT_EQ(MessageOf([&] { clock.GetPosition(); }), "Failed to get position. Positio controller is not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { clock.Seek(0, FROM_BEGIN); }), "Failed to seek. Position controller is not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { clock.GetPosition(); }), "Failed to get position. Positio controller is not opened.");
     ASSERT_TRUE(clock.Open(NoLabels()));
     EXPECT_EQ(clock.Read(4, block), 4u);
     EXPECT_EQ(clock.Read(10, block), 10u);  // 4 -> 5 -> 12 -> 15, limited to 14
@@ -383,9 +376,9 @@ TEST_F(LabelledTest, GenerationSkipperFillsMatchingLabelsAndReadsTheRest) {
     EXPECT_FALSE(skipper.AddPatterns("nonsense"));
     ASSERT_TRUE(skipper.AddPatterns(",*-pau+*,,"));
     GeneratedParameters<double> block(16, 2);
-    EXPECT_EQ(MessageOf([&] { skipper.Read(1, block); }), "GenerationSkipper::Read() Not opened.");
-    EXPECT_EQ(MessageOf([&] { skipper.Seek(0, FROM_BEGIN); }), "GenerationSkipper::Seek() Not opened.");
-    EXPECT_EQ(MessageOf([&] { skipper.GetPosition(); }), "GenerationSkipper::GetPosition() Not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { skipper.Read(1, block); }), "GenerationSkipper::Read() Not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { skipper.Seek(0, FROM_BEGIN); }), "GenerationSkipper::Seek() Not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { skipper.GetPosition(); }), "GenerationSkipper::GetPosition() Not opened.");
     ASSERT_TRUE(skipper.Open(labels));
     source.TakeCalls();
     EXPECT_EQ(skipper.Read(16, block), 14u);
@@ -412,9 +405,9 @@ TEST_F(LabelledTest, GenerationSkipperKeepsTheSourceWithItsPosition) {
     EXPECT_THAT(source.TakeCalls(), ElementsAre(SeekCall(2), ReadCall(2, 2, 2), SeekCall(6)));
     EXPECT_EQ(block.GetVector(3)[0], 0.0);
     GeneratedParameters<double> empty(1, 0);
-    EXPECT_EQ(MessageOf([&] { skipper.Read(1, empty); }), "GenerationSkipper::Read() Vector length is zero.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { skipper.Read(1, empty); }), "GenerationSkipper::Read() Vector length is zero.");
     source.FailSeeksFrom(7);
-    EXPECT_EQ(MessageOf([&] { skipper.Read(4, block); }), "GeneratorSkipper::Seek() Failed to seek upper layer.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { skipper.Read(4, block); }), "GeneratorSkipper::Seek() Failed to seek upper layer.");
 }
 
 TEST_F(LabelledTest, PdfParameterAlignerRepeatsEachStateVectorOverItsFrames) {
@@ -422,9 +415,9 @@ TEST_F(LabelledTest, PdfParameterAlignerRepeatsEachStateVectorOverItsFrames) {
     CountingSource pdfs(2);  // "frame" k is the vector of state k
     PdfParameterAligner<double> aligner(&pdfs, &timing, 2);
     GeneratedParameters<double> block(10, 2);
-    EXPECT_EQ(MessageOf([&] { aligner.Read(1, block); }), "Failed to read. PDF Parameter aligner is not opened.");
-    EXPECT_EQ(MessageOf([&] { aligner.Seek(0, FROM_BEGIN); }), "Failed to seek. PDF Parameter aligner is not opened.");
-    EXPECT_EQ(MessageOf([&] { aligner.GetPosition(); }), "Failed to get position. PDF Parameter aligner is not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { aligner.Read(1, block); }), "Failed to read. PDF Parameter aligner is not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { aligner.Seek(0, FROM_BEGIN); }), "Failed to seek. PDF Parameter aligner is not opened.");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { aligner.GetPosition(); }), "Failed to get position. PDF Parameter aligner is not opened.");
     ASSERT_TRUE(aligner.Open(labels));
     pdfs.TakeCalls();
     EXPECT_EQ(aligner.Read(10, block), 8u);
