@@ -80,20 +80,9 @@ IText* CreateText(const char* text, tts::TextEncoding encoding, std::size_t size
                   const std::string& rubyMarker, const std::string& rubyOpen, const std::string& rubyClose,
                   bool lastFlag) {
     if (text == nullptr) return nullptr;
-    TextCreateParams record(encoding);
-    record.text = text;
-    record.sizeLimit = sizeLimit;
-    record.toi = toi;
-    record.readPtn = readPtn;
-    record.contexts = list1;
-    record.eosWaitLast = eosWaitLast;
-    record.tagOpenMarks = list2;
-    record.tagCloseMarks = list3;
-    record.rubyEnabled = rubyOn;
-    record.rubyMarker = rubyOn ? rubyMarker : std::string();
-    record.rubyOpen = rubyOn ? rubyOpen : std::string();
-    record.rubyClose = rubyOn ? rubyClose : std::string();
-    record.lastFlag = lastFlag;
+    const TextCreateParams record = MakeTextCreateParams(text, encoding, sizeLimit, toi, readPtn, list1, eosWaitLast,
+                                                         list2, list3, rubyOn, rubyMarker, rubyOpen, rubyClose,
+                                                         lastFlag);
     return stages::CreateTextObject(text, std::strlen(text), record);
 }
 

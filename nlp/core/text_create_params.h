@@ -28,4 +28,13 @@ struct TextCreateParams {
     bool lastFlag = false;
 };
 
+// The record of the exported text-creation call; with ruby notation off the
+// three ruby marks are handed over empty.
+TextCreateParams MakeTextCreateParams(const char* text, tts::TextEncoding encoding, std::size_t sizeLimit,
+                                      const tts::Toi& toi, const tts::ReadPtn& readPtn,
+                                      const std::vector<std::string>& list1, tts::EosWaitLast eosWaitLast,
+                                      const std::vector<std::string>& list2, const std::vector<std::string>& list3,
+                                      bool rubyOn, const std::string& rubyMarker, const std::string& rubyOpen,
+                                      const std::string& rubyClose, bool lastFlag);
+
 }  // namespace nlp
