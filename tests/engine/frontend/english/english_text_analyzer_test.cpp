@@ -1,0 +1,333 @@
+#include "engine/frontend/english/english_text_analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/foundation/exceptions.h"
+#include "engine/foundation/memory_stream.h"
+#include "engine/label/language_analyzer_registry.h"
+#include "engine/label/structured_text_io.h"
+#include "tests/engine/frontend/english/support/crf_files.h"
+#include "tests/engine/frontend/english/support/english_text_builder.h"
+#include "tools/langgen/en_directory_writer.h"
+
+namespace {
+
+using namespace english_test;
+using orvane2::EnglishTextAnalyzer;
+using orvane2::StructuredText;
+using Level = StructuredText::PhraseLevel;
+namespace fs = std::filesystem;
+
+// One sample language directory per test binary run.
+const std::string& SampleRoot() {
+    static const std::string root = [] {
+        const fs::path path = fs::path(SORVEL_TEST_OUTPUT_DIR) / "english" / "sample";
+        langgen::WriteDirectory(langgen::BuildDirectory(langgen::SampleDescription()), path.string());
+        return path.string();
+    }();
+    return root;
+}
+
+// A root holding a copy of the sample with one file replaced (or removed
+// when `bytes` is null).
+std::string VariantRoot(const std::string& name, const char* file, const std::string* bytes) {
+    const fs::path root = fs::path(SORVEL_TEST_OUTPUT_DIR) / "english" / name;
+    fs::remove_all(root);
+    fs::create_directories(root / "en_US");
+    for (const char* copy : {"dict.bin", "tobi.bin", "ssep.bin"}) {
+        fs::copy_file(fs::path(SampleRoot()) / "en_US" / copy, root / "en_US" / copy);
+    }
+    fs::remove(root / "en_US" / file);
+    if (bytes != nullptr) {
+        std::ofstream(root / "en_US" / file, std::ios::binary) << *bytes;
+    }
+    return root.string();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Analyzed {
+    EnglishTextAnalyzer analyzer;
+    StructuredText text;
+
+    Analyzed() { EXPECT_TRUE(analyzer.Load(SampleRoot(), "")); }
+    bool Run(const std::string& input, const std::vector<std::string>* given = nullptr) {
+        text.Clear();
+        Add(text, input);
+        return analyzer.Analyze(text, given);
+    }
+    const StructuredText::Word& Word(std::uint64_t i) const {
+        return *text.GetDataManager().GetWord(i);
+    }
+    std::vector<std::string> Pronunciations() const {
+        std::vector<std::string> out;
+        const auto& data = text.GetDataManager();
+        for (std::uint64_t i = 0; i < data.GetNumberOfWords(); ++i) {
+            out.push_back(data.GetWord(i)->GetAttribute("pronunciation"));
+        }
+        return out;
+    }
+};
+
+TEST(EnglishTextAnalyzer, AnalyzesASentenceIntoWordsSyllablesPhonemesAndTones) {
+    Analyzed a;
+    ASSERT_TRUE(a.Run("The cat is on the mat"));
+    EXPECT_EQ(Texts(a.text),
+              (std::vector<std::string>{"The", "cat", "is", "on", "the", "mat", "[.]"}));
+    // The t of "cat" flaps before the stressed vowel of "is".
+    EXPECT_EQ(a.Pronunciations(), (std::vector<std::string>{"dh,ah0", "k,ae1,tt", "ih1,z", "aa1,n",
+                                                            "dh,ah0", "m,ae1,t", ""}));
+    EXPECT_EQ(a.Word(1).GetAttribute("_detailed_pos"), "NN");
+    EXPECT_EQ(a.Word(1).GetAttribute("pos"), "noun");
+    EXPECT_EQ(a.Word(1).GetAttribute("_word_class"), "cont");
+    EXPECT_EQ(a.Word(0).GetAttribute("_word_class"), "func");
+    EXPECT_EQ(a.Word(2).GetAttribute("_detailed_pos"), "VBZ");
+    EXPECT_EQ(a.Word(1).GetAttribute("phoneme"), "k,ae,tt");
+    const auto& stressed = a.Word(1).GetSyllables().at(0);
+    EXPECT_EQ(stressed.GetAttribute("_stress_accent"), "3");
+    EXPECT_EQ(stressed.GetPhonemes().at(1).GetClass(), "v");
+    const auto& data = a.text.GetDataManager();
+    // "cat" + "is": the noun-verb pair rarely breaks; the noun before "on"
+    // breaks at scale 2.5.
+    ASSERT_EQ(data.GetNumberOfAcousticPhrases(), 1u);
+    EXPECT_EQ(data.GetAcousticPhrase(0)->GetAttribute("_tobi"), "L-L%");
+    EXPECT_EQ(data.GetAcousticPhrase(0)->GetAttribute("_lang_dependent_attr1"), "L-L%");
+}
+
+TEST(EnglishTextAnalyzer, PhrasesBreakAtCommasAndQuestionsRise) {
+    Analyzed a;
+    ASSERT_TRUE(a.Run("Hello, how are you?"));
+    EXPECT_EQ(Texts(a.text), (std::vector<std::string>{"Hello", "[,]", "how", "are", "you", "[?]"}));
+    const auto& data = a.text.GetDataManager();
+    ASSERT_EQ(data.GetNumberOfAcousticPhrases(), 2u);
+    EXPECT_TRUE(data.IsEndOfPhrase(1, Level::kAcoustic));
+    EXPECT_EQ(data.GetAcousticPhrase(0)->GetAttribute("_tobi"), "L-H%");
+    EXPECT_EQ(data.GetAcousticPhrase(1)->GetAttribute("_tobi"), "H-H%");
+}
+
+TEST(EnglishTextAnalyzer, NumbersUnknownWordsLinkingAndFlapping) {
+    Analyzed a;
+    ASSERT_TRUE(a.Run("Get you 42 zorbo water"));
+    EXPECT_EQ(Texts(a.text), (std::vector<std::string>{"Get", "you", "forty", "two", "zorbo",
+                                                       "water", "[.]"}));
+    // t + y links into ch; the t of "forty" and "water" flaps between vowels.
+    EXPECT_EQ(Phonemes(a.Word(0)), "g,eh,ch");
+    EXPECT_EQ(Phonemes(a.Word(1)), "uw");
+    EXPECT_EQ(Phonemes(a.Word(2)), "f,ao,r|tt,iy");
+    // Letter syllables "zo" and "rbo"; the toy rules read only the last
+    // onset letter.
+    EXPECT_EQ(Phonemes(a.Word(4)), "z,aa|b,aa");
+    EXPECT_EQ(a.Word(4).GetAttribute("pronunciation"), "z,aa1|b,aa0");
+    EXPECT_EQ(Phonemes(a.Word(5)), "w,ao|tt,er");
+}
+
+TEST(EnglishTextAnalyzer, SettingsTurnLinkingAndFlappingOff) {
+    Analyzed a;
+    orvane2::Configuration settings;
+    settings.Set("ENGLISH_LINKING", "false");
+    settings.Set("ENGLISH_FLAPPING", "0");
+    ASSERT_TRUE(a.analyzer.SetAdditionalConfiguration(settings));
+    ASSERT_TRUE(a.Run("Get you water"));
+    EXPECT_EQ(Phonemes(a.Word(0)), "g,eh,t");
+    EXPECT_EQ(Phonemes(a.Word(1)), "y,uw");
+    EXPECT_EQ(Phonemes(a.Word(2)), "w,ao|t,er");
+}
+
+TEST(EnglishTextAnalyzer, PossessiveAndTheBeforeAVowel) {
+    Analyzed a;
+    ASSERT_TRUE(a.Run("the apple, the bus's and the cat's"));
+    EXPECT_EQ(Texts(a.text), (std::vector<std::string>{"the", "apple", "[,]", "the", "bus's", "and",
+                                                       "the", "cat's", "[.]"}));
+    EXPECT_EQ(Phonemes(a.Word(0)), "dh,iy");
+    EXPECT_EQ(Phonemes(a.Word(3)), "dh,ah");
+    EXPECT_EQ(Phonemes(a.Word(4)), "b,ah,s|ih,z");
+    EXPECT_EQ(Phonemes(a.Word(7)), "k,ae,t,z");
+}
+
+TEST(EnglishTextAnalyzer, GivenPhonemesDecideBoundaries) {
+    Analyzed a;
+    const std::vector<std::string> spoken = {"sil", "k", "ae", "t", "pau", "ih", "z", "r",
+                                             "eh", "d", "sil"};
+    ASSERT_TRUE(a.Run("cat is red", &spoken));
+    const auto& data = a.text.GetDataManager();
+    EXPECT_TRUE(data.IsEndOfPhrase(0, Level::kAcoustic));
+    EXPECT_EQ(a.Word(0).GetAttribute("_connectable_to_next"), "off");
+
+    EXPECT_FALSE(data.IsEndOfPhrase(1, Level::kAcoustic));
+    // Nothing spoken cannot be aligned with three words.
+    for (const std::vector<std::string>& silent :
+         std::vector<std::vector<std::string>>{{}, {"sil"}}) {
+        EXPECT_FALSE(a.Run("cat is red", &silent)) << silent.size();
+    }
+}
+
+TEST(EnglishTextAnalyzer, EmptyTextFailsBeforeAnyModel) {
+    EnglishTextAnalyzer analyzer;
+    StructuredText text;
+    Add(text, "");
+    AddMark(text, "");
+    EXPECT_FALSE(analyzer.Analyze(text, nullptr));
+}
+
+TEST(EnglishTextAnalyzer, LoadResetsTheBreakScaleAndClearEmptiesEverything) {
+    EnglishTextAnalyzer analyzer;
+    EXPECT_EQ(analyzer.GetPhraseAnalyzer().GetBreakScale(), 1.0);
+    ASSERT_TRUE(analyzer.Load(SampleRoot(), ""));
+    EXPECT_EQ(analyzer.GetPhraseAnalyzer().GetBreakScale(), 2.5);
+    EXPECT_TRUE(analyzer.GetTobiAnalyzer().GetClassifier().IsLoaded());
+    EXPECT_TRUE(analyzer.GetSyllableClassifier().IsLoaded());
+    analyzer.Clear();
+    EXPECT_EQ(analyzer.GetPhraseAnalyzer().GetBreakScale(), 1.0);
+    EXPECT_TRUE(analyzer.GetVocabulary().IsEmpty());
+    EXPECT_FALSE(analyzer.GetTobiAnalyzer().GetClassifier().IsLoaded());
+    StructuredText text;
+    Add(text, "cat");
+    EXPECT_FALSE(analyzer.Analyze(text, nullptr));
+}
+
+TEST(EnglishTextAnalyzer, AdditionalConfigurationValues) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool accepted;
+        bool linking;
+        bool flapping;
+    };
+    const Case cases[] = {
+        {"ENGLISH_LINKING", "no", false, true, true},
+        {"ENGLISH_LINKING", "off", false, true, true},
+        {"ENGLISH_LINKING", "0", true, false, true},
+        {"ENGLISH_LINKING", "F", true, false, true},
+        {"ENGLISH_LINKING", "nG", true, false, true},
+        {"ENGLISH_LINKING", "FALSE", true, false, true},
+        {"ENGLISH_LINKING", "", true, true, true},
+        {"ENGLISH_FLAPPING", "f", true, true, false},
+        {"ENGLISH_FLAPPING", "maybe", false, true, true},
+    };
+    for (const Case& c : cases) {
+        EnglishTextAnalyzer analyzer;
+        orvane2::Configuration settings;
+        settings.Set(c.key, c.value);
+        EXPECT_EQ(analyzer.SetAdditionalConfiguration(settings), c.accepted) << c.value;
+        EXPECT_EQ(analyzer.IsLinkingOn(), c.linking) << c.value;
+        EXPECT_EQ(analyzer.IsFlappingOn(), c.flapping) << c.value;
+    }
+    for (const char* on : {"1", "t", "T", "ok", "TRUE"}) {
+        EnglishTextAnalyzer analyzer;
+        orvane2::Configuration off;
+        off.Set("ENGLISH_LINKING", "0");
+        analyzer.SetAdditionalConfiguration(off);
+        orvane2::Configuration settings;
+        settings.Set("ENGLISH_LINKING", on);
+        EXPECT_TRUE(analyzer.SetAdditionalConfiguration(settings));
+        EXPECT_TRUE(analyzer.IsLinkingOn()) << on;
+    }
+    EnglishTextAnalyzer analyzer;
+    orvane2::Configuration scale;
+    scale.Set("PHRASE_BREAK_SCALE", "abc");
+    EXPECT_TRUE(analyzer.SetAdditionalConfiguration(scale));
+    EXPECT_EQ(analyzer.GetPhraseAnalyzer().GetBreakScale(), 0.0);
+    scale.Set("PHRASE_BREAK_SCALE", "-1");
+    try {
+        analyzer.SetAdditionalConfiguration(scale);
+        FAIL() << "a negative scale was taken";
+    } catch (const std::range_error& e) {
+        EXPECT_STREQ(e.what(), "EnglishPhraseAnalyzer::SetBreakScale() Scale is out of range.");
+    }
+}
+
+TEST(EnglishTextAnalyzer, CompiledDictionaryVersionsAndDamage) {
+    const std::string good = ReadAll(fs::path(SampleRoot()) / "en_US" / "dict.bin");
+    ASSERT_GT(good.size(), 4u);
+    auto expect_message = [](const std::string& bytes, const char* message) {
+        EnglishTextAnalyzer analyzer;
+        orvane2::MemoryStream stream;
+        stream.Write(bytes.data(), bytes.size());
+        stream.Seek(0, 0);
+        try {
+            analyzer.LoadCompiledDictFromStream(stream);
+            FAIL() << message;
+        } catch (const orvane2::StreamException& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    };
+    std::string major2 = good;
+    major2[0] = 2;
+    expect_message(major2, "EnglishTextAnalyzer::LoadCompiledDictFromStream() Major version is different.");
+    expect_message(good.substr(0, 3), "cannot read from IInputStream");
+
+    std::string minor1 = good;
+    minor1[2] = 1;
+    EnglishTextAnalyzer analyzer;
+    EXPECT_TRUE(analyzer.Load(VariantRoot("minor1", "dict.bin", &minor1), ""));
+    EXPECT_FALSE(analyzer.Load(VariantRoot("major2", "dict.bin", &major2), ""));
+    EXPECT_TRUE(analyzer.GetVocabulary().IsEmpty());
+    // Every cut of the file is refused without a crash.
+    for (std::size_t cut = 0; cut < good.size(); cut += 97) {
+        const std::string part = good.substr(0, cut);
+        EXPECT_FALSE(analyzer.Load(VariantRoot("cut", "dict.bin", &part), "")) << cut;
+    }
+}
+
+TEST(EnglishTextAnalyzer, MissingModelsFailTheLoad) {
+    EnglishTextAnalyzer analyzer;
+    EXPECT_FALSE(analyzer.Load(VariantRoot("no-dict", "dict.bin", nullptr), ""));
+    EXPECT_FALSE(analyzer.Load(VariantRoot("no-tobi", "tobi.bin", nullptr), ""));
+    EXPECT_FALSE(analyzer.Load(VariantRoot("no-ssep", "ssep.bin", nullptr), ""));
+    EXPECT_FALSE(analyzer.Load(SampleRoot(), (fs::path(SORVEL_TEST_OUTPUT_DIR) / "none.txt").string()));
+}
+
+TEST(EnglishTextAnalyzer, SavedDictionaryReadsBackTheSame) {
+    EnglishTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(SampleRoot(), ""));
+    const fs::path root = fs::path(SORVEL_TEST_OUTPUT_DIR) / "english" / "saved";
+    fs::create_directories(root / "en_US");
+    ASSERT_TRUE(analyzer.SaveCompiledDict(root.string()));
+    EXPECT_EQ(ReadAll(root / "en_US" / "dict.bin"), ReadAll(fs::path(SampleRoot()) / "en_US" / "dict.bin"));
+    EXPECT_FALSE(analyzer.SaveCompiledDict((root / "missing").string()));
+}
+
+TEST(EnglishTextAnalyzer, UserDictionaryWinsAndClassesFollowApostrophes) {
+    const fs::path user = fs::path(WriteTestFile("user.txt", ";;; user words\ncat [k,ae1,t,s]\nzorbo [z,ao1,r|b,ow0] SYLLABLE=3|5\n"));
+    EnglishTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(SampleRoot(), user.string()));
+    StructuredText text;
+    Add(text, "cat zorbo can't");
+    ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+    const auto& data = text.GetDataManager();
+    EXPECT_EQ(data.GetWord(0)->GetAttribute("pronunciation"), "k,ae1,t,s");
+    EXPECT_EQ(data.GetWord(1)->GetAttribute("pronunciation"), "z,ao1,r|b,ow0");
+    // "can't" has no class of its own; "can" has one.
+    EXPECT_EQ(data.GetWord(2)->GetAttribute("_word_class"), "func");
+
+    std::vector<std::uint64_t> marks;
+    ASSERT_TRUE(analyzer.SeparateSyllables("zorbo", marks));
+    EXPECT_EQ(marks, (std::vector<std::uint64_t>{0, 0, 1, 0, 1}));
+    ASSERT_TRUE(analyzer.SeparateSyllables("Water", marks));
+    EXPECT_EQ(marks, (std::vector<std::uint64_t>{0, 1, 0, 0, 1}));
+    ASSERT_TRUE(analyzer.SeparateSyllables("blorp", marks));  // from the letter model
+    EXPECT_EQ(marks, (std::vector<std::uint64_t>{0, 0, 1, 0, 1}));
+    EXPECT_FALSE(analyzer.SeparateSyllables("", marks));
+}
+
+TEST(EnglishTextAnalyzer, RegistersForEnUs) {
+    orvane2::LanguageAnalyzerRegistry registry;
+    orvane2::RegisterEnglishTextAnalyzer(registry);
+    const auto binding = registry.Find("en_US");
+    ASSERT_TRUE(binding.has_value());
+    auto analyzer = binding->create();
+    ASSERT_TRUE(binding->load(*analyzer, SampleRoot(), ""));
+    ASSERT_TRUE(binding->configure);
+    orvane2::Configuration settings;
+    settings.Set("ENGLISH_LINKING", "no");
+    EXPECT_FALSE(binding->configure(*analyzer, settings));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Writes a small English language directory (en_US/dict.bin, tobi.bin,
+// ssep.bin) from a line-based description, for tests and the demo.
+//
+//   # comment
+//   config KEY VALUE...          a setting (value: rest of the line)
+//   pos DETAILED POS             a detailed part of speech and its POS
+//   class NAME                   a word class ("cont" is always present)
+//   word SPELLING PRON DETAILED [class=C] [syllable=2|5] [filter=C]
+//                                a dictionary word; PRON like w,ao1|t,er0;
+//                                several lines of one spelling are several
+//                                candidates (filter= is the candidate's class)
+//   mark TEXT DETAILED           a punctuation piece known to the vocabulary
+//   oov DETAILED...              candidates of words nobody knows
+//   bigram DETAILED DETAILED N   n-gram count of a detailed-POS pair
+//   phrase POS POS SEEN BREAKS   how often a POS pair was seen / broken
+//   number TEXT WORD...          the normalizer reads TEXT as WORD...
+//   onset|nucleus|coda COLUMN VALUE LABEL
+//                                letter-to-sound rule: row[COLUMN] == VALUE
+//                                gives LABEL (phonemes joined by "/", "-"
+//                                for none); tried in order
+//   onset|nucleus|coda default LABEL
+//   syllable-end LETTERS         a letter syllable ends after these letters
+//   tobi LABEL MARKCLASS         the tone of a phrase whose last word is
+//                                followed by MARKCLASS (question, period...);
+//                                the first tobi line is the default tone
+#pragma once
+
+#include <string>
+
+namespace langgen {
+
+struct Directory {
+    std::string dict;  // dict.bin bytes
+    std::string tobi;  // tobi.bin bytes
+    std::string ssep;  // ssep.bin bytes
+};
+
+// Throws std::runtime_error naming the line for a bad description.
+Directory BuildDirectory(const std::string& description);
+
+// Writes root/en_US/{dict.bin,tobi.bin,ssep.bin}, creating folders.
+void WriteDirectory(const Directory& directory, const std::string& root);
+
+// A small hand-written English description (a few dozen words).
+const std::string& SampleDescription();
+
+}  // namespace langgen
