@@ -23,7 +23,7 @@
 #include "engine/api/voice_tweaks.h"
 #include "engine/facade/orvane.h"
 #include "engine/facade/voice_creator_registry.h"
-#include "support/test_backends.h"
+#include "tests/engine/api/support/test_backends.h"
 
 namespace orvane2 {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "engine/foundation/exceptions.h"
 #include "engine/hmm/interpolation_ratio.h"
-#include "support/frame_table_reader.h"
-#include "support/voice_fixtures.h"
+#include "tests/engine/hmm/support/frame_table_reader.h"
+#include "tests/engine/hmm/support/voice_fixtures.h"
 
 namespace orvane2 {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/foundation/stream_adapters.h"
 #include "engine/hmm/hmm_tree.h"
 #include "engine/hmm/label_pattern.h"
-#include "support/voice_fixtures.h"
+#include "tests/engine/hmm/support/voice_fixtures.h"
 
 namespace orvane2 {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/hmm/interpolation_ratio.h"
 #include "engine/hmm/synthesis_configuration.h"
 #include "engine/hmm/timing_decider.h"
-#include "support/voice_fixtures.h"
+#include "tests/engine/hmm/support/voice_fixtures.h"
 
 namespace orvane2 {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/hmm/hmm_tree.h"
 #include "engine/hmm/hmm_voice_set.h"
-#include "support/voice_fixtures.h"
+#include "tests/engine/hmm/support/voice_fixtures.h"
 
 namespace orvane2 {
 namespace {

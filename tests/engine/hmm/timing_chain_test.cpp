@@ -14,8 +14,8 @@
 #include "engine/hmm/timing_decider.h"
 #include "engine/hmm/timing_manager.h"
 #include "engine/hmm/timing_overwriter.h"
-#include "support/frame_table_reader.h"
-#include "support/voice_fixtures.h"
+#include "tests/engine/hmm/support/frame_table_reader.h"
+#include "tests/engine/hmm/support/voice_fixtures.h"
 
 namespace orvane2 {
 namespace {

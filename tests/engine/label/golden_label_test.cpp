@@ -17,7 +17,7 @@
 #include "engine/label/talker_label_data.h"
 #include "engine/label/talker_label_structure.h"
 #include "engine/label/text_label_maker.h"
-#include "support/text_builder.h"
+#include "tests/engine/label/support/text_builder.h"
 
 namespace orvane2 {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/label/label_writer.h"
 #include "engine/label/talker_label_data.h"
 #include "engine/label/talker_label_structure.h"
-#include "support/label_fields.h"
-#include "support/text_builder.h"
+#include "tests/engine/label/support/label_fields.h"
+#include "tests/engine/label/support/text_builder.h"
 #include "tests/support/error_of.h"
 
 namespace orvane2 {

@@ -10,7 +10,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/stream_adapters.h"
 #include "engine/label/char_range.h"
-#include "support/text_builder.h"
+#include "tests/engine/label/support/text_builder.h"
 
 namespace orvane2 {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/text_builder.h"
+#include "tests/engine/label/support/text_builder.h"
 #include "tests/support/error_of.h"
 
 namespace orvane2 {

@@ -13,7 +13,7 @@
 #include "engine/label/label_formats.h"
 #include "engine/label/structured_text.h"
 #include "engine/label/talker_analyzer.h"
-#include "support/label_fields.h"
+#include "tests/engine/label/support/label_fields.h"
 
 namespace orvane2 {
 namespace {
