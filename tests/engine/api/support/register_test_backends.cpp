@@ -1,6 +1,6 @@
 // Linked only into the test variant of the shared library: registers the
 // stand-in analyzer and voice when the library is loaded.
-#include "test_backends.h"
+#include "tests/engine/api/support/test_backends.h"
 
 namespace {
 const bool g_registered = (orvane2::testing::RegisterTestBackends(), true);

@@ -1,4 +1,4 @@
-#include "test_backends.h"
+#include "tests/engine/api/support/test_backends.h"
 
 #include <cmath>
 #include <cstring>
