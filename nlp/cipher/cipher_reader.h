@@ -84,6 +84,7 @@ public:
 
     // The next deciphered line without CR and LF; "" at the end of the data.
     std::string ReadLine();
+    void ReadLine(std::string& out) { out = ReadLine(); }
 
 private:
     std::unique_ptr<utilsFunc::ICipher> cipher_;

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace Kro {
@@ -29,7 +32,60 @@ int DiskVprintf(void*, void* handle, const char* format, std::va_list args) {
     return std::vfprintf(static_cast<std::FILE*>(handle), format, args);
 }
 
+int MutexCreate(void*, void** handle) {
+    if (handle == nullptr) return -1;
+    *handle = new (std::nothrow) std::mutex;
+    return *handle != nullptr ? 0 : -1;
+}
+int MutexDestroy(void*, void* handle) {
+    delete static_cast<std::mutex*>(handle);
+    return 0;
+}
+int MutexWait(void*, void* handle) {
+    static_cast<std::mutex*>(handle)->lock();
+    return 0;
+}
+int MutexRelease(void*, void* handle) {
+    static_cast<std::mutex*>(handle)->unlock();
+    return 0;
+}
+
+void* MemoryMalloc(void*, std::size_t size) { return std::malloc(size); }
+void MemoryFree(void*, void* block) { std::free(block); }
+void* MemoryCalloc(void*, std::size_t count, std::size_t size) { return std::calloc(count, size); }
+void* MemoryRealloc(void*, void* block, std::size_t size) { return std::realloc(block, size); }
+
+void ClockTicks(void*, std::uint64_t* milliseconds) {
+    if (milliseconds == nullptr) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    *milliseconds = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 }  // namespace
+
+MutexTable DefaultMutexTable() noexcept {
+    MutexTable table;
+    table.create = MutexCreate;
+    table.destroy = MutexDestroy;
+    table.wait = MutexWait;
+    table.release = MutexRelease;
+    return table;
+}
+
+MemoryTable DefaultMemoryTable() noexcept {
+    MemoryTable table;
+    table.malloc = MemoryMalloc;
+    table.free = MemoryFree;
+    table.calloc = MemoryCalloc;
+    table.realloc = MemoryRealloc;
+    return table;
+}
+
+ClockTable DefaultClockTable() noexcept {
+    ClockTable table;
+    table.ticks = ClockTicks;
+    return table;
+}
 
 File DefaultFileTable() noexcept {
     File table;

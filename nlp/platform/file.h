@@ -22,6 +22,35 @@ struct File {
     int (*vprintf)(void* user, void* handle, const char* format, std::va_list args) = nullptr;  // may be null
 };
 
+// Callback records of the same shape for the platform's mutexes, memory and
+// clock. The library itself only uses the file record; these serve code that
+// is handed a platform table.
+struct MutexTable {
+    void* user = nullptr;
+    int (*create)(void* user, void** handle) = nullptr;  // 0, or -1 when out of memory
+    int (*destroy)(void* user, void* handle) = nullptr;  // closes and frees; null ignored
+    int (*wait)(void* user, void* handle) = nullptr;     // blocks without time-out
+    int (*release)(void* user, void* handle) = nullptr;
+};
+
+struct MemoryTable {
+    void* user = nullptr;
+    void* (*malloc)(void* user, std::size_t size) = nullptr;
+    void (*free)(void* user, void* block) = nullptr;
+    void* (*calloc)(void* user, std::size_t count, std::size_t size) = nullptr;
+    void* (*realloc)(void* user, void* block, std::size_t size) = nullptr;
+};
+
+struct ClockTable {
+    void* user = nullptr;
+    // Milliseconds since system start; a null out is ignored.
+    void (*ticks)(void* user, std::uint64_t* milliseconds) = nullptr;
+};
+
+MutexTable DefaultMutexTable() noexcept;
+MemoryTable DefaultMemoryTable() noexcept;
+ClockTable DefaultClockTable() noexcept;
+
 // The callbacks of disk files (over the C runtime's FILE), without a handle.
 File DefaultFileTable() noexcept;
 

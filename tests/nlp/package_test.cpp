@@ -288,3 +288,31 @@ TEST(File, OpenOfAMissingFileReturnsNull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlatformTables, MutexMemoryAndClockCallbacksWork) {
+    const Kro::MutexTable mutex = Kro::DefaultMutexTable();
+    void* handle = nullptr;
+    ASSERT_EQ(mutex.create(mutex.user, &handle), 0);
+    EXPECT_EQ(mutex.wait(mutex.user, handle), 0);
+    EXPECT_EQ(mutex.release(mutex.user, handle), 0);
+    EXPECT_EQ(mutex.destroy(mutex.user, handle), 0);
+    EXPECT_EQ(mutex.destroy(mutex.user, nullptr), 0);
+    EXPECT_EQ(mutex.create(mutex.user, nullptr), -1);
+    const Kro::MemoryTable memory = Kro::DefaultMemoryTable();
+    void* block = memory.calloc(memory.user, 4, 4);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[15], 0);
+    block = memory.realloc(memory.user, block, 64);
+    ASSERT_NE(block, nullptr);
+    memory.free(memory.user, block);
+    const Kro::ClockTable clock = Kro::DefaultClockTable();
+    std::uint64_t first = 0, second = 0;
+    clock.ticks(clock.user, &first);
+    clock.ticks(clock.user, &second);
+    clock.ticks(clock.user, nullptr);
+    EXPECT_LE(first, second);
+}
+
+}  // namespace
