@@ -28,15 +28,17 @@ double INgrammar::GetProbability(const std::uint64_t* ids, std::uint64_t length)
 }
 
 FullNgrammar::FullNgrammar(const std::vector<std::uint32_t>& widths) {
+    // All sizes are checked before the first level is allocated.
+    std::vector<std::uint64_t> sizes;
     std::uint64_t size = 1;
     for (std::uint32_t width : widths) {
         if (!NextLevelSize(size, width, size)) {
-            Clear();
             throw std::logic_error("FullNgrammar::FullNgrammar() Width is invalid.");
         }
-        widths_.push_back(width);
-        levels_.emplace_back(static_cast<std::size_t>(size), 0.0);
+        sizes.push_back(size);
     }
+    widths_ = widths;
+    for (std::uint64_t level_size : sizes) levels_.emplace_back(static_cast<std::size_t>(level_size), 0.0);
 }
 
 void FullNgrammar::Clear() noexcept {
