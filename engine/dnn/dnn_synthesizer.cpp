@@ -11,7 +11,17 @@
 #include "engine/hmm/hmm_voice_set.h"
 #include "engine/hmm/synthesis_configuration.h"
 #include "engine/pipeline/code_generators.h"
+#include <cmath>
+
 #include "engine/pipeline/constant_parameter_generator.h"
+#include "engine/pipeline/first_harmonic_suppressor.h"
+#include "engine/pipeline/noise_gate.h"
+#include "engine/pipeline/parameter_compressor.h"
+#include "engine/pipeline/parameter_overwriter.h"
+#include "engine/pipeline/parameter_scale_converter.h"
+#include "engine/pipeline/parameter_shifter.h"
+#include "engine/pipeline/spectrum_changer.h"
+#include "engine/pipeline/style_parameter_changers.h"
 #include "engine/pipeline/crossfader.h"
 #include "engine/pipeline/equalizer.h"
 #include "engine/pipeline/excitation_generator.h"
@@ -80,6 +90,8 @@ void DnnSynthesizer::Clear() {
     for (auto& list : release_lists_) list.clear();
     async_.clear();
     streams_.clear();
+    changers_.clear();
+    overwriters_.clear();
     output_ = nullptr;
     vocoder_stage_ = nullptr;
     timing_ = nullptr;
@@ -103,11 +115,66 @@ IRandomAccessParameter<double>* DnnSynthesizer::FindParameterStream(const std::s
     return it == streams_.end() ? nullptr : it->second;
 }
 
+ParameterChangerSet<double>* DnnSynthesizer::FindChanger(const std::string& name) const {
+    const auto it = changers_.find(name);
+    return it == changers_.end() ? nullptr : it->second.get();
+}
+
+IParameterOverwriter<double>* DnnSynthesizer::FindOverwriter(const std::string& name) const {
+    const auto it = overwriters_.find(name);
+    return it == overwriters_.end() ? nullptr : it->second;
+}
+
+namespace {
+const double kLowestLf0 = std::log(20.0);
+const double kHighestLf0 = std::log(20000.0);
+}  // namespace
+
+IRandomAccessParameter<double>* DnnSynthesizer::AddChanger(const std::string& name,
+                                                           IRandomAccessParameter<double>* input) {
+    IParameterChanger<double>* changer = nullptr;
+    IRandomAccessParameter<double>* element = input;
+    if (name == "C0" || name == "LF0" || name == "HUSKY") {
+        std::vector<double> lower, upper;
+        if (name == "C0") lower = {-5.0}, upper = {10.0};
+        else if (name == "LF0") lower = {kLowestLf0}, upper = {kHighestLf0};
+        else lower = {-20.0}, upper = {20000.0};
+        auto* shifter = Own<ParameterShifter<double>>(input, lower, upper);
+        changer = shifter;
+        element = shifter;
+    } else if (name == "VIB") {
+        auto* scale = Own<ParameterScaleConverter>(input);
+        scale->SetLowerLimit(0, 0.0);
+        scale->SetUpperLimit(0, 400.0);
+        scale->SetLowerLimit(1, 2.0);
+        scale->SetUpperLimit(1, 10.0);
+        changer = scale;
+        element = scale;
+    } else {
+        return input;
+    }
+    auto& set = changers_[name];
+    if (!set) set = std::make_unique<ParameterChangerSet<double>>();
+    set->PushBack(changer);
+    return element;
+}
+
+IRandomAccessParameter<double>* DnnSynthesizer::SetOverwriter(const std::string& name,
+                                                              IRandomAccessParameter<double>* input,
+                                                              const std::vector<double>& lower,
+                                                              const std::vector<double>& upper) {
+    if (overwriters_.count(name) != 0) return nullptr;
+    auto* overwriter = Own<ParameterOverwriter<double>>(input, lower, upper);
+    overwriters_.emplace(name, overwriter);
+    return overwriter;
+}
+
 IRandomAccessParameter<double>* DnnSynthesizer::CreateFullCacheReader(IRandomAccessParameter<double>* source,
                                                                       std::uint64_t width, int release_level,
                                                                       IParameterOpener* generator) {
     auto* cache = Own<ExclusiveFullParameterCache<double>>(source, width);
     release_lists_[release_level].push_back(cache);
+    last_cache_ = cache;
     return Own<ParameterCacheReader<double>>(cache, generator != nullptr ? generator : source);
 }
 
@@ -251,18 +318,46 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
     if (le > d1 || mb + 1 != d1 || m < 2 || me - d1 > d2 || bb < d1 || be - d1 > d2) return StatusCode(2);
 
     IRandomAccessParameter<double>* c0 = cnn1_slice(mb, 1);
-    if (!RegisterParameterStream("ORIGINAL_C0", c0) || !RegisterParameterStream("C0", c0)) return StatusCode(6);
+    {
+        const DnnVoice::Compressor& compressor = voice_->GetCompressor();
+        auto* compress = Own<ParameterCompressor>(c0);
+        compress->SetParameter(0, compressor.threshold, compressor.shift, compressor.rate);
+        c0 = compress;
+    }
+    if (s.noise_gate_type == DnnVoice::NoiseGateType::kC0Threshold) {
+        auto* gate = Own<NoiseGate>(c0, timing_, LabelContextExtractor(*analyzer_, "-", "+"), s.noise_gate_c0_threshold);
+        release_lists_[1].push_back(gate);
+        c0 = gate;
+    }
+    c0 = AddChanger("C0", c0);
+    if (!RegisterParameterStream("ORIGINAL_C0", c0)) return StatusCode(6);
+    c0 = SetOverwriter("C0", c0, {-5.0}, {10.0});
+    if (c0 == nullptr || !RegisterParameterStream("C0", c0)) return StatusCode(6);
 
     const std::uint64_t n = le - lb;
     IRandomAccessParameter<double>* lf0 = cnn1_slice(lb, n);
+    if (!s.lf0_shift.empty()) {
+        lf0 = Own<ParameterChangerAccordingToStyle>(lf0, &ratio_, ParameterChangerAccordingToStyle::kShift, 0, 1,
+                                                    s.lf0_shift);
+    }
+    if (n > 1 && !s.vuv_shift.empty()) {
+        lf0 = Own<ParameterChangerAccordingToStyle>(lf0, &ratio_, ParameterChangerAccordingToStyle::kShift, 1, 2,
+                                                    s.vuv_shift);
+    }
+    lf0 = AddChanger("LF0", lf0);
     IRandomAccessParameter<double>* lf0_with_vuv = nullptr;
+    IParameterCache<double>* lf0_with_vuv_cache = nullptr;
     if (n > 1) {
         lf0_with_vuv = CreateFullCacheReader(lf0, n, 2);
+        lf0_with_vuv_cache = last_cache_;
         if (!RegisterParameterStream("ORIGINAL_LF0_WITH_VUV", lf0_with_vuv)) return StatusCode(6);
         lf0 = Own<ParameterInverseInterpolator<double>>(lf0_with_vuv, n - 1, 0.5);
     }
-    if (!RegisterParameterStream("ORIGINAL_LF0", lf0) || !RegisterParameterStream("LF0", lf0)) return StatusCode(6);
+    if (!RegisterParameterStream("ORIGINAL_LF0", lf0)) return StatusCode(6);
+    lf0 = SetOverwriter("LF0", lf0, {kLowestLf0}, {kHighestLf0});
+    if (lf0 == nullptr || !RegisterParameterStream("LF0", lf0)) return StatusCode(6);
     IRandomAccessParameter<double>* lf0_reader = CreateFullCacheReader(lf0, 1, 2);
+    IParameterCache<double>* lf0_cache = last_cache_;
 
     // CNN2 over the CNN1 output and a second copy of the CNN1 input.
     IRandomAccessParameter<double>* cnn2_input_again =
@@ -286,18 +381,50 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
 
     // Frequency warping: ALPHA plus the host's shift scaled towards its limits.
     IRandomAccessParameter<double>* alpha_shift = Own<ConstantParameterGenerator<double>>(std::vector<double>{0.0});
-    if (!RegisterParameterStream("ORIGINAL_ALPHA", alpha_shift) || !RegisterParameterStream("ALPHA", alpha_shift)) {
-        return StatusCode(6);
+    {
+        auto* shifter = Own<ParameterShifter<double>>(alpha_shift, std::vector<double>{-1.0}, std::vector<double>{1.0});
+        auto& set = changers_["ALPHA"];
+        if (!set) set = std::make_unique<ParameterChangerSet<double>>();
+        set->PushBack(shifter);
+        alpha_shift = shifter;
     }
+    if (!RegisterParameterStream("ORIGINAL_ALPHA", alpha_shift)) return StatusCode(6);
+    if (config.forced_frame_parameters) {
+        alpha_shift = SetOverwriter("ALPHA", alpha_shift, {-1.0}, {1.0});
+        if (alpha_shift == nullptr) return StatusCode(6);
+    }
+    if (!RegisterParameterStream("ALPHA", alpha_shift)) return StatusCode(6);
     auto* scaled = Own<ParameterNegativePositiveScaleChanger>(alpha_shift, s.alpha - s.min_alpha, s.max_alpha - s.alpha);
     auto* base = Own<ConstantParameterGenerator<double>>(std::vector<double>{s.alpha});
     auto* alpha = Own<ParameterAdder>(std::vector<IRandomAccessParameter<double>*>{base, scaled});
     IRandomAccessParameter<double>* shifted_alpha = CreateFullCacheReader(alpha, 1, 2);
+    IParameterCache<double>* alpha_cache = last_cache_;
     if (!RegisterParameterStream("SHIFTED_ALPHA", shifted_alpha)) return StatusCode(6);
 
-    auto* mgc = Own<ParameterConcatenator<double>>();
-    mgc->PushBackGenerator(c0, 1);
-    mgc->PushBackGenerator(cnn2_slice(mb - d1 + 1, m - 1), m - 1);
+    IRandomAccessParameter<double>* coefficients = cnn2_slice(mb - d1 + 1, m - 1);
+    if (!s.mgc_multiply.empty()) coefficients = Own<StyleParameterMultiplier>(coefficients, &ratio_, s.mgc_multiply);
+    if (!s.mgc_shift.empty()) coefficients = Own<StyleParameterShifter>(coefficients, &ratio_, s.mgc_shift);
+    auto* joined_mgc = Own<ParameterConcatenator<double>>();
+    joined_mgc->PushBackGenerator(c0, 1);
+    joined_mgc->PushBackGenerator(coefficients, m - 1);
+    IRandomAccessParameter<double>* mgc = joined_mgc;
+    const DnnVoice::FirstHarmonicSuppression& suppression = voice_->GetFirstHarmonicSuppression();
+    if (suppression.IsEnabled()) {
+        IParameterOpener* lf0_feeder = config.use_given_excitation ? lf0_reader : nullptr;
+        mgc = Own<FirstHarmonicSuppressor>(mgc, Own<ParameterCacheReader<double>>(lf0_cache, lf0_feeder),
+                                           Own<ParameterCacheReader<double>>(alpha_cache, nullptr), m,
+                                           s.sampling_frequency, suppression.factor, suppression.threshold,
+                                           suppression.margin);
+    }
+    if (config.spectrum_changer_num_steps != 0 || config.spectrum_changer_averaging_rate != 1.0) {
+        mgc = Own<SpectrumChanger>(mgc, m, s.sampling_frequency, config.spectrum_changer_num_steps,
+                                   config.spectrum_changer_log_scale_step_flag, config.spectrum_changer_averaging_rate);
+    }
+    if (config.use_given_excitation) {
+        mgc = CreatePrefetcher(mgc, m, static_cast<std::uint64_t>(static_cast<double>(s.sampling_frequency) *
+                                                                  config.excitation_prefetching_time /
+                                                                  static_cast<double>(s.frame_period)));
+    }
     if (!RegisterParameterStream("MGC", mgc)) return StatusCode(6);
 
     // Band aperiodicity for the excitation.
@@ -325,8 +452,11 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
 
     StatusCode back_end(0);
     if (vocoder_ != nullptr && vocoder_->IsLoaded()) {
-        if (lf0_with_vuv == nullptr) return StatusCode(6);
-        auto* continuous = Own<ParameterSlicer<double>>(lf0_with_vuv, n);
+        if (lf0_with_vuv_cache == nullptr) return StatusCode(6);
+        // A reader of its own: the log F0 stream already reads through the
+        // first one, and one reader cannot serve two positions.
+        auto* continuous = Own<ParameterSlicer<double>>(
+            Own<ParameterCacheReader<double>>(lf0_with_vuv_cache, lf0_with_vuv), n);
         continuous->Set(0, 1);
         if (!RegisterParameterStream("CONTINUOUS_LF0", continuous)) return StatusCode(6);
         back_end = BuildNeuralVocoder(config);
@@ -405,6 +535,10 @@ StatusCode DnnSynthesizer::AddOutputStages(const SynthesisConfiguration& config,
     const std::uint64_t ahead = static_cast<std::uint64_t>(static_cast<double>(s.sampling_frequency) *
                                                            config.vocoder_prefetching_time /
                                                            static_cast<double>(s.frame_period));
+    if (!s.volume.empty() && output_ != nullptr) {
+        output_ = Own<ParameterChangerAccordingToStyle>(output_, &ratio_, ParameterChangerAccordingToStyle::kScale, 0,
+                                                        -1, s.volume);
+    }
     const std::string& patterns = config.generation_skipping_patterns;
     auto add_skipper = [&]() {
         auto* skipper = Own<GenerationSkipper<double>>(output_, timing_, analyzer_, nullptr);

@@ -17,6 +17,8 @@
 #include "engine/foundation/task_manager.h"
 #include "engine/hmm/interpolation_ratio.h"
 #include "engine/label/analyzed_label.h"
+#include "engine/pipeline/parameter_cache.h"
+#include "engine/pipeline/parameter_changer_set.h"
 #include "engine/pipeline/random_access_parameter.h"
 
 namespace orvane2 {
@@ -70,6 +72,11 @@ public:
     void StopGeneration() override;
     void ReleaseCache() override;
 
+    // The changer set and the overwriter registered under a stream name, or
+    // null.
+    ParameterChangerSet<double>* FindChanger(const std::string& name) const;
+    IParameterOverwriter<double>* FindOverwriter(const std::string& name) const;
+
     // Named frame-parameter streams; false when the name is taken.
     bool RegisterParameterStream(const std::string& name, IRandomAccessParameter<double>* element);
     IRandomAccessParameter<double>* FindParameterStream(const std::string& name) const;
@@ -98,6 +105,13 @@ private:
                                                           IParameterOpener* generator = nullptr);
     IRandomAccessParameter<double>* CreatePrefetcher(IRandomAccessParameter<double>* source, std::uint64_t width,
                                                      std::uint64_t frames);
+    // A shifter (a scale converter for "VIB") with the stream's limits,
+    // joined to the changer set of that name.
+    IRandomAccessParameter<double>* AddChanger(const std::string& name, IRandomAccessParameter<double>* input);
+    // Per-frame forced values with the stream's limits, kept by name; null
+    // when the name is taken.
+    IRandomAccessParameter<double>* SetOverwriter(const std::string& name, IRandomAccessParameter<double>* input,
+                                                  const std::vector<double>& lower, const std::vector<double>& upper);
     StatusCode BuildVocoder(const SynthesisConfiguration& configuration);
     StatusCode BuildNeuralVocoder(const SynthesisConfiguration& configuration);
     StatusCode AddOutputStages(const SynthesisConfiguration& configuration, std::uint64_t samples_per_frame);
@@ -117,7 +131,10 @@ private:
     Vocoder* vocoder_stage_ = nullptr;
     std::vector<std::shared_ptr<void>> elements_;
     std::map<std::string, IRandomAccessParameter<double>*> streams_;
+    std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> changers_;
+    std::map<std::string, IParameterOverwriter<double>*> overwriters_;
     std::vector<IParameterCacheReleaser*> release_lists_[3];
+    IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last
     std::vector<IAsyncGenerator*> async_;
     IRandomAccessParameter<double>* output_ = nullptr;
     std::uint64_t samples_per_frame_ = 0;

@@ -77,7 +77,7 @@ protected:
         while (true) {
             const std::uint64_t got = synthesizer.Read(10, block.data());
             all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got * period));
-            if (got < 10) break;
+            if (got == 0) break;
         }
         synthesizer.Close();
         return all;
@@ -116,12 +116,14 @@ TEST_F(DnnSynthesisTest, NeuralBackEndRunsTheVocoderLibrary) {
     EXPECT_TRUE(dnn->HasNeuralVocoderBackEnd());
     EXPECT_NE(dnn->FindParameterStream("CONTINUOUS_LF0"), nullptr);
     const std::vector<double> samples = Render(*synthesizer);
-    ASSERT_GE(samples.size(), 80u);
-    EXPECT_EQ(samples.size() % 80, 0u);
+    // As long as the utterance: the vocoder's segments cover every frame.
+    ASSERT_GE(samples.size(), 5u * 9 * 80);
+    EXPECT_LE(samples.size(), 5u * 15 * 80);
     // Samples carry the vocoder's first frame feature (continuous log F0
     // about 5) times 0.001, plus the ramp inside the frame.
     EXPECT_NEAR(samples[0], 0.005, 0.002);
     EXPECT_NEAR(samples[1] - samples[0], 0.0001, 1e-6);
+    EXPECT_NEAR(samples[samples.size() - 80], 0.005, 0.002);
 }
 
 TEST_F(DnnSynthesisTest, VocodersThatDoNotFitTheVoiceAreRefused) {
