@@ -54,17 +54,17 @@ std::uint16_t UnicodeToCp932(std::uint16_t u) noexcept {
     const unsigned high = u >> 8;
     const std::size_t begin = kCp932EncodeIndex[high];
     const std::size_t end = high == 0xFF ? kCp932EncodeCount : kCp932EncodeIndex[high + 1];
-    for (std::size_t i = begin; i < end; ++i) {
-        if (kCp932Encode[i].unicode != u) continue;
-        const std::uint16_t first = kCp932Encode[i].code;
-        if (i + 1 < kCp932EncodeCount && kCp932Encode[i + 1].unicode == u) {
-            const std::uint16_t next = kCp932Encode[i + 1].code;
-            // The IBM extension wins over its NEC-selected copy.
-            if (first >= 0xED40 && first <= 0xEEFC && next >= 0xFA40 && next <= 0xFC4B) return next;
-        }
-        return first;
+    // The block is sorted: the first pair of u is its lower bound.
+    const auto* it = std::lower_bound(kCp932Encode + begin, kCp932Encode + end, u,
+                                      [](const Cp932EncodePair& p, std::uint16_t c) { return p.unicode < c; });
+    if (it == kCp932Encode + end || it->unicode != u) return 0xFFFF;
+    const std::uint16_t first = it->code;
+    if (it + 1 < kCp932Encode + kCp932EncodeCount && (it + 1)->unicode == u) {
+        const std::uint16_t next = (it + 1)->code;
+        // The IBM extension wins over its NEC-selected copy.
+        if (first >= 0xED40 && first <= 0xEEFC && next >= 0xFA40 && next <= 0xFC4B) return next;
     }
-    return 0xFFFF;
+    return first;
 }
 
 std::size_t DecodeUtf8(const char* data, std::size_t length, std::uint32_t& code) noexcept {
