@@ -50,33 +50,18 @@ void ParameterChangerAccordingToStyle::Change(std::uint64_t, std::uint64_t n, IP
     }
 }
 
-StyleParameterMultiplier::StyleParameterMultiplier(IRandomAccessParameter<double>* source,
-                                                   const InterpolationRatio* ratios,
-                                                   const std::vector<std::vector<double>>& values)
-    : InPlaceParameterElement(source), ratios_(ratios), values_(values) {}
+StyleVectorChanger::StyleVectorChanger(IRandomAccessParameter<double>* source, const InterpolationRatio* ratios,
+                                       const std::vector<std::vector<double>>& values, bool scale)
+    : InPlaceParameterElement(source), ratios_(ratios), values_(values), scale_(scale) {}
 
-void StyleParameterMultiplier::Change(std::uint64_t, std::uint64_t n, IParameters<double>& parameters) {
-    mixed_ = MixStyleValues(ratios_, values_, 1.0);
-    const std::uint64_t width = std::min<std::uint64_t>(mixed_.size(), parameters.GetVectorLength());
+void StyleVectorChanger::Change(std::uint64_t, std::uint64_t n, IParameters<double>& parameters) {
+    const std::vector<double> mixed = MixStyleValues(ratios_, values_, scale_ ? 1.0 : 0.0);
+    const std::uint64_t width = std::min<std::uint64_t>(mixed.size(), parameters.GetVectorLength());
     for (std::uint64_t i = 0; i < n; ++i) {
         double* frame = parameters.GetVector(i);
         for (std::uint64_t k = 0; k < width; ++k) {
-            if (frame[k] != kParameterNotSet) frame[k] *= mixed_[k];
-        }
-    }
-}
-
-StyleParameterShifter::StyleParameterShifter(IRandomAccessParameter<double>* source, const InterpolationRatio* ratios,
-                                             const std::vector<std::vector<double>>& values)
-    : InPlaceParameterElement(source), ratios_(ratios), values_(values) {}
-
-void StyleParameterShifter::Change(std::uint64_t, std::uint64_t n, IParameters<double>& parameters) {
-    mixed_ = MixStyleValues(ratios_, values_, 0.0);
-    const std::uint64_t width = std::min<std::uint64_t>(mixed_.size(), parameters.GetVectorLength());
-    for (std::uint64_t i = 0; i < n; ++i) {
-        double* frame = parameters.GetVector(i);
-        for (std::uint64_t k = 0; k < width; ++k) {
-            if (frame[k] != kParameterNotSet) frame[k] += mixed_[k];
+            if (frame[k] == kParameterNotSet) continue;
+            frame[k] = scale_ ? frame[k] * mixed[k] : frame[k] + mixed[k];
         }
     }
 }

@@ -39,32 +39,31 @@ private:
 
 // A vector per style, applied dimension by dimension from dimension 0:
 // the multiplier scales (mel-cepstral coefficients), the shifter adds.
-class StyleParameterMultiplier : public InPlaceParameterElement {
-public:
-    StyleParameterMultiplier(IRandomAccessParameter<double>* source, const InterpolationRatio* ratios,
-                             const std::vector<std::vector<double>>& values);
-
+class StyleVectorChanger : public InPlaceParameterElement {
 protected:
+    StyleVectorChanger(IRandomAccessParameter<double>* source, const InterpolationRatio* ratios,
+                       const std::vector<std::vector<double>>& values, bool scale);
+
     void Change(std::uint64_t first, std::uint64_t n, IParameters<double>& parameters) override;
 
 private:
     const InterpolationRatio* ratios_;
     std::vector<std::vector<double>> values_;
-    std::vector<double> mixed_;
+    bool scale_;
 };
 
-class StyleParameterShifter : public InPlaceParameterElement {
+class StyleParameterMultiplier : public StyleVectorChanger {
+public:
+    StyleParameterMultiplier(IRandomAccessParameter<double>* source, const InterpolationRatio* ratios,
+                             const std::vector<std::vector<double>>& values)
+        : StyleVectorChanger(source, ratios, values, true) {}
+};
+
+class StyleParameterShifter : public StyleVectorChanger {
 public:
     StyleParameterShifter(IRandomAccessParameter<double>* source, const InterpolationRatio* ratios,
-                          const std::vector<std::vector<double>>& values);
-
-protected:
-    void Change(std::uint64_t first, std::uint64_t n, IParameters<double>& parameters) override;
-
-private:
-    const InterpolationRatio* ratios_;
-    std::vector<std::vector<double>> values_;
-    std::vector<double> mixed_;
+                          const std::vector<std::vector<double>>& values)
+        : StyleVectorChanger(source, ratios, values, false) {}
 };
 
 // Mixes per-style vectors by the default ratios; neutral where a style has
