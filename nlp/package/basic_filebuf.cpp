@@ -61,7 +61,9 @@ basic_filebuf* basic_filebuf::open(const char* path, std::ios_base::openmode mod
 basic_filebuf* basic_filebuf::close() {
     if (!is_open()) return nullptr;
     bool ok = FlushOutput();
-    if (table_.flush != nullptr && table_.flush(table_.user, handle_) != 0) ok = false;
+    // Flushing is for written data; on an input-only stream it has no meaning.
+    const bool writes = (mode_ & (std::ios_base::out | std::ios_base::app)) != 0;
+    if (writes && table_.flush != nullptr && table_.flush(table_.user, handle_) != 0) ok = false;
     if (table_.close(table_.user, handle_) != 0) ok = false;
     handle_ = nullptr;
     setg(nullptr, nullptr, nullptr);
