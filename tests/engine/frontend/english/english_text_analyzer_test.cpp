@@ -276,6 +276,32 @@ TEST(EnglishTextAnalyzer, CompiledDictionaryVersionsAndDamage) {
     }
 }
 
+TEST(EnglishTextAnalyzer, DamagedCompiledDictionariesNeverCrash) {
+    const std::string good = ReadAll(fs::path(SampleRoot()) / "en_US" / "dict.bin");
+    const fs::path root = VariantRoot("damaged", "dict.bin", &good);
+    std::size_t loaded = 0;
+    for (std::size_t at = 4; at < good.size(); at += 11) {
+        for (const char value : {'\xff', '\x00', '\x7f'}) {
+            std::string damaged = good;
+            damaged[at] = value;
+            std::ofstream(root / "en_US" / "dict.bin", std::ios::binary | std::ios::trunc) << damaged;
+            EnglishTextAnalyzer analyzer;
+            bool ok = false;
+            EXPECT_NO_THROW(ok = analyzer.Load(root.string(), "")) << at;
+            if (!ok) continue;
+            ++loaded;
+            StructuredText text;
+            Add(text, "Hello, the cat is on 42 zorbo mats?");
+            try {
+                analyzer.Analyze(text, nullptr);
+            } catch (const std::exception&) {
+                // Refusing damaged models is fine; crashing is not.
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0u);
+}
+
 TEST(EnglishTextAnalyzer, MissingModelsFailTheLoad) {
     EnglishTextAnalyzer analyzer;
     EXPECT_FALSE(analyzer.Load(VariantRoot("no-dict", "dict.bin", nullptr), ""));
