@@ -259,3 +259,109 @@ TEST_F(DnnSynthesisTest, VoiceFileLoadsThroughTheRegisteredCreator) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+class DnnBuildTest : public DnnSynthesisTest {
+protected:
+    // A synthesizer of the test voice with some voice settings and
+    // synthesis settings changed; null when the creator refuses it.
+    std::unique_ptr<DnnSynthesizer> Make(const std::map<std::string, std::string>& voice_changes,
+                                         const std::map<std::string, std::string>& job = {}, bool neural = false) {
+        Configuration voice = dnn_test::TestVoiceSettings();
+        for (const auto& [k, v] : voice_changes) voice.Set(k, v);
+        if (!Load(neural ? VocoderSettings() : VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice)) return nullptr;
+        Configuration settings;
+        for (const auto& [k, v] : job) settings.Set(k, v);
+        return std::unique_ptr<DnnSynthesizer>(dynamic_cast<DnnSynthesizer*>(creator_.Create(settings)));
+    }
+};
+
+TEST_F(DnnBuildTest, PadeOrderSettingIsClampedForTheFilter) {
+    const std::pair<const char*, std::uint64_t> cases[] = {{"0", 5}, {"2", 4}, {"6", 6}, {"9", 7}};
+    for (const auto& [setting, order] : cases) {
+        auto synthesizer = Make({{"PADE_ORDER", setting}});
+        ASSERT_NE(synthesizer, nullptr) << setting;
+        EXPECT_EQ(synthesizer->GetMlsaPadeOrder(), order) << setting;
+    }
+}
+
+TEST_F(DnnBuildTest, StreamsAndOverwritersFollowTheSettings) {
+    auto plain = Make({});
+    ASSERT_NE(plain, nullptr);
+    for (const char* name : {"ORIGINAL_C0", "C0", "ORIGINAL_LF0_WITH_VUV", "ORIGINAL_LF0", "LF0", "ORIGINAL_ALPHA",
+                             "ALPHA", "SHIFTED_ALPHA", "MGC", "BAP"}) {
+        EXPECT_NE(plain->FindParameterStream(name), nullptr) << name;
+    }
+    for (const char* name : {"CONTINUOUS_LF0", "VIB", "TUNE", "LF0_WITH_VIBRATO"}) {
+        EXPECT_EQ(plain->FindParameterStream(name), nullptr) << name;
+    }
+    EXPECT_EQ(plain->FindOverwriter("ALPHA"), nullptr);
+    EXPECT_NE(plain->FindOverwriter("LF0"), nullptr);
+    EXPECT_NE(plain->FindChanger("C0"), nullptr);
+    auto forced = Make({}, {{"SYNTHESIZER_FORCED_FRAME_PARAMETERS", "1"}});
+    ASSERT_NE(forced, nullptr);
+    EXPECT_NE(forced->FindOverwriter("ALPHA"), nullptr);
+}
+
+TEST_F(DnnBuildTest, VoicesThePipelineCannotServeAreRefused) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> voice;
+        bool neural;
+    } cases[] = {
+        {"C0 not last in CNN1", {{"ACOUSTIC_FEATURES", "MGC,LF0,BAP"}, {"ACOUSTIC_FEATURE_DIMENSIONS", "5,2,22"},
+                                 {"CNN1_NUM_OUTPUT_DIMENSIONS", "3"}}, false},
+        {"no LF0", {{"ACOUSTIC_FEATURES", "F0,MGC,BAP"}}, false},
+        {"LF0 context of two", {{"LF0_CONTEXT_DIMENSIONS", "2"}, {"CNN1_NUM_INPUT_DIMENSIONS", "11"},
+                                {"CNN2_NUM_INPUT_DIMENSIONS", "14"}}, false},
+        {"two BAP0 bands", {{"ACOUSTIC_FEATURES", "LF0,MGC,BAP0,BAP"}, {"ACOUSTIC_FEATURE_DIMENSIONS", "2,5,2,20"}},
+         false},
+        {"segment too short for the crossfade", {{"CNN2_SEGMENT_LENGTH", "200"}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Make(c.voice, {}, c.neural), nullptr) << c.what;
+    // A one-dimensional log F0 has no continuous log F0 for a neural vocoder.
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("ACOUSTIC_FEATURES", "LF0,MGC,BAP");
+    // (Built only: the test library's CNN1 gives three values per frame.)
+    voice.Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,5,22");
+    voice.Set("CNN1_NUM_OUTPUT_DIMENSIONS", "2");
+    voice.Set("CNN2_NUM_INPUT_DIMENSIONS", "11");
+    ASSERT_TRUE(Load(VocoderSettings({{"ACOUSTIC_FEATURE_DIMENSIONS", "1,5,22"}}), voice));
+    EXPECT_EQ(creator_.Create(Configuration()), nullptr);
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice));
+    std::unique_ptr<ISynthesizer> classic(creator_.Create(Configuration()));
+    EXPECT_NE(classic, nullptr);
+}
+
+TEST_F(DnnBuildTest, BuildingTwiceGivesTheSamePipeline) {
+    auto synthesizer = Make({});
+    ASSERT_NE(synthesizer, nullptr);
+    const std::size_t first = Render(*synthesizer).size();
+    SynthesisConfiguration config;
+    ASSERT_EQ(synthesizer->Build(config), 0);
+    EXPECT_EQ(Render(*synthesizer).size(), first);
+    synthesizer->Clear();
+    EXPECT_FALSE(synthesizer->IsBuilt());
+    EXPECT_THROW(synthesizer->Read(1, nullptr), SynthesizerException);
+}
+
+TEST_F(DnnBuildTest, PrefetchingAndFadeOutKeepTheSamples) {
+    auto plain = Make({});
+    ASSERT_NE(plain, nullptr);
+    const std::vector<double> reference = Render(*plain);
+    auto ahead = Make({}, {{"SYNTHESIZER_NUM_THREADS", "2"},
+                           {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.05"},
+                           {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "0.05"},
+                           {"SYNTHESIZER_RANDOM_ALGORITHM", "m-sequence"}});
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(Render(*ahead).size(), reference.size());
+    auto faded = Make({}, {{"SYNTHESIZER_FADE_OUT_FRAMES", "5"}});
+    ASSERT_NE(faded, nullptr);
+    const std::vector<double> fade = Render(*faded);
+    ASSERT_EQ(fade.size(), reference.size());
+}
+
+}  // namespace
+}  // namespace orvane2
