@@ -35,9 +35,7 @@ std::uint64_t BapParameterShifter::Read(std::uint64_t count, IParameters<double>
     const std::uint64_t p = bap_->GetPosition();
     std::uint64_t n = bap_->Read(count, parameters);
     if (n == 0) return 0;
-    Matrix<double>& m = shifts_.GetMatrix();
-    if (m.GetColumns() != 1) m.Clear();
-    if (m.GetRows() < n) m.Resize(n, 1);
+    shifts_.EnsureShape(n, 1);
     if (shift_->GetPosition() != p && shift_->Seek(static_cast<std::int32_t>(p), FROM_BEGIN) != p) {
         throw SynthesizerException("BapParameterShifter::Read() Failed to seek shift generator.");
     }

@@ -14,10 +14,6 @@ constexpr double kUnvoiced = kParameterNotSet;
 constexpr double kLogMinF0 = 2.995732273553991;    // ln 20
 constexpr double kLogMaxF0 = 9.903487552536127;    // ln 20000
 
-bool SeekTo(IRandomAccessParameter<double>& source, std::uint64_t position) {
-    return source.Seek(static_cast<std::int32_t>(position), FROM_BEGIN) == position;
-}
-
 std::unique_ptr<IExcitation> MakeExcitation(std::int32_t type, bool soft_decision,
                                             std::int32_t random_algorithm, double max_period) {
     switch (type) {
@@ -120,18 +116,15 @@ std::uint64_t ExcitationGenerator::Read(std::uint64_t count, IParameters<double>
     if (length == 0) {
         throw SynthesizerException("ExcitationGenerator::Read() Dimension of parameters is wrong.");
     }
-    bands_.GetMatrix().Resize(count > bands_.GetMatrix().GetRows() ? count : bands_.GetMatrix().GetRows(),
-                              band_dimension_);
+    bands_.EnsureShape(count, band_dimension_);
     std::uint64_t n = band_source_->Read(count, bands_);
     if (n == 0) {
         return 0;
     }
-    if (lf0_.GetMatrix().GetRows() < n) {
-        lf0_.GetMatrix().Resize(n, 1);
-    }
+    lf0_.EnsureShape(n, 1);
     const std::uint64_t r = lf0_source_->Read(n, lf0_);
     if (r != n) {
-        if (!SeekTo(*band_source_, position_ + r)) {
+        if (!SeekSourceTo(*band_source_, position_ + r)) {
             throw SynthesizerException("ExcitationGenerator::Read() Failed to seek bap generator.");
         }
         n = r;

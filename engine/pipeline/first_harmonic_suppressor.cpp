@@ -10,20 +10,6 @@
 
 namespace orvane2 {
 
-namespace {
-
-void EnsureRows(GeneratedParameters<double>& block, std::uint64_t rows) {
-    Matrix<double>& m = block.GetMatrix();
-    if (m.GetColumns() != 1) m.Clear();
-    if (m.GetRows() < rows) m.Resize(rows, 1);
-}
-
-bool SeekTo(IRandomAccessParameter<double>& source, std::uint64_t position) {
-    return source.Seek(static_cast<std::int32_t>(position), FROM_BEGIN) == position;
-}
-
-}  // namespace
-
 FirstHarmonicSuppressor::FirstHarmonicSuppressor(IRandomAccessParameter<double>* mgc,
                                                  IRandomAccessParameter<double>* lf0,
                                                  IRandomAccessParameter<double>* alpha, std::uint64_t dimension,
@@ -50,7 +36,7 @@ void FirstHarmonicSuppressor::Close() {
 
 std::uint64_t FirstHarmonicSuppressor::Seek(std::int32_t offset, std::int32_t direction) {
     const std::uint64_t target = mgc_->Seek(offset, direction);
-    if (!SeekTo(*lf0_, target) || !SeekTo(*alpha_, target)) {
+    if (!SeekSourceTo(*lf0_, target) || !SeekSourceTo(*alpha_, target)) {
         throw SynthesizerException("FirstHarmonicSuppressor::Seek() Failed to seek.");
     }
     return target;
@@ -91,14 +77,14 @@ std::uint64_t FirstHarmonicSuppressor::Read(std::uint64_t count, IParameters<dou
     const std::uint64_t p = mgc_->GetPosition();
     std::uint64_t n = mgc_->Read(count, parameters);
     if (n == 0) return 0;
-    EnsureRows(lf0_buffer_, n);
-    EnsureRows(alpha_buffer_, n);
-    if (!SeekTo(*lf0_, p) || !SeekTo(*alpha_, p)) {
+    lf0_buffer_.EnsureShape(n, 1);
+    alpha_buffer_.EnsureShape(n, 1);
+    if (!SeekSourceTo(*lf0_, p) || !SeekSourceTo(*alpha_, p)) {
         throw SynthesizerException("FirstHarmonicSuppressor::Read() Failed to seek.");
     }
     n = std::min(n, lf0_->Read(n, lf0_buffer_));
     n = std::min(n, alpha_->Read(n, alpha_buffer_));
-    if (mgc_->GetPosition() != p + n) SeekTo(*mgc_, p + n);
+    if (mgc_->GetPosition() != p + n) SeekSourceTo(*mgc_, p + n);
     for (std::uint64_t i = 0; i < n; ++i) {
         SuppressFrame(parameters.GetVector(i), lf0_buffer_.GetVector(i)[0], alpha_buffer_.GetVector(i)[0]);
     }

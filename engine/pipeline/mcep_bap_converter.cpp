@@ -39,9 +39,7 @@ std::uint64_t McepBapConverter::Read(std::uint64_t count, IParameters<double>& p
     if (parameters.GetVectorLength() != kBandValueCount) {
         throw SynthesizerException("McepBapConverter::Read() Dimension of parameters is wrong.");
     }
-    Matrix<double>& m = buffer_.GetMatrix();
-    if (m.GetColumns() != input_dimension_) m.Clear();
-    if (m.GetRows() < count) m.Resize(count, input_dimension_);
+    buffer_.EnsureShape(count, input_dimension_);
     const std::uint64_t n = source_->Read(count, buffer_);
     for (std::uint64_t i = 0; i < n; ++i) ConvertFrame(buffer_.GetVector(i), parameters.GetVector(i));
     return n;

@@ -12,20 +12,6 @@ namespace orvane2 {
 
 namespace {
 
-bool SeekTo(IRandomAccessParameter<double>& source, std::uint64_t position) {
-    return source.Seek(static_cast<std::int32_t>(position), FROM_BEGIN) == position;
-}
-
-void EnsureShape(GeneratedParameters<double>& block, std::uint64_t rows, std::uint64_t columns) {
-    Matrix<double>& m = block.GetMatrix();
-    if (m.GetColumns() != columns) {
-        m.Clear();
-    }
-    if (m.GetRows() < rows || m.GetColumns() != columns) {
-        m.Resize(std::max(rows, m.GetRows()), columns);
-    }
-}
-
 const INeuralVocoderModel& CheckedModel(const INeuralVocoderModel* model) {
     if (model == nullptr) {
         throw std::logic_error("NeuralVocoderRandomAccess() No model.");
@@ -116,13 +102,13 @@ std::uint64_t NeuralVocoderRandomAccess::FrameFeatureGenerator::Read(std::uint64
             throw SynthesizerException(std::string("FrameFeatureGenerator::Read() Dimension of ") + s.name +
                                        " is wrong.");
         }
-        EnsureShape(s.buffer, count, s.width);
+        s.buffer.EnsureShape(count, s.width);
         n = std::min(n, s.source->Read(n, s.buffer));
     }
     // Sources that gave more than the shortest one go back to stay aligned.
     for (Stream& s : streams_) {
         if (s.source != nullptr && s.width != 0 && s.source->GetPosition() != position_ + n) {
-            SeekTo(*s.source, position_ + n);
+            SeekSourceTo(*s.source, position_ + n);
         }
     }
     const std::uint64_t width = settings_.feature_width;
@@ -155,7 +141,7 @@ std::uint64_t NeuralVocoderRandomAccess::FrameFeatureGenerator::Seek(std::int32_
     const std::uint64_t target = ComputeSeekPosition(position_, offset, direction);
     for (const Stream& s : streams_) {
         if (s.source == nullptr || s.width == 0) continue;
-        if (!SeekTo(*s.source, target)) {
+        if (!SeekSourceTo(*s.source, target)) {
             throw SynthesizerException(std::string("FrameFeatureGenerator::Seek() Failed to seek ") + s.name +
                                        " generator.");
         }
@@ -214,11 +200,11 @@ std::uint64_t NeuralVocoderRandomAccess::SampleFeatureGenerator::Read(std::uint6
         throw SynthesizerException(
             "NeuralVocoderRandomAccess::SampleFeatureGenerator::Read() Dimension of parameters is wrong.");
     }
-    if (!SeekTo(*lf0_, position_)) {
+    if (!SeekSourceTo(*lf0_, position_)) {
         throw SynthesizerException(
             "NeuralVocoderRandomAccess::SampleFeatureGenerator::Read() Failed to seek lf0 generator.");
     }
-    EnsureShape(lf0_buffer_, count, 1);
+    lf0_buffer_.EnsureShape(count, 1);
     const std::uint64_t n = lf0_->Read(count, lf0_buffer_);
     if (static_cast<std::int64_t>(position_) != next_frame_) {
         ReleaseCache();
@@ -351,10 +337,10 @@ void NeuralVocoderRandomAccess::SizeBuffers() {
         sample_values > kMaxValues || out_values > kMaxValues || s.recurrent_feature_dimension > kMaxValues) {
         throw SynthesizerException("NeuralVocoderRandomAccess::Read() Segment settings are wrong.");
     }
-    EnsureShape(segment_frames_, s.segment_length, s.feature_width);
+    segment_frames_.EnsureShape(s.segment_length, s.feature_width);
     frame_floats_.resize(frame_values);
     if (sample_width != 0) {
-        EnsureShape(segment_samples_, s.segment_length, sample_width);
+        segment_samples_.EnsureShape(s.segment_length, sample_width);
     }
     sample_floats_.resize(sample_values);
     if (recurrent_state_.size() != s.recurrent_feature_dimension) {

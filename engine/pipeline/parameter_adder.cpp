@@ -39,9 +39,7 @@ std::uint64_t ParameterAdder::Read(std::uint64_t count, IParameters<double>& par
     const std::uint64_t p = sources_[0]->GetPosition();
     const std::uint64_t width = parameters.GetVectorLength();
     std::uint64_t n = sources_[0]->Read(count, parameters);
-    Matrix<double>& m = buffer_.GetMatrix();
-    if (m.GetColumns() != width) m.Clear();
-    if (m.GetRows() < count) m.Resize(count, width);
+    buffer_.EnsureShape(count, width);
     for (std::size_t s = 1; s < sources_.size() && n != 0; ++s) {
         n = std::min(n, sources_[s]->Read(n, buffer_));
         for (std::uint64_t i = 0; i < n; ++i) {

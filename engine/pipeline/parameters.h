@@ -63,6 +63,14 @@ public:
     std::uint64_t GetVectorLength() const override { return matrix_.GetColumns(); }
 
     void Clear() noexcept { matrix_.Clear(); }
+    // Room for at least `frames` frames of `vector_length` values, for a
+    // block that is filled again before it is read; a new vector length
+    // drops the old values.
+    void EnsureShape(std::uint64_t frames, std::uint64_t vector_length) {
+        if (matrix_.GetColumns() != vector_length) matrix_.Clear();
+        if (matrix_.GetRows() < frames || matrix_.GetColumns() != vector_length)
+            matrix_.Resize(frames > matrix_.GetRows() ? frames : matrix_.GetRows(), vector_length);
+    }
     Matrix<T>& GetMatrix() noexcept { return matrix_; }
     const Matrix<T>& GetMatrix() const noexcept { return matrix_; }
 

@@ -9,16 +9,6 @@
 
 namespace orvane2 {
 
-namespace {
-
-void EnsureRows(GeneratedParameters<double>& block, std::uint64_t rows, std::uint64_t columns) {
-    Matrix<double>& m = block.GetMatrix();
-    if (m.GetColumns() != columns) m.Clear();
-    if (m.GetRows() < rows) m.Resize(rows, columns);
-}
-
-}  // namespace
-
 TunelessController::TunelessController(IRandomAccessParameter<double>* log_f0_source,
                                        IRandomAccessParameter<double>* weight_source, ITimingInfoGetter* timing,
                                        const LabelContextExtractor& tone_extractor, std::uint64_t vector_length)
@@ -66,7 +56,7 @@ std::uint64_t TunelessController::Read(std::uint64_t count, IParameters<double>&
         throw SynthesizerException("Failed to seek in tuneless controller.");
     }
     const std::uint64_t want = count + e + kContextFrames;
-    EnsureRows(work_, want, vector_length_);
+    work_.EnsureShape(want, vector_length_);
     const std::uint64_t l = cache_.Read(want, work_);
     if (l <= e) {
         cache_.Seek(static_cast<std::int32_t>(d), FROM_BEGIN);
@@ -79,7 +69,7 @@ std::uint64_t TunelessController::Read(std::uint64_t count, IParameters<double>&
     if (weight_source_->Seek(static_cast<std::int32_t>(d), FROM_BEGIN) != d) {
         throw SynthesizerException("Failed to seek weight generator in tuneless controller.");
     }
-    EnsureRows(weights_, n, 1);
+    weights_.EnsureShape(n, 1);
     if (weight_source_->Read(n, weights_) < n) {
         throw SynthesizerException("Failed to read weight in tuneless controller.");
     }

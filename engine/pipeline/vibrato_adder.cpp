@@ -49,9 +49,7 @@ std::uint64_t VibratoAdder::Read(std::uint64_t count, IParameters<double>& param
         }
         return n;
     }
-    Matrix<double>& m = vibrato_.GetMatrix();
-    if (m.GetColumns() != 2) m.Clear();
-    if (m.GetRows() < n) m.Resize(n, 2);
+    vibrato_.EnsureShape(n, 2);
     const std::uint64_t r = vibrato_source_->Read(n, vibrato_);
     if (r < n) {
         if (log_f0_source_->Seek(static_cast<std::int32_t>(position + r), FROM_BEGIN) != position + r) {

@@ -6,21 +6,6 @@
 
 namespace orvane2 {
 
-namespace {
-
-bool SeekTo(IRandomAccessParameter<double>& source, std::uint64_t position) {
-    return source.Seek(static_cast<std::int32_t>(position), FROM_BEGIN) == position;
-}
-
-void EnsureRows(GeneratedParameters<double>& block, std::uint64_t rows, std::uint64_t columns) {
-    Matrix<double>& m = block.GetMatrix();
-    if (m.GetRows() < rows || m.GetColumns() != columns) {
-        m.Resize(rows > m.GetRows() ? rows : m.GetRows(), columns);
-    }
-}
-
-}  // namespace
-
 Vocoder::Vocoder(IVocoderFilter* filter, IRandomAccessParameter<double>* excitation_source,
                  IRandomAccessParameter<double>* filter_parameter_source,
                  IRandomAccessParameter<double>* alpha_source, std::uint64_t dimension)
@@ -72,16 +57,16 @@ void Vocoder::Close() {
 double Vocoder::AlphaOf(std::uint64_t frame) const { return alphas_.GetVector(frame)[0]; }
 
 std::uint64_t Vocoder::ReadParameters(std::uint64_t count, IParameters<double>* excitation) {
-    EnsureRows(filter_parameters_, count, dimension_);
+    filter_parameters_.EnsureShape(count, dimension_);
     std::uint64_t n = filter_parameter_source_->Read(count, filter_parameters_);
     if (n == 0) {
         return 0;
     }
     if (alpha_source_ != nullptr) {
-        EnsureRows(alphas_, n, 1);
+        alphas_.EnsureShape(n, 1);
         const std::uint64_t r = alpha_source_->Read(n, alphas_);
         if (r != n) {
-            SeekTo(*filter_parameter_source_, position_ + r);
+            SeekSourceTo(*filter_parameter_source_, position_ + r);
             n = r;
             if (n == 0) {
                 return 0;
@@ -91,14 +76,14 @@ std::uint64_t Vocoder::ReadParameters(std::uint64_t count, IParameters<double>* 
     if (excitation != nullptr) {
         const std::uint64_t c = excitation_source_->Read(n, *excitation);
         if (c != n) {
-            if (alpha_source_ != nullptr) SeekTo(*alpha_source_, position_ + c);
-            SeekTo(*filter_parameter_source_, position_ + c);
+            if (alpha_source_ != nullptr) SeekSourceTo(*alpha_source_, position_ + c);
+            SeekSourceTo(*filter_parameter_source_, position_ + c);
             n = c;
             if (n == 0) {
                 return 0;
             }
         }
-    } else if (!SeekTo(*excitation_source_, position_ + n)) {
+    } else if (!SeekSourceTo(*excitation_source_, position_ + n)) {
         throw SynthesizerException("Vocoder::ReadParameters() Failed to seek excitation.");
     }
     position_ += n;
