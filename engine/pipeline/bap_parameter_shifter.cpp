@@ -25,7 +25,7 @@ void BapParameterShifter::Close() {
 
 std::uint64_t BapParameterShifter::Seek(std::int32_t offset, std::int32_t direction) {
     const std::uint64_t target = bap_->Seek(offset, direction);
-    if (shift_->Seek(static_cast<std::int32_t>(target), FROM_BEGIN) != target) {
+    if (!SeekSourceTo(*shift_, target)) {
         throw SynthesizerException("BapParameterShifter::Seek() Failed to seek shift generator.");
     }
     return target;
@@ -36,7 +36,7 @@ std::uint64_t BapParameterShifter::Read(std::uint64_t count, IParameters<double>
     std::uint64_t n = bap_->Read(count, parameters);
     if (n == 0) return 0;
     shifts_.EnsureShape(n, 1);
-    if (shift_->GetPosition() != p && shift_->Seek(static_cast<std::int32_t>(p), FROM_BEGIN) != p) {
+    if (shift_->GetPosition() != p && !SeekSourceTo(*shift_, p)) {
         throw SynthesizerException("BapParameterShifter::Read() Failed to seek shift generator.");
     }
     const std::uint64_t r = shift_->Read(n, shifts_);

@@ -56,7 +56,7 @@ Crossfader::Block& Crossfader::Load(std::uint64_t index, std::int64_t keep) {
     const std::uint64_t begin = index * block_length_;
     const std::uint64_t length = block_length_ + crossfade_length_;
     slot.index = -1;
-    if (source_->Seek(static_cast<std::int32_t>(begin), FROM_BEGIN) != begin) {
+    if (!SeekSourceTo(*source_, begin)) {
         slot.frames = 0;
     } else {
         Matrix<double>& m = slot.data.GetMatrix();

@@ -361,7 +361,7 @@ bool NeuralVocoderRandomAccess::RunSegment() {
     const std::uint64_t p = position_;
     const std::uint64_t m = std::min(p, Lm);
     const std::uint64_t first_slot = Lm - m;
-    if (frame_features_.Seek(static_cast<std::int32_t>(p - m), FROM_BEGIN) != p - m) {
+    if (!SeekSourceTo(frame_features_, p - m)) {
         return false;
     }
     ParameterAccessor<double> frame_view(segment_frames_, first_slot, 0, W);

@@ -117,7 +117,7 @@ std::uint64_t PackageGenerator::Read(std::uint64_t count, IParameters<double>& p
             if (!FindPackage(position_, begin, end)) {
                 break;
             }
-            if (source_->Seek(static_cast<std::int32_t>(begin), FROM_BEGIN) != begin) {
+            if (!SeekSourceTo(*source_, begin)) {
                 throw SynthesizerException("PackageGenerator::Read() Failed to seek.");
             }
             Matrix<double>& m = package_.GetMatrix();

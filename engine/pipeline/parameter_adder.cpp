@@ -63,7 +63,7 @@ std::uint64_t ParameterAdder::Seek(std::int32_t offset, std::int32_t direction) 
     }
     const std::uint64_t target = sources_[0]->Seek(offset, direction);
     for (std::size_t s = 1; s < sources_.size(); ++s) {
-        if (sources_[s]->Seek(static_cast<std::int32_t>(target), FROM_BEGIN) != target) {
+        if (!SeekSourceTo(*sources_[s], target)) {
             throw SynthesizerException("ParameterAdder::Seek() Failed to seek.");
         }
     }

@@ -58,7 +58,7 @@ std::uint64_t PastParameterCache::Read(std::uint64_t count, IParameters<double>&
         ++position_;
     }
     if (copied < count) {
-        if (source_->Seek(static_cast<std::int32_t>(position_), FROM_BEGIN) != position_) {
+        if (!SeekSourceTo(*source_, position_)) {
             throw SynthesizerException("PastParameterCache::Read() Failed to seek. Seeked offset is not expected.");
         }
         ParameterAccessor<double> tail(parameters, copied, 0, vector_length_);

@@ -52,7 +52,7 @@ std::uint64_t TunelessController::Read(std::uint64_t count, IParameters<double>&
     }
     const std::uint64_t d = cache_.GetPosition();
     const std::uint64_t e = std::min<std::uint64_t>(d, kContextFrames);
-    if (cache_.Seek(static_cast<std::int32_t>(d - e), FROM_BEGIN) != d - e) {
+    if (!SeekSourceTo(cache_, d - e)) {
         throw SynthesizerException("Failed to seek in tuneless controller.");
     }
     const std::uint64_t want = count + e + kContextFrames;
@@ -63,10 +63,10 @@ std::uint64_t TunelessController::Read(std::uint64_t count, IParameters<double>&
         return 0;
     }
     const std::uint64_t n = std::min(count, l - e);
-    if (cache_.Seek(static_cast<std::int32_t>(d + n), FROM_BEGIN) != d + n) {
+    if (!SeekSourceTo(cache_, d + n)) {
         throw SynthesizerException("Failed to seek in tuneless controller.");
     }
-    if (weight_source_->Seek(static_cast<std::int32_t>(d), FROM_BEGIN) != d) {
+    if (!SeekSourceTo(*weight_source_, d)) {
         throw SynthesizerException("Failed to seek weight generator in tuneless controller.");
     }
     weights_.EnsureShape(n, 1);

@@ -52,7 +52,7 @@ std::uint64_t VibratoAdder::Read(std::uint64_t count, IParameters<double>& param
     vibrato_.EnsureShape(n, 2);
     const std::uint64_t r = vibrato_source_->Read(n, vibrato_);
     if (r < n) {
-        if (log_f0_source_->Seek(static_cast<std::int32_t>(position + r), FROM_BEGIN) != position + r) {
+        if (!SeekSourceTo(*log_f0_source_, position + r)) {
             throw SynthesizerException("VibratoAdder::Read() Failed to seek log F0 parameters.");
         }
         if (r == 0) {
