@@ -69,10 +69,14 @@ run_one() {
   local bin
   bin=$(binary_of "$t")
   mkdir -p "$work/corpus/$t" "$work/seeds/$t"
+  local dict=()
+  for d in "$root"/fuzz/"${t%_model}"/*.dict "$root"/fuzz/"$t"/*.dict; do
+    [ -e "$d" ] && dict=(-dict="$d") && break
+  done
   # Memory caps: no single allocation over 256 MB, no process over 1.5 GB;
   # the targets add their own per-input budget tied to the input size.
   "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1536 -malloc_limit_mb=256 \
-    -max_len="$(max_len_of "$t")" -print_final_stats=1 \
+    -max_len="$(max_len_of "$t")" -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$work/artifacts/$t-" "$work/corpus/$t" "$work/seeds/$t" \
     >"$work/logs/$t.log" 2>&1
   echo $? >"$work/logs/$t.rc"
