@@ -19,6 +19,12 @@ constexpr std::uint64_t kBandWidth = 10000;
 
 using Level = StructuredText::PhraseLevel;
 
+// Phoneme names go into the network's line form as fields; a name holding a
+// field or line separator would add fields or whole arcs of its own.
+bool IsPlainSymbol(const std::string& name) {
+    return name.find_first_of(" \t\r\n") == std::string::npos;
+}
+
 }  // namespace
 
 void WordBoundaryEstimator::Result::AddWord(const std::vector<std::string>& phonemes, bool pause) {
@@ -71,6 +77,9 @@ bool WordBoundaryEstimator::BuildNetwork(const StructuredText::DataManager& data
                                          const std::vector<std::string>& given) {
     network_.Clear();
     symbols_.Clear();
+    for (const std::string& phoneme : given) {
+        if (!IsPlainSymbol(phoneme)) return false;
+    }
 
     std::vector<std::string> phoneme_set;
     auto add_to_set = [&](const std::string& phoneme) {
@@ -88,6 +97,7 @@ bool WordBoundaryEstimator::BuildNetwork(const StructuredText::DataManager& data
         if (word->IsMark() || word->GetSyllables().empty()) continue;
         for (const StructuredText::Syllable& syllable : word->GetSyllables()) {
             for (const StructuredText::Phoneme& phoneme : syllable.GetPhonemes()) {
+                if (!IsPlainSymbol(phoneme.GetName())) return false;
                 expected.push_back(phoneme.GetName());
                 add_to_set(phoneme.GetName());
             }

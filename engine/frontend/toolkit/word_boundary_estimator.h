@@ -49,7 +49,8 @@ public:
     void SetConfiguration(const Configuration& configuration);
 
     // Builds the alignment network for the words of `data` (mark words and
-    // words without syllables take no part) against `given`.
+    // words without syllables take no part) against `given`. False when a
+    // phoneme name holds a blank or line break.
     bool BuildNetwork(const StructuredText::DataManager& data, const std::vector<std::string>& given);
     // Decodes `given` (silences skipped) and fills `result` with one group
     // per word boundary found. False when the sequence cannot be aligned

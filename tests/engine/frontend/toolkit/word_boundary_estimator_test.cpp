@@ -184,4 +184,17 @@ TEST(WordBoundaryEstimatorTest, NetworkHasOneStatePerExpectedEntry) {
     EXPECT_EQ(estimator.GetSymbols().GetId("s"), 0u);
 }
 
+TEST(WordBoundaryEstimatorTest, PhonemeNamesCannotAddArcs) {
+    StructuredText::DataManager data;
+    AddWord(data, "a", "ey");
+    WordBoundaryEstimator estimator;
+    EXPECT_FALSE(estimator.BuildNetwork(data, {"ey", "x\n0 1 ey <wb_pau>"}));
+    EXPECT_FALSE(estimator.BuildNetwork(data, {"e y"}));
+    StructuredText::DataManager tabbed;
+    AddWord(tabbed, "a", "ey");
+    tabbed.GetWord(0)->GetSyllables()[0].GetPhonemes()[0].SetName("e\ty");
+    EXPECT_FALSE(estimator.BuildNetwork(tabbed, {"ey"}));
+    EXPECT_TRUE(estimator.BuildNetwork(data, {"ey"}));
+}
+
 }  // namespace
