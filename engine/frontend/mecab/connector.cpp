@@ -1,0 +1,188 @@
+#include "engine/frontend/mecab/connector.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/frontend/mecab/iconv_utils.h"
+#include "engine/frontend/mecab/param.h"
+#include "engine/frontend/mecab/utils.h"
+
+namespace orvane2::open_jtalk::MeCab {
+
+namespace {
+
+std::vector<std::string> SplitBlanks(const std::string& line) {
+    std::vector<std::string> cols;
+    std::istringstream is(line);
+    std::string c;
+    while (is >> c) cols.push_back(c);
+    return cols;
+}
+
+}  // namespace
+
+bool Connector::open(const Param& param) {
+    return open(create_filename(param.get_string("dicdir"), "matrix.bin"));
+}
+
+bool Connector::open(const std::string& file) {
+    close();
+    if (!cmmap_.open(file, "r")) {
+        what_ = MECAB_CHECK_TEXT("cmmap_->open(filename, mode)", "cannot open: " + file);
+        return false;
+    }
+    if (cmmap_.byte_size() == 0) {
+        what_ = MECAB_CHECK_TEXT("matrix_", "matrix is NULL");
+        close();
+        return false;
+    }
+    // The byte size must be even as well: a trailing odd byte is damage.
+    if (cmmap_.size() < 2 || cmmap_.byte_size() % 2 != 0) {
+        what_ = MECAB_CHECK_TEXT("cmmap_->size() >= 2", "file size is invalid: " + file);
+        close();
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(cmmap_.bytes());
+    const std::size_t lsize = static_cast<std::size_t>(p[0] | p[1] << 8);
+    const std::size_t rsize = static_cast<std::size_t>(p[2] | p[3] << 8);
+    if (lsize * rsize + 2 != cmmap_.size()) {
+        what_ = MECAB_CHECK_TEXT("static_cast<size_t>(lsize_ * rsize_ + 2) == cmmap_->size()",
+                                 "file size is invalid: " + file);
+        close();
+        return false;
+    }
+    lsize_ = lsize;
+    rsize_ = rsize;
+    matrix_ = cmmap_.bytes() + 4;
+    return true;
+}
+
+bool Connector::openText(const std::string& file) {
+    std::ifstream ifs(native_path(std::string(file)));
+    if (!ifs) return false;
+    std::string line;
+    if (!std::getline(ifs, line)) return false;
+    const std::vector<std::string> col = SplitBlanks(line);
+    if (col.size() != 2) return false;
+    lsize_ = static_cast<std::size_t>(std::atoi(col[0].c_str()));
+    rsize_ = static_cast<std::size_t>(std::atoi(col[1].c_str()));
+    return true;
+}
+
+void Connector::close() {
+    cmmap_.close();
+    matrix_ = nullptr;
+    lsize_ = rsize_ = 0;
+}
+
+bool Connector::compile(const char* ifile, const char* ofile) {
+    std::string text;
+    {
+        std::ifstream ifs(native_path(std::string(ifile)), std::ios::binary);
+        if (!ifs) {
+            std::cerr << ifile << " is not found. minimum setting is used." << '\n';
+            text = "1 1\n0 0 0\n";
+        } else {
+            std::ostringstream os;
+            os << ifs.rdbuf();
+            text = os.str();
+        }
+    }
+    std::istringstream is(text);
+    std::string line;
+    std::getline(is, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> col = SplitBlanks(line);
+    if (col.size() != 2) {
+        MECAB_REPORT("n == 2", "format error: " + line);
+        return false;
+    }
+    const long lsize = std::atol(col[0].c_str());
+    const long rsize = std::atol(col[1].c_str());
+    // The sizes are stored in 16 bits.
+    if (lsize < 0 || rsize < 0 || lsize > 0xFFFF || rsize > 0xFFFF) {
+        MECAB_REPORT("lsize <= 0xffff && rsize <= 0xffff", "format error: " + line);
+        return false;
+    }
+    std::vector<std::int16_t> matrix(static_cast<std::size_t>(lsize * rsize), 0);
+    while (std::getline(is, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        col = SplitBlanks(line);
+        if (col.size() != 3) {
+            MECAB_REPORT("n == 3", "format error: " + line);
+            return false;
+        }
+        const long l = std::atol(col[0].c_str());
+        const long r = std::atol(col[1].c_str());
+        const int c = std::atoi(col[2].c_str());
+        if (!(l >= 0 && r >= 0 && l < lsize && r < rsize)) {
+            MECAB_REPORT("l < lsize && r < rsize", "index values are out of range");
+            return false;
+        }
+        matrix[static_cast<std::size_t>(r * lsize + l)] = static_cast<std::int16_t>(c);
+    }
+    std::ofstream ofs(native_path(std::string(ofile)), std::ios::binary);
+    if (!ofs) {
+        MECAB_REPORT("ofs", std::string("permission denied: ") + ofile);
+        return false;
+    }
+    const auto put16 = [&](std::uint16_t v) {
+        const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+        ofs.write(b, 2);
+    };
+    put16(static_cast<std::uint16_t>(lsize));
+    put16(static_cast<std::uint16_t>(rsize));
+    for (std::int16_t v : matrix) put16(static_cast<std::uint16_t>(v));
+    return static_cast<bool>(ofs);
+}
+
+namespace {
+
+bool ReadIdFile(const char* file, std::map<std::string, int>* map, Iconv* iconv) {
+    std::ifstream ifs(native_path(std::string(file)));
+    if (!ifs) {
+        MECAB_REPORT("ifs", std::string("no such file or directory: ") + file);
+        return false;
+    }
+    std::string line;
+    while (std::getline(ifs, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> col = SplitBlanks(line);
+        if (col.size() != 2) {
+            MECAB_REPORT("n == 2", "format error: " + line);
+            return false;
+        }
+        std::string feature = col[1];
+        if (iconv != nullptr) iconv->convert(&feature);
+        map->emplace(feature, std::atoi(col[0].c_str()));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ContextID::open(const char* lfile, const char* rfile, Iconv* iconv) {
+    return ReadIdFile(lfile, &left_, iconv) && ReadIdFile(rfile, &right_, iconv);
+}
+
+int ContextID::lid(const char* feature) const {
+    auto it = left_.find(feature);
+    if (it == left_.end()) {
+        MECAB_REPORT("it != left_.end()", std::string("cannot find LEFT-ID  for ") + feature);
+        return -1;
+    }
+    return it->second;
+}
+
+int ContextID::rid(const char* feature) const {
+    auto it = right_.find(feature);
+    if (it == right_.end()) {
+        MECAB_REPORT("it != right_.end()", std::string("cannot find RIGHT-ID  for ") + feature);
+        return -1;
+    }
+    return it->second;
+}
+
+}  // namespace orvane2::open_jtalk::MeCab

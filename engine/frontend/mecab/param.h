@@ -1,0 +1,57 @@
+// Settings of the morphological analyzer: option name to text value, parsed
+// from an argument vector against an option table, plus the arguments that
+// are not options.
+#pragma once
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvane2::open_jtalk::MeCab {
+
+struct Option {
+    const char* name;         // null ends a table
+    char short_name;
+    const char* default_value;  // null: no default
+    const char* arg_description;  // null: a flag
+    const char* description;
+};
+
+// The analyzer's own table (used when a model is opened).
+extern const Option kAnalyzerOptions[];
+
+class Param {
+public:
+    bool open(int argc, const char* const* argv, const Option* opts);
+    // Sets the dictionary-resource defaults; the file's content is not read.
+    bool load(const std::string& path);
+
+    void set(const std::string& key, const std::string& value, bool overwrite = true);
+    template <typename T>
+    void set(const std::string& key, const T& value, bool overwrite = true) {
+        set(key, std::to_string(value), overwrite);
+    }
+
+    std::string get_string(const std::string& key) const;
+    bool get_bool(const std::string& key) const;
+    int get_int(const std::string& key) const;
+    double get_double(const std::string& key) const;
+    bool has(const std::string& key) const { return conf_.count(key) != 0; }
+
+    const std::vector<std::string>& rest_args() const { return rest_; }
+    const std::string& command_name() const { return command_name_; }
+    const std::string& help() const { return help_; }
+    const std::string& version() const { return version_; }
+    std::string what() const { return what_.str(); }
+
+private:
+    std::map<std::string, std::string> conf_;
+    std::vector<std::string> rest_;
+    std::string command_name_;
+    std::string help_;
+    std::string version_;
+    std::ostringstream what_;
+};
+
+}  // namespace orvane2::open_jtalk::MeCab
