@@ -12,26 +12,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/facade/saving_notifier.h"
 #include "engine/facade/synthesis_process.h"
 #include "engine/facade/waveform_buffer_notifier.h"
 #include "engine/foundation/mutex.h"
 #include "tests/engine/facade/support/test_synthesizer.h"
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Counting allocator; malloc and free pair up even though the compiler sees
-// new matched with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orvane2 {
 namespace {
@@ -103,9 +90,9 @@ void BM_WholeRun(benchmark::State& state) {
     SynthesisProcess process(entity, condition, nullptr);
     condition->GetNotifierManager().SetExternal(&counter);
     counter.chunks = 0;
-    const std::uint64_t before = g_allocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     process.Run();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     chunks += counter.chunks;
     benchmark::DoNotOptimize(buffer.data());
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/char_range.h"
 #include "engine/label/label_analyzer.h"
@@ -19,26 +20,6 @@
 #include "engine/label/structured_text_io.h"
 #include "engine/label/text_label_maker.h"
 
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-}  // namespace
-
-// The counting allocator pairs malloc with free; the compiler cannot see
-// that through the replaced global operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orvane2 {
 namespace {
@@ -63,7 +44,7 @@ void Split(benchmark::State& state, std::string_view pattern, bool reuse) {
     analyzer.SetFormat(std::string(pattern));
     const std::string line = SampleLine(pattern);
     AnalyzedContext reused;
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         if (reuse) {
             benchmark::DoNotOptimize(analyzer.Analyze(line, reused));
@@ -74,7 +55,7 @@ void Split(benchmark::State& state, std::string_view pattern, bool reuse) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_line"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_SplitTalkerLine(benchmark::State& state) { Split(state, kTalkerLabelFormat, true); }

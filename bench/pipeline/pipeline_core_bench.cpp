@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/foundation/task_manager.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/pipeline/constant_parameter_generator.h"
@@ -22,21 +23,6 @@
 #include "engine/pipeline/parameter_prefetcher.h"
 #include "engine/pipeline/parameter_shifter.h"
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Counts every allocation of the process; the replaced pair must match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace orvane2 {
 namespace {
@@ -84,14 +70,14 @@ void BM_SlidingCacheSteadyAllocations(benchmark::State& state) {
     ParameterCache<double> cache(&source, 60);
     std::uint64_t k = 0;
     for (; k < 4096; ++k) cache.Cache(k, 64);
-    const std::uint64_t before = g_allocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     std::uint64_t steps = 0;
     for (auto _ : state) {
         cache.Cache(k++, 64);
         ++steps;
     }
     state.counters["allocations_per_step"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps);
 }
 BENCHMARK(BM_SlidingCacheSteadyAllocations);
 
