@@ -14,7 +14,11 @@
 #include <cmath>
 
 #include "engine/pipeline/constant_parameter_generator.h"
+#include "engine/pipeline/bap_parameter_shifter.h"
 #include "engine/pipeline/first_harmonic_suppressor.h"
+#include "engine/pipeline/pitch_tuner.h"
+#include "engine/pipeline/tuneless_controller.h"
+#include "engine/pipeline/vibrato_manager.h"
 #include "engine/pipeline/noise_gate.h"
 #include "engine/pipeline/parameter_compressor.h"
 #include "engine/pipeline/parameter_overwriter.h"
@@ -91,6 +95,7 @@ void DnnSynthesizer::Clear() {
     async_.clear();
     streams_.clear();
     changers_.clear();
+    excitation_changers_.clear();
     overwriters_.clear();
     output_ = nullptr;
     vocoder_stage_ = nullptr;
@@ -130,8 +135,18 @@ const double kLowestLf0 = std::log(20.0);
 const double kHighestLf0 = std::log(20000.0);
 }  // namespace
 
+IRandomAccessParameter<double>* DnnSynthesizer::CreateHostValue(const std::string& name, double lower,
+                                                                double upper) {
+    auto* zero = Own<ConstantParameterGenerator<double>>(std::vector<double>{0.0});
+    auto* shifter = Own<ParameterShifter<double>>(zero, std::vector<double>{lower}, std::vector<double>{upper});
+    auto& set = changers_[name];
+    if (!set) set = std::make_unique<ParameterChangerSet<double>>();
+    set->PushBack(shifter);
+    return shifter;
+}
+
 IRandomAccessParameter<double>* DnnSynthesizer::AddChanger(const std::string& name,
-                                                           IRandomAccessParameter<double>* input) {
+                                                           IRandomAccessParameter<double>* input, bool excitation) {
     IParameterChanger<double>* changer = nullptr;
     IRandomAccessParameter<double>* element = input;
     if (name == "C0" || name == "LF0" || name == "HUSKY") {
@@ -153,7 +168,7 @@ IRandomAccessParameter<double>* DnnSynthesizer::AddChanger(const std::string& na
     } else {
         return input;
     }
-    auto& set = changers_[name];
+    auto& set = (excitation ? excitation_changers_ : changers_)[name];
     if (!set) set = std::make_unique<ParameterChangerSet<double>>();
     set->PushBack(changer);
     return element;
@@ -334,6 +349,22 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
     c0 = SetOverwriter("C0", c0, {-5.0}, {10.0});
     if (c0 == nullptr || !RegisterParameterStream("C0", c0)) return StatusCode(6);
 
+    if (s.frame_period == 0 || s.sampling_frequency == 0) return StatusCode(2);
+    const double fp_seconds = static_cast<double>(s.frame_period) / static_cast<double>(s.sampling_frequency);
+    // Vibrato depth and rate, when the voice has them.
+    IRandomAccessParameter<double>* vib = nullptr;
+    const auto [vb, ve] = voice_->FindAcousticFeature("VIB");
+    if (ve > vb) {
+        if (ve > d1) return StatusCode(2);
+        const std::uint64_t nv = ve - vb;
+        vib = AddChanger("VIB", cnn1_slice(vb, nv));
+        if (!RegisterParameterStream("ORIGINAL_VIB_WITH_VUV", vib)) return StatusCode(6);
+        if (nv > 2) vib = Own<ParameterInverseInterpolator<double>>(vib, nv - 1, 0.5);
+        if (!RegisterParameterStream("ORIGINAL_VIB", vib)) return StatusCode(6);
+        vib = SetOverwriter("VIB", vib, {0.0, 2.0}, {400.0, 10.0});
+        if (vib == nullptr || !RegisterParameterStream("VIB", vib)) return StatusCode(6);
+    }
+
     const std::uint64_t n = le - lb;
     IRandomAccessParameter<double>* lf0 = cnn1_slice(lb, n);
     if (!s.lf0_shift.empty()) {
@@ -343,6 +374,22 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
     if (n > 1 && !s.vuv_shift.empty()) {
         lf0 = Own<ParameterChangerAccordingToStyle>(lf0, &ratio_, ParameterChangerAccordingToStyle::kShift, 1, 2,
                                                     s.vuv_shift);
+    }
+    if (config.tone_field >= 0) {
+        LabelContextExtractor tone;
+        tone.SetField(static_cast<std::uint64_t>(config.tone_field), "x");
+        IRandomAccessParameter<double>* tune = CreateHostValue("TUNE", -1.0, 1.0);
+        if (!RegisterParameterStream("ORIGINAL_TUNE", tune)) return StatusCode(6);
+        if (config.forced_frame_parameters) {
+            tune = SetOverwriter("TUNE", tune, {-1.0}, {1.0});
+            if (tune == nullptr) return StatusCode(6);
+        }
+        if (!RegisterParameterStream("TUNE", tune)) return StatusCode(6);
+        auto* tuneless = Own<TunelessController>(lf0, tune, timing_, tone, n);
+        release_lists_[2].push_back(tuneless);
+        lf0 = tuneless;
+        if (s.pitch_reproducibility < 0.0 || s.pitch_reproducibility > 1.0) return StatusCode(6);
+        if (s.pitch_reproducibility != 1.0) lf0 = Own<PitchTuner>(lf0, timing_, tone, s.pitch_reproducibility);
     }
     lf0 = AddChanger("LF0", lf0);
     IRandomAccessParameter<double>* lf0_with_vuv = nullptr;
@@ -356,8 +403,19 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
     if (!RegisterParameterStream("ORIGINAL_LF0", lf0)) return StatusCode(6);
     lf0 = SetOverwriter("LF0", lf0, {kLowestLf0}, {kHighestLf0});
     if (lf0 == nullptr || !RegisterParameterStream("LF0", lf0)) return StatusCode(6);
-    IRandomAccessParameter<double>* lf0_reader = CreateFullCacheReader(lf0, 1, 2);
+    IRandomAccessParameter<double>* lf0_source = lf0;
+    if (vib != nullptr) {
+        auto* vibrato = Own<VibratoManager>(lf0, vib, timing_, analyzer_, fp_seconds);
+        if (!vibrato->SetDividingPatterns(config.vibrato_patterns_to_divide) ||
+            !vibrato->SetNonDividingPatterns(config.vibrato_patterns_not_to_divide)) {
+            return StatusCode(6);
+        }
+        release_lists_[2].push_back(vibrato);
+        lf0_source = vibrato;
+    }
+    IRandomAccessParameter<double>* lf0_reader = CreateFullCacheReader(lf0_source, 1, 2);
     IParameterCache<double>* lf0_cache = last_cache_;
+    if (vib != nullptr && !RegisterParameterStream("LF0_WITH_VIBRATO", lf0_reader)) return StatusCode(6);
 
     // CNN2 over the CNN1 output and a second copy of the CNN1 input.
     IRandomAccessParameter<double>* cnn2_input_again =
@@ -380,14 +438,7 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
     };
 
     // Frequency warping: ALPHA plus the host's shift scaled towards its limits.
-    IRandomAccessParameter<double>* alpha_shift = Own<ConstantParameterGenerator<double>>(std::vector<double>{0.0});
-    {
-        auto* shifter = Own<ParameterShifter<double>>(alpha_shift, std::vector<double>{-1.0}, std::vector<double>{1.0});
-        auto& set = changers_["ALPHA"];
-        if (!set) set = std::make_unique<ParameterChangerSet<double>>();
-        set->PushBack(shifter);
-        alpha_shift = shifter;
-    }
+    IRandomAccessParameter<double>* alpha_shift = CreateHostValue("ALPHA", -1.0, 1.0);
     if (!RegisterParameterStream("ORIGINAL_ALPHA", alpha_shift)) return StatusCode(6);
     if (config.forced_frame_parameters) {
         alpha_shift = SetOverwriter("ALPHA", alpha_shift, {-1.0}, {1.0});
@@ -432,15 +483,49 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
     const std::uint64_t k0 = oe - ob;
     IRandomAccessParameter<double>* bap = nullptr;
     if (k0 == 0 && k == kBapBands) {
-        bap = cnn2_slice(bb - d1, kBapBands);
-    } else if (k0 == 0) {
-        bap = Own<McepBapConverter>(cnn2_slice(bb - d1, k), k);
-    } else if (k0 == 1) {
-        if (oe > d1) return StatusCode(2);
+        // Bands straight from CNN2, shifted by the host's husky amount.
+        IRandomAccessParameter<double>* husky = CreateHostValue("HUSKY", -10.0, 10.0);
+        if (!RegisterParameterStream("ORIGINAL_HUSKY", husky)) return StatusCode(6);
+        if (config.forced_frame_parameters) {
+            husky = SetOverwriter("HUSKY", husky, {-10.0}, {10.0});
+            if (husky == nullptr) return StatusCode(6);
+        }
+        if (!RegisterParameterStream("HUSKY", husky)) return StatusCode(6);
+        auto* negated = Own<ParameterScaleConverter>(husky);
+        negated->SetChange(0, -1.0);
+        if (s.bap_shift_begin_index >= s.bap_shift_end_index) return StatusCode(6);
+        bap = Own<BapParameterShifter>(cnn2_slice(bb - d1, kBapBands), negated, s.bap_shift_begin_index,
+                                       s.bap_shift_end_index);
+    } else if (k0 == 0 || k0 == 1) {
+        // The husky value is the first aperiodicity coefficient.
+        IRandomAccessParameter<double>* first = nullptr;
+        IRandomAccessParameter<double>* rest = nullptr;
+        if (k0 == 0) {
+            if (k < 2) return StatusCode(2);
+            first = cnn2_slice(bb - d1, 1);
+            rest = cnn2_slice(bb - d1 + 1, k - 1);
+        } else {
+            if (oe > d1) return StatusCode(2);
+            first = cnn1_slice(ob, 1);
+            rest = cnn2_slice(bb - d1, k);
+        }
+        auto* negated = Own<ParameterScaleConverter>(first);
+        negated->SetChange(0, -1.0);
+        IRandomAccessParameter<double>* husky = negated;
+        if (!s.husky_shift.empty()) husky = Own<StyleParameterShifter>(husky, &ratio_, s.husky_shift);
+        husky = AddChanger("HUSKY", husky);
+        if (!RegisterParameterStream("ORIGINAL_HUSKY", husky)) return StatusCode(6);
+        if (config.forced_frame_parameters) {
+            husky = SetOverwriter("HUSKY", husky, {-10.0}, {10.0});
+            if (husky == nullptr) return StatusCode(6);
+        }
+        if (!RegisterParameterStream("HUSKY", husky)) return StatusCode(6);
+        auto* restored = Own<ParameterScaleConverter>(husky);
+        restored->SetChange(0, -1.0);
         auto* joined = Own<ParameterConcatenator<double>>();
-        joined->PushBackGenerator(cnn1_slice(ob, 1), 1);
-        joined->PushBackGenerator(cnn2_slice(bb - d1, k), k);
-        bap = Own<McepBapConverter>(joined, k + 1);
+        joined->PushBackGenerator(restored, 1);
+        joined->PushBackGenerator(rest, k0 + k - 1);
+        bap = Own<McepBapConverter>(joined, k0 + k);
     } else {
         return StatusCode(5);
     }
@@ -465,7 +550,7 @@ StatusCode DnnSynthesizer::Build(const SynthesisConfiguration& config) {
         if (config.use_given_excitation) {
             excitation = Own<PositionController<double>>(timing_);
         } else {
-            auto* generator = Own<ExcitationGenerator>(lf0_reader, bap, s.sampling_frequency,
+            auto* generator = Own<ExcitationGenerator>(AddChanger("LF0", lf0_reader, true), bap, s.sampling_frequency,
                                                        static_cast<std::int32_t>(config.excitation_type), true,
                                                        static_cast<std::int32_t>(config.random_algorithm), kBapBands);
             generator->SetExcitationWeights(s.voiced_excitation_pitch_weight, s.voiced_excitation_noise_weight,
@@ -520,7 +605,10 @@ StatusCode DnnSynthesizer::BuildNeuralVocoder(const SynthesisConfiguration& conf
     const std::uint64_t m = voice_->FindAcousticFeature("MGC").second - voice_->FindAcousticFeature("MGC").first;
     IRandomAccessParameter<double>* lf0 = FindParameterStream("LF0_WITH_VIBRATO");
     if (lf0 == nullptr) lf0 = FindParameterStream("LF0");
-    output_ = Own<NeuralVocoderRandomAccess>(&vocoder_->GetModel(), lf0, FindParameterStream("CONTINUOUS_LF0"),
+    // One shift moves both log F0 inputs of the vocoder.
+    lf0 = AddChanger("LF0", lf0, true);
+    IRandomAccessParameter<double>* continuous = AddChanger("LF0", FindParameterStream("CONTINUOUS_LF0"), true);
+    output_ = Own<NeuralVocoderRandomAccess>(&vocoder_->GetModel(), lf0, continuous,
                                              FindParameterStream("MGC"), FindParameterStream("BAP"),
                                              FindParameterStream("SHIFTED_ALPHA"), m);
     neural_back_end_ = true;

@@ -107,7 +107,11 @@ private:
                                                      std::uint64_t frames);
     // A shifter (a scale converter for "VIB") with the stream's limits,
     // joined to the changer set of that name.
-    IRandomAccessParameter<double>* AddChanger(const std::string& name, IRandomAccessParameter<double>* input);
+    IRandomAccessParameter<double>* AddChanger(const std::string& name, IRandomAccessParameter<double>* input,
+                                               bool excitation = false);
+    // A constant 0 through a limited shifter joined to the set of `name`:
+    // the host's per-utterance amount of ALPHA, TUNE or HUSKY.
+    IRandomAccessParameter<double>* CreateHostValue(const std::string& name, double lower, double upper);
     // Per-frame forced values with the stream's limits, kept by name; null
     // when the name is taken.
     IRandomAccessParameter<double>* SetOverwriter(const std::string& name, IRandomAccessParameter<double>* input,
@@ -132,6 +136,7 @@ private:
     std::vector<std::shared_ptr<void>> elements_;
     std::map<std::string, IRandomAccessParameter<double>*> streams_;
     std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> changers_;
+    std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> excitation_changers_;
     std::map<std::string, IParameterOverwriter<double>*> overwriters_;
     std::vector<IParameterCacheReleaser*> release_lists_[3];
     IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last

@@ -363,5 +363,35 @@ TEST_F(DnnBuildTest, PrefetchingAndFadeOutKeepTheSamples) {
     ASSERT_EQ(fade.size(), reference.size());
 }
 
+TEST_F(DnnBuildTest, HuskyAmountShiftsTheMiddleBands) {
+    auto synthesizer = Make({{"BAP_SHIFT_BEGIN_INDEX", "2"}, {"BAP_SHIFT_END_INDEX", "11"}});
+    ASSERT_NE(synthesizer, nullptr);
+    EXPECT_NE(synthesizer->FindParameterStream("ORIGINAL_HUSKY"), nullptr);
+    ASSERT_NE(synthesizer->FindChanger("HUSKY"), nullptr);
+    const AnalyzedLabel labels = Labels();
+    ASSERT_TRUE(synthesizer->Open(labels));
+    std::vector<double> before, after;
+    ASSERT_TRUE(synthesizer->GetFrameParameters("BAP", 3, 1, 22, before));
+    synthesizer->FindChanger("HUSKY")->SetChange(0, 0.5);
+    synthesizer->ReleaseCache();
+    ASSERT_TRUE(synthesizer->GetFrameParameters("BAP", 3, 1, 22, after));
+    EXPECT_DOUBLE_EQ(after[0], before[0]);
+    EXPECT_DOUBLE_EQ(after[21], before[21]);
+    bool changed = false;
+    for (int band = 2; band < 11; ++band) changed = changed || after[band] != before[band];
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Make({{"BAP_SHIFT_BEGIN_INDEX", "11"}, {"BAP_SHIFT_END_INDEX", "11"}}), nullptr);
+}
+
+TEST_F(DnnBuildTest, ToneDelimitersAddTheTuneStages) {
+    auto tuned = Make({{"PITCH_REPRODUCIBILITY", "0.5"}}, {{"SYNTHESIZER_LABEL_DELIMITERS_FOR_TONE", "/D:,!"}});
+    ASSERT_NE(tuned, nullptr);
+    EXPECT_NE(tuned->FindParameterStream("TUNE"), nullptr);
+    EXPECT_NE(tuned->FindParameterStream("ORIGINAL_TUNE"), nullptr);
+    const std::vector<double> samples = Render(*tuned);
+    EXPECT_GE(samples.size(), 5u * 9 * 80);
+    for (double v : samples) ASSERT_TRUE(std::isfinite(v));
+}
+
 }  // namespace
 }  // namespace orvane2

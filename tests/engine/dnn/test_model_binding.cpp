@@ -117,7 +117,7 @@ TEST_F(DnnEngineTest, SegmentedModelRunsWholeSegmentsInPlaceAndPadsTheRest) {
     ASSERT_EQ(output.size(), 1000u * 26);
     // Every frame sums to 12: output j = bias + 0.12 (j + 1).
     EXPECT_FLOAT_EQ(output[999 * 26 + 0], 0.12f);
-    EXPECT_FLOAT_EQ(output[999 * 26 + 4], -2.0f + 0.6f);
+    EXPECT_FLOAT_EQ(output[999 * 26 + 4], 0.3f + 0.6f);
 }
 
 TEST_F(DnnEngineTest, NonSegmentedModelTakesAtMostOneSegment) {

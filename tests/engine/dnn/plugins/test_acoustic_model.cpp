@@ -80,8 +80,8 @@ std::int32_t Dense(int net, const float* input, float* output, int in, int out, 
     if (j == 1) return 1.0f;
     return 0.0f;
 }
-// CNN2 output: MGC 1..4 (4 values), then 22 band aperiodicities.
-[[maybe_unused]] float Cnn2Bias(int j) { return j >= 4 ? -2.0f : 0.0f; }
+// CNN2 output: MGC 1..4 (4 values), then 22 band voicing strengths.
+[[maybe_unused]] float Cnn2Bias(int j) { return j >= 4 ? 0.3f : 0.0f; }
 // Three state means of 4 frames, their variances, phoneme mean and variance.
 [[maybe_unused]] float DurnnBias(int j) {
     if (j < NUM_STATES) return 4.0f;
