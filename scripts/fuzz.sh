@@ -18,7 +18,7 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   exit 0
 fi
 
-all_targets="crf_model hmm_voice_set configuration_text configuration_binary structured_text wav_header
+all_targets="crf_model hmm_voice_set hmm_voice_stored configuration_text configuration_binary structured_text wav_header
   trie_tree label_pattern question_table matrix parameter_block label_analyzer"
 targets=${SORVEL_FUZZ_TARGETS:-$all_targets}
 
@@ -59,7 +59,7 @@ binary_of() {
 
 max_len_of() {
   case $1 in
-    hmm_voice_set|crf_model) echo 16384 ;;
+    hmm_voice_set|hmm_voice_stored|crf_model) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

@@ -201,6 +201,9 @@ void WriteVoices(const std::string& name, const std::vector<std::string>& blocks
         std::exit(1);
     }
     Write("hmm_voice_set", name, package);
+    for (std::size_t i = 0; i < voices.GetCount(); ++i)
+        Write("hmm_voice_stored", name.substr(0, name.size() - 4) + "_" + std::to_string(i) + ".bin",
+              Stored(voices.GetVoice(i)));
 }
 
 void Voices() {
