@@ -130,9 +130,16 @@ bool StringIdTree::Insert(std::uint64_t new_id, std::string_view new_key) {
 
     // Depth first, like the recursive definition: the work pushed last is
     // done first, so an id pushed down settles before the new key follows.
+    // In a sound trie the new key walks one node per bit and every id it
+    // pushes aside settles in a fresh child at once, so the work is about
+    // twice the key's bit count. A damaged trie with cycles could go on
+    // pushing ids around; it is refused past a generous bound.
+    const std::uint64_t work_limit = 32 * (static_cast<std::uint64_t>(new_key.size()) + 2);
+    std::uint64_t work_done = 0;
     std::vector<Work> stack;
     stack.push_back(Work{new_id, new_key, 1, 0, 0});
     while (!stack.empty()) {
+        if (++work_done > work_limit) return false;
         const Work work = stack.back();
         stack.pop_back();
         const std::uint64_t n = work.position;

@@ -112,6 +112,12 @@ TEST(StringIdMappers, TreeGivesDenseIdsInEveryInsertionOrder) {
     }
 }
 
+TEST(StringIdMappers, TreeTakesLongKeysSharingLongPrefixes) {
+    const std::string base(1000, 'x');
+    StringIdTree tree;
+    CheckMapperAgainstModel(tree, {base, base + "y", base.substr(0, 999) + "z", base.substr(0, 500), base + "yy"});
+}
+
 TEST(StringIdMappers, KeyIsTakenUpToItsFirstNul) {
     StringIdTree tree;
     const std::uint64_t id = tree.Add(std::string("ab\0cd", 5));
