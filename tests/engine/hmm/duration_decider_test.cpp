@@ -64,15 +64,15 @@ TEST(SetSpecifiedDurationTest, GrowingPastEveryMaximumStillReachesTheTarget) {
 
 class DurationDeciderTest : public ::testing::Test {
  protected:
-  void SetUp() override { analyzer_.SetFormat(test::kTestFormat); }
+  void SetUp() override { analyzer_.SetFormat(testing::kTestFormat); }
   LabelAnalyzer analyzer_;
   InterpolationRatio ratio_;
 };
 
 TEST_F(DurationDeciderTest, FreeDurationsRoundTheModelSum) {
-  test::FrameTableReader states({{3.2, 4.6, 2.1, 1, 1, 1}, {0.01, 2, 2, 1, 1, 1}});
+  testing::FrameTableReader states({{3.2, 4.6, 2.1, 1, 1, 1}, {0.01, 2, 2, 1, 1, 1}});
   DurationDecider decider(&states, &ratio_, 3, false, nullptr);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a", "i"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a", "i"});
   ASSERT_TRUE(decider.Open(labels));
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider.DecideDuration(0, 6, IDurationDecider::kNoTarget, out));
@@ -84,9 +84,9 @@ TEST_F(DurationDeciderTest, FreeDurationsRoundTheModelSum) {
 }
 
 TEST_F(DurationDeciderTest, SkippingKeepsOnlyTheLongestStateOfEachPhoneme) {
-  test::FrameTableReader states({{1, 10, 1, 1, 1, 1}});
+  testing::FrameTableReader states({{1, 10, 1, 1, 1, 1}});
   DurationDecider decider(&states, &ratio_, 3, true, nullptr);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
   ASSERT_TRUE(decider.Open(labels));
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider.DecideDuration(0, 3, 1, out));
@@ -94,10 +94,10 @@ TEST_F(DurationDeciderTest, SkippingKeepsOnlyTheLongestStateOfEachPhoneme) {
 }
 
 TEST_F(DurationDeciderTest, ShortenedSilenceFixesLeadingAndLimitsTrailingSilence) {
-  test::FrameTableReader states({{9, 9, 9, 1, 1, 1}, {3, 3, 3, 1, 1, 1}, {9, 9, 9, 1, 1, 1}});
+  testing::FrameTableReader states({{9, 9, 9, 1, 1, 1}, {3, 3, 3, 1, 1, 1}, {9, 9, 9, 1, 1, 1}});
   DurationDecider decider(&states, &ratio_, 3, false, nullptr);
   decider.SetShortenedSilence(2);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"sil", "a", "sil"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"sil", "a", "sil"});
   ASSERT_TRUE(decider.Open(labels));
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider.DecideDuration(0, 9, IDurationDecider::kNoTarget, out));
@@ -108,9 +108,9 @@ TEST_F(DurationDeciderTest, PhonemeModelAndSpeedRescaleTheStateMeans) {
   // States 2, 4 (variance 1 each), phoneme mean 10 variance 2: F = 10,
   // S = 6, W = 2, M = (2 * 10 + 6 * 2) / 4 = 8; speed 2 gives M = 4 and
   // rho = (4 - 6) / 2 = -1: means 1 and 3.
-  test::FrameTableReader states({{2, 4, 1, 1}});
-  test::FrameTableReader phoneme({{10, 2}});
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  testing::FrameTableReader states({{2, 4, 1, 1}});
+  testing::FrameTableReader phoneme({{10, 2}});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
   for (const double speed : {1.0, 2.0}) {
     DurationDecider decider(&states, &ratio_, 2, false, &phoneme);
     decider.SetSpeed(speed);
@@ -122,10 +122,10 @@ TEST_F(DurationDeciderTest, PhonemeModelAndSpeedRescaleTheStateMeans) {
 }
 
 TEST_F(DurationDeciderTest, VarianceLimitCapsTheWeights) {
-  test::FrameTableReader states({{3, 3, 1, 9}});
+  testing::FrameTableReader states({{3, 3, 1, 9}});
   DurationDecider decider(&states, &ratio_, 2, false, nullptr);
   decider.SetMaxVariance(1.0);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
   ASSERT_TRUE(decider.Open(labels));
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider.DecideDuration(0, 2, 10, out));
@@ -135,10 +135,10 @@ TEST_F(DurationDeciderTest, VarianceLimitCapsTheWeights) {
 TEST_F(DurationDeciderTest, DamagedModelValuesGiveFiniteDurations) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  test::FrameTableReader states({{nan, inf, -5, nan, -1, inf}});
-  test::FrameTableReader phoneme({{nan, inf}});
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
-  for (auto* phoneme_reader : {static_cast<test::FrameTableReader*>(nullptr), &phoneme}) {
+  testing::FrameTableReader states({{nan, inf, -5, nan, -1, inf}});
+  testing::FrameTableReader phoneme({{nan, inf}});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
+  for (auto* phoneme_reader : {static_cast<testing::FrameTableReader*>(nullptr), &phoneme}) {
     DurationDecider decider(&states, &ratio_, 3, false, phoneme_reader);
     ASSERT_TRUE(decider.Open(labels));
     std::vector<uint64_t> out;
@@ -151,7 +151,7 @@ TEST_F(DurationDeciderTest, DamagedModelValuesGiveFiniteDurations) {
 }
 
 TEST_F(DurationDeciderTest, UseErrorsThrowAndReaderFailuresGiveFalse) {
-  test::FrameTableReader states({{3, 3, 1, 1}});
+  testing::FrameTableReader states({{3, 3, 1, 1}});
   DurationDecider decider(&states, &ratio_, 2, false, nullptr);
   std::vector<uint64_t> out;
   try {
@@ -160,7 +160,7 @@ TEST_F(DurationDeciderTest, UseErrorsThrowAndReaderFailuresGiveFalse) {
   } catch (const SynthesizerException& e) {
     EXPECT_STREQ(e.what(), "DurationDecider::DecideDuration() Failed to read. Timing decider is not opened.");
   }
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a", "b"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a", "b"});
   ASSERT_TRUE(decider.Open(labels));
   EXPECT_THROW(decider.DecideDuration(3, 2, 5, out), SynthesizerException);
   out = {7};
@@ -173,8 +173,8 @@ TEST_F(DurationDeciderTest, UseErrorsThrowAndReaderFailuresGiveFalse) {
 }
 
 TEST_F(DurationDeciderTest, PerVoiceSpeedsFollowTheMixingRatios) {
-  test::FrameTableReader states({{2, 4, 1, 1}});
-  test::FrameTableReader phoneme({{6, 2}});
+  testing::FrameTableReader states({{2, 4, 1, 1}});
+  testing::FrameTableReader phoneme({{6, 2}});
   ratio_.SetRatios({0.5, 0.5});
   EXPECT_EQ(DurationDecider::Create(&states, &ratio_, 2, false, &phoneme, {1.0}, DurationDecider::kUnsetVariance),
             nullptr);
@@ -184,7 +184,7 @@ TEST_F(DurationDeciderTest, PerVoiceSpeedsFollowTheMixingRatios) {
   auto decider = DurationDecider::Create(&states, &ratio_, 2, false, &phoneme, {1.0, 3.0},
                                          DurationDecider::kUnsetVariance);
   ASSERT_NE(decider, nullptr);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
   ASSERT_TRUE(decider->Open(labels));
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider->DecideDuration(0, 2, IDurationDecider::kNoTarget, out));

@@ -15,7 +15,7 @@ namespace {
 
 class HmmModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { analyzer_.SetFormat(test::kTestFormat); }
+  void SetUp() override { analyzer_.SetFormat(testing::kTestFormat); }
 
   bool Trees(HmmModel& model, const std::string& text) {
     ConverterFromStringToInputStream in(text);
@@ -93,7 +93,7 @@ TEST_F(HmmModelTest, DamagedStoredModelIsRefused) {
   std::vector<uint8_t> bytes = stored.GetBuffer();
   // The float count (bytes 9..12) no longer fits whole PDFs.
   bytes[9] = 3;
-  MemoryStream damaged = test::StreamOf(std::string(bytes.begin(), bytes.end()));
+  MemoryStream damaged = testing::StreamOf(std::string(bytes.begin(), bytes.end()));
   HmmModel copy(&pool_);
   EXPECT_THROW(copy.FromStream(damaged), StreamException);
   EXPECT_TRUE(copy.IsEmpty());

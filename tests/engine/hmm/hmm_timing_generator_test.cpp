@@ -16,11 +16,11 @@ namespace {
 
 class HmmTimingGeneratorTest : public ::testing::Test {
  protected:
-  void SetUp() override { analyzer_.SetFormat(test::kTestFormat); }
+  void SetUp() override { analyzer_.SetFormat(testing::kTestFormat); }
 
   std::unique_ptr<HmmVoice> LoadVoice(const voicegen::VoiceWriter& writer) {
     auto voice = std::make_unique<HmmVoice>(&analyzer_);
-    MemoryStream stream = test::StreamOf(writer.Build(false));
+    MemoryStream stream = testing::StreamOf(writer.Build(false));
     EXPECT_TRUE(voice->Load(stream));
     return voice;
   }
@@ -38,11 +38,11 @@ class HmmTimingGeneratorTest : public ::testing::Test {
 };
 
 TEST_F(HmmTimingGeneratorTest, DurationsFollowTheVoiceModels) {
-  auto voice = LoadVoice(test::StandardVoice());
+  auto voice = LoadVoice(testing::StandardVoice());
   HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
   ASSERT_EQ(generator.Build(configuration_).GetValue(), 0);
   // a -> means 1..5, o -> 2..10.
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a", "o"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a", "o"});
   ASSERT_TRUE(generator.Open(labels));
   EXPECT_EQ(Ends(generator), (std::vector<uint64_t>{1, 3, 6, 10, 15, 17, 21, 27, 35, 45}));
   const auto& info = generator.GetTimingInfo(16);
@@ -55,7 +55,7 @@ TEST_F(HmmTimingGeneratorTest, DurationsFollowTheVoiceModels) {
 
 TEST_F(HmmTimingGeneratorTest, LabelTimesBecomeFramesAndRealignmentShiftsThem) {
   // 48 kHz with 240-sample frames: 5 ms, that is 50,000 label time units.
-  voicegen::VoiceWriter writer = test::StandardVoice();
+  voicegen::VoiceWriter writer = testing::StandardVoice();
   voicegen::ModelDesc realignment;
   realignment.tree_text = "{*}[2] ral_1\n";
   realignment.counts = {1};
@@ -63,7 +63,7 @@ TEST_F(HmmTimingGeneratorTest, LabelTimesBecomeFramesAndRealignmentShiftsThem) {
   writer.AddDurationModel("REALIGNMENT_S", realignment);
   auto voice = LoadVoice(writer);
   const AnalyzedLabel labels =
-      test::MakeLabels(analyzer_, {"a", "o", "a"}, {{0, -1}, {1000000, -1}, {-1, 2500000}});
+      testing::MakeLabels(analyzer_, {"a", "o", "a"}, {{0, -1}, {1000000, -1}, {-1, 2500000}});
   for (const bool realign : {false, true}) {
     configuration_.realign_timing = realign;
     HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
@@ -78,10 +78,10 @@ TEST_F(HmmTimingGeneratorTest, LabelTimesBecomeFramesAndRealignmentShiftsThem) {
 }
 
 TEST_F(HmmTimingGeneratorTest, ModificationRulesApplyOnlyWhenEnabled) {
-  voicegen::VoiceWriter writer = test::StandardVoice();
+  voicegen::VoiceWriter writer = testing::StandardVoice();
   writer.AddStreamLine("USE_VOICE_MODIFICATION[DUR]:[2-6][-][0-0][MEAN][ADD]:*-a+*,10");
   auto voice = LoadVoice(writer);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
   for (const bool on : {true, false}) {
     configuration_.parameter_modification = on;
     HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
@@ -92,21 +92,21 @@ TEST_F(HmmTimingGeneratorTest, ModificationRulesApplyOnlyWhenEnabled) {
 }
 
 TEST_F(HmmTimingGeneratorTest, TwoVoicesAreMixedByTheirRatios) {
-  auto first = LoadVoice(test::StandardVoice());
-  voicegen::VoiceWriter other = test::StandardVoice();
+  auto first = LoadVoice(testing::StandardVoice());
+  voicegen::VoiceWriter other = testing::StandardVoice();
   other.AddStreamLine("USE_VOICE_MODIFICATION[DUR]:[2-6][-][0-4][MEAN][MULTIPLY]:*,3");
   auto second = LoadVoice(other);
   ratio_.SetRatios({0.5, 0.5});
   HmmTimingGenerator generator({first.get(), second.get()}, &analyzer_, &ratio_);
   ASSERT_EQ(generator.Build(configuration_).GetValue(), 0);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a"});
   ASSERT_TRUE(generator.Open(labels));
   // Means (1..5 + 3..15) / 2 = 2, 4, 6, 8, 10.
   EXPECT_EQ(Ends(generator), (std::vector<uint64_t>{2, 6, 12, 20, 30}));
 }
 
 TEST_F(HmmTimingGeneratorTest, BuildRefusesWhatItCannotUse) {
-  auto voice = LoadVoice(test::StandardVoice());
+  auto voice = LoadVoice(testing::StandardVoice());
   struct Case {
     const char* what;
     std::function<void(SynthesisConfiguration&)> change;
@@ -141,7 +141,7 @@ TEST_F(HmmTimingGeneratorTest, BuildRefusesWhatItCannotUse) {
 }
 
 TEST_F(HmmTimingGeneratorTest, SpeedIsClampedAndNeedsABuild) {
-  auto voice = LoadVoice(test::StandardVoice());
+  auto voice = LoadVoice(testing::StandardVoice());
   HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
   try {
     generator.SetSpeed(2);
@@ -160,10 +160,10 @@ TEST_F(HmmTimingGeneratorTest, SpeedIsClampedAndNeedsABuild) {
 }
 
 TEST_F(HmmTimingGeneratorTest, OverwritingMovesTheStatesAndCanBeCleared) {
-  auto voice = LoadVoice(test::StandardVoice());
+  auto voice = LoadVoice(testing::StandardVoice());
   HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
   ASSERT_EQ(generator.Build(configuration_).GetValue(), 0);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer_, {"a", "a"});
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer_, {"a", "a"});
   ASSERT_TRUE(generator.Open(labels));
   const std::vector<uint64_t> free = Ends(generator);
   EXPECT_EQ(free.back(), 30u);

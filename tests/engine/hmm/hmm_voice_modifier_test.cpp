@@ -35,7 +35,7 @@ TEST(IndexRange, ReadsEveryRangeForm) {
     }
 }
 
-class VoiceModifierTest : public test::FiveFieldLabelTest {};
+class VoiceModifierTest : public testing::FiveFieldLabelTest {};
 
 TEST_F(VoiceModifierTest, DurationRuleAddsToTheMeanOfMatchingLabels) {
     HmmVoiceModifier modifier(&pool);
@@ -127,7 +127,9 @@ TEST_F(VoiceModifierTest, DimensionsOutsideTheVectorAreRefused) {
     for (const Case& c : cases) {
         HmmVoiceModifier modifier(&pool);
         EXPECT_EQ(modifier.ParseRules(c.text, 3), c.ok) << c.text;
-        if (c.ok) EXPECT_TRUE(modifier.FitsVectorLength(6)) << c.text;
+        if (c.ok) {
+            EXPECT_TRUE(modifier.FitsVectorLength(6)) << c.text;
+        }
     }
     HmmVoiceModifier no_dimensions(&pool);
     EXPECT_FALSE(no_dimensions.ParseRules("[-][-][-][MEAN][ADD]:*-a+*,1", 0));

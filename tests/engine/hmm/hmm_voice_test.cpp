@@ -16,12 +16,12 @@
 namespace orvane2 {
 namespace {
 
-using test::StandardVoice;
-using test::StreamOf;
+using testing::StandardVoice;
+using testing::StreamOf;
 
 class HmmVoiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { analyzer_.SetFormat(test::kTestFormat); }
+  void SetUp() override { analyzer_.SetFormat(testing::kTestFormat); }
 
   bool LoadBlock(const std::string& block, HmmVoice& voice) {
     MemoryStream stream = StreamOf(block);
@@ -156,7 +156,7 @@ TEST_F(HmmVoiceTest, MalformedVoicesFailToLoad) {
       mgc.name = "mgc";
       mgc.model.tree_text = tree;
       mgc.model.counts = counts;
-      mgc.model.floats = test::NumberedPdfs(pdfs, 1, 1, false, 0.0f);
+      mgc.model.floats = testing::NumberedPdfs(pdfs, 1, 1, false, 0.0f);
       v.AddStream(mgc);
     };
   };
@@ -191,7 +191,7 @@ TEST_F(HmmVoiceTest, MalformedVoicesFailToLoad) {
          mgc.model.counts = {1};
          mgc.model.floats = {1.0f, 1.0f};
          v.AddStream(mgc);
-         voicegen::ModelDesc duration = test::DurationModel();
+         voicegen::ModelDesc duration = testing::DurationModel();
          duration.tree_text.clear();
          v.AddDurationModel("DURATION", duration);
        }},
@@ -356,7 +356,7 @@ TEST(HmmTreeTest, TrailingNumberRule) {
 
 TEST(HmmVoiceSetTest, PackagesLoadInOrderAndStopAtABadVoice) {
   LabelAnalyzer analyzer;
-  analyzer.SetFormat(test::kTestFormat);
+  analyzer.SetFormat(testing::kTestFormat);
   HmmVoiceSet set;
   MemoryStream empty = StreamOf(voicegen::BuildPackage({}));
   EXPECT_TRUE(set.Load(&analyzer, empty));

@@ -17,7 +17,7 @@
 namespace orvane2 {
 namespace {
 
-class LabelPatternTest : public test::FiveFieldLabelTest {};
+class LabelPatternTest : public testing::FiveFieldLabelTest {};
 
 MemoryStream Rewound(MemoryStream stream) {
     stream.Seek(0, FROM_BEGIN);

@@ -15,7 +15,7 @@
 namespace orvane2 {
 namespace {
 
-class QuestionTableTest : public test::FiveFieldLabelTest {
+class QuestionTableTest : public testing::FiveFieldLabelTest {
 protected:
     // Reads the question lines of a tree file, each after its "QS".
     bool ReadQuestions(const std::string& text, std::vector<std::string>* names = nullptr) {

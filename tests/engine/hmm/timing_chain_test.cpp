@@ -35,8 +35,8 @@ class TimingChain {
         overwriter_(&aligner_),
         decider_(&duration_, &overwriter_, 2, skipping, shortened, 2),
         manager_(&decider_, 2, 1.0) {
-    analyzer_.SetFormat(test::kTestFormat);
-    labels_ = test::MakeLabels(analyzer_, phonemes, times);
+    analyzer_.SetFormat(testing::kTestFormat);
+    labels_ = testing::MakeLabels(analyzer_, phonemes, times);
     if (shortened) duration_.SetShortenedSilence(2);
   }
 
@@ -52,7 +52,7 @@ class TimingChain {
   LabelAnalyzer analyzer_;
   AnalyzedLabel labels_;
   InterpolationRatio ratio_;
-  test::FrameTableReader reader_;
+  testing::FrameTableReader reader_;
   DurationDecider duration_;
   TimingAligner aligner_;
   TimingOverwriter overwriter_;

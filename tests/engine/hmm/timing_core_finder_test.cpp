@@ -23,9 +23,9 @@ namespace {
 
 TEST(TimingCoreFinderTest, CorePhonemesAnchorAtTheirLongestState) {
   LabelAnalyzer analyzer;
-  analyzer.SetFormat(test::kTestFormat);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer, {"a", "k"});
-  test::FrameTableReader reader({{1, 4, 1, 1}, {3, 1, 1, 1}});
+  analyzer.SetFormat(testing::kTestFormat);
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer, {"a", "k"});
+  testing::FrameTableReader reader({{1, 4, 1, 1}, {3, 1, 1, 1}});
   InterpolationRatio ratio;
   DurationDecider duration(&reader, &ratio, 2, false, nullptr);
   TimingDecider decider(&duration, nullptr, 2, false, false, -1);
@@ -48,10 +48,10 @@ TEST(TimingCoreFinderTest, CorePhonemesAnchorAtTheirLongestState) {
 
 TEST(ParameterInterpolatorTest, MixesByLineRatiosAndRefusesMisuse) {
   LabelAnalyzer analyzer;
-  analyzer.SetFormat(test::kTestFormat);
-  const AnalyzedLabel labels = test::MakeLabels(analyzer, {"a", "b"});
-  test::FrameTableReader first({{2, 4}, {2, 4}});
-  test::FrameTableReader second({{6, 8}, {6, 8}});
+  analyzer.SetFormat(testing::kTestFormat);
+  const AnalyzedLabel labels = testing::MakeLabels(analyzer, {"a", "b"});
+  testing::FrameTableReader first({{2, 4}, {2, 4}});
+  testing::FrameTableReader second({{6, 8}, {6, 8}});
   InterpolationRatio ratio;
   ratio.SetRatios({0.5, 0.5});
   ratio.SetLineRatios({-1e10, -1e10, 0.0, 1.0});
@@ -90,9 +90,9 @@ TEST(VoiceDescriptionTest, DescribedPackageLoads) {
   std::vector<std::string> blocks;
   for (bool enciphered : {false, true}) blocks.push_back(voices[0].Build(enciphered));
   LabelAnalyzer analyzer;
-  analyzer.SetFormat(test::kTestFormat);
+  analyzer.SetFormat(testing::kTestFormat);
   HmmVoiceSet set;
-  MemoryStream package = test::StreamOf(voicegen::BuildPackage(blocks));
+  MemoryStream package = testing::StreamOf(voicegen::BuildPackage(blocks));
   ASSERT_TRUE(set.Load(&analyzer, package));
   ASSERT_EQ(set.GetCount(), 2u);
   AnalyzedContext a;

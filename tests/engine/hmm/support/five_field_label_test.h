@@ -10,7 +10,7 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
 
-namespace orvane2::test {
+namespace orvane2::testing {
 
 class FiveFieldLabelTest : public ::testing::Test {
 protected:
@@ -26,4 +26,4 @@ protected:
     LabelPatternPool pool{&analyzer};
 };
 
-}  // namespace orvane2::test
+}  // namespace orvane2::testing

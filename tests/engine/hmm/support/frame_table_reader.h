@@ -8,7 +8,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/pipeline/random_access_parameter.h"
 
-namespace orvane2::test {
+namespace orvane2::testing {
 
 class FrameTableReader : public IRandomAccessParameter<double> {
  public:
@@ -38,4 +38,4 @@ class FrameTableReader : public IRandomAccessParameter<double> {
   int reads_ = 0;
 };
 
-}  // namespace orvane2::test
+}  // namespace orvane2::testing

@@ -12,7 +12,7 @@
 #include "tests/support/memory_stream_of.h"
 #include "tools/voicegen/voice_package_writer.h"
 
-namespace orvane2::test {
+namespace orvane2::testing {
 
 inline constexpr const char* kTestFormat = "*^*-*+*=*";
 
@@ -78,7 +78,6 @@ inline voicegen::VoiceWriter StandardVoice() {
   return voice;
 }
 
-using ::orvane2::testing::StreamOf;
 
 // Labels "x^x-p+x=x" for the given phonemes, with the given times (-1 when
 // absent; in 100 ns units).
@@ -94,4 +93,4 @@ inline AnalyzedLabel MakeLabels(const LabelAnalyzer& analyzer, const std::vector
   return labels;
 }
 
-}  // namespace orvane2::test
+}  // namespace orvane2::testing
