@@ -8,7 +8,8 @@
 
 #include "engine/foundation/exceptions.h"
 #include "engine/pipeline/random_generator.h"
-#include "waveform_support/frame_source.h"
+#include "tests/engine/pipeline/waveform_support/frame_source.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -55,14 +56,7 @@ TEST(ExcitationGenerator, RefusesUseWhileClosedAndEmptyFrames) {
         {[&] { g.Seek(0, FROM_BEGIN); }, "ExcitationGenerator::Seek() Not opened."},
         {[&] { g.GetPosition(); }, "ExcitationGenerator::GetPosition() Not opened."},
     };
-    for (const auto& [call, message] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << message;
-        } catch (const SynthesizerException& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
-    }
+    for (const auto& [call, message] : cases) EXPECT_EQ(testing::ErrorOf<SynthesizerException>(call), message);
     ASSERT_TRUE(g.Open(NoLabels()));
     EXPECT_EQ(g.Read(0, block), 0u);
     GeneratedParameters<double> empty(4, 0);

@@ -23,9 +23,9 @@
 #include "engine/pipeline/parameter_scale_converter.h"
 #include "engine/pipeline/spectrum_changer.h"
 #include "engine/pipeline/style_parameter_changers.h"
-#include "waveform_support/fake_timing.h"
-#include "waveform_support/frame_source.h"
-#include "waveform_support/vowel.h"
+#include "tests/engine/pipeline/waveform_support/fake_timing.h"
+#include "tests/engine/pipeline/waveform_support/frame_source.h"
+#include "tests/engine/pipeline/waveform_support/vowel.h"
 
 namespace orvane2 {
 namespace {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/foundation/exceptions.h"
-#include "waveform_support/frame_source.h"
+#include "tests/engine/pipeline/waveform_support/frame_source.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -162,14 +163,7 @@ TEST(NeuralVocoderRandomAccess, RefusesUseWhileClosed) {
         {[&] { f.feeder.Seek(1, FROM_BEGIN); }, "NeuralVocoderRandomAccess::Seek() Not opened."},
         {[&] { f.feeder.GetPosition(); }, "NeuralVocoderRandomAccess::GetPosition() Not opened."},
     };
-    for (const auto& [call, message] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << message;
-        } catch (const SynthesizerException& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
-    }
+    for (const auto& [call, message] : cases) EXPECT_EQ(testing::ErrorOf<SynthesizerException>(call), message);
 }
 
 // A failed model run used to hand its undefined sample array out as audio.

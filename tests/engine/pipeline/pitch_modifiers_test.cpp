@@ -10,8 +10,8 @@
 #include "engine/pipeline/pitch_tuner.h"
 #include "engine/pipeline/tuneless_controller.h"
 #include "engine/pipeline/vibrato_adder.h"
-#include "waveform_support/fake_timing.h"
-#include "waveform_support/frame_source.h"
+#include "tests/engine/pipeline/waveform_support/fake_timing.h"
+#include "tests/engine/pipeline/waveform_support/frame_source.h"
 
 namespace orvane2 {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/label/label_analyzer.h"
-#include "waveform_support/fake_timing.h"
-#include "waveform_support/frame_source.h"
+#include "tests/engine/pipeline/waveform_support/fake_timing.h"
+#include "tests/engine/pipeline/waveform_support/frame_source.h"
 
 namespace orvane2 {
 namespace {

@@ -11,8 +11,9 @@
 
 #include "engine/foundation/exceptions.h"
 #include "engine/pipeline/excitation_generator.h"
-#include "waveform_support/frame_source.h"
-#include "waveform_support/vowel.h"
+#include "tests/engine/pipeline/waveform_support/frame_source.h"
+#include "tests/engine/pipeline/waveform_support/vowel.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -45,14 +46,7 @@ TEST(Vocoder, RefusesUseWhileClosedAndEmptyFrames) {
         {[&] { c.vocoder.GetPosition(); }, "Vocoder::GetPosition() Not opened."},
         {[&] { c.vocoder.ReadPartOfFrame(0, 4, samples); }, "Vocoder::ReadPartOfFrame() Not opened."},
     };
-    for (const auto& [call, message] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << message;
-        } catch (const SynthesizerException& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
-    }
+    for (const auto& [call, message] : cases) EXPECT_EQ(testing::ErrorOf<SynthesizerException>(call), message);
     ASSERT_TRUE(c.vocoder.Open(NoLabels()));
     GeneratedParameters<double> empty(4, 0);
     EXPECT_THROW(c.vocoder.Read(1, empty), SynthesizerException);
@@ -215,8 +209,8 @@ TEST(Vocoder, WritesAVowelWithRisingPitchForListening) {
         energy += s * s;
     }
     EXPECT_GT(energy, 0.0);
-    const char* env = std::getenv("SORVEL_TEST_OUTPUT_DIR");
-    const std::filesystem::path dir = env != nullptr ? env : SORVEL_TEST_OUTPUT_DIR;
+    // Kept after the run so a person can listen to it.
+    const std::filesystem::path dir = SORVEL_TEST_ARTEFACT_DIR;
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(waveform_test::WriteWav((dir / "vocoder_vowel_a_rising_f0.wav").string(), y, fs));
 }
