@@ -141,7 +141,9 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
     } catch (const StreamException&) {
         loaded = false;
     }
-    if (!loaded) throw SynthesizerException("DnnSynthesizerCreator::Load() Failed to load the voice.");
+    // Other loaders may own files that merely look like ours: give the file
+    // back rather than fail it.
+    if (!loaded) return nullptr;
     creator->AdoptLabelAnalyzer(std::move(analyzer));
     names.push_back(LastComponent(DirectoryOf(path)));
     return creator;

@@ -60,8 +60,7 @@ private:
 };
 
 // Reads a neural voice file (layout above) into a loaded creator; null when
-// the file has no neural voice header, SynthesizerException when it has one
-// but does not load.
+// the file is not one or does not load.
 std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path, std::vector<std::string>& names);
 
 // Adds the DNN voice loader to the facade's voice creator registry (under

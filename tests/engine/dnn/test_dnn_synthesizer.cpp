@@ -254,7 +254,7 @@ TEST_F(DnnSynthesisTest, VoiceFileLoadsThroughTheRegisteredCreator) {
         file.Write1(&kind);
         WriteEncipheredBlock(file, data.GetData(), data.GetSize() / 2, GetCipherKey());
     }
-    EXPECT_THROW(LoadDnnVoiceFile((dir / "broken.dat").string(), names), SynthesizerException);
+    EXPECT_EQ(LoadDnnVoiceFile((dir / "broken.dat").string(), names), nullptr);
 }
 
 }  // namespace
