@@ -13,6 +13,7 @@
 #include "engine/api/api_state.h"
 #include "engine/api/callback_scope.h"
 #include "engine/api/parameter_block.h"
+#include "engine/dnn/dnn_synthesizer_creator.h"
 #include "engine/foundation/platform/file_system.h"
 #include "engine/label/analyzed_label.h"
 
@@ -122,6 +123,8 @@ int SorvelAPI_Init(const InitConfig* config) {
     }
     state.EnsureParameterBlock();
     state.voice_directory = directory;
+    // DNN voice files become voices through the facade's creator registry.
+    RegisterDnnVoiceCreator();
     state.initialized = true;
     return SORVEL_OK;
   } catch (...) {
