@@ -18,6 +18,7 @@
 #include "engine/label/talker_label_structure.h"
 #include "engine/label/text_label_maker.h"
 #include "tests/engine/label/support/text_builder.h"
+#include "tests/engine/label/support/written_labels.h"
 
 namespace orvane2 {
 namespace {
@@ -86,22 +87,12 @@ const char* const kTalkerLines[] = {
     "/E:x+x@x+x&x+x#x+x/F:x_x/G:2_1/H:x=x^x=x|x/I:x=x/J:x+x-x",
 };
 
-template <typename LabelData, typename Writer>
-AnalyzedLabel WriteAll(const StructuredText& text, bool include_edges = true) {
-    LabelData data;
-    data.Set(text);
-    TalkerLabelStructure structure;
-    structure.Set(data);
-    AnalyzedLabel label;
-    Writer writer(label);
-    structure.WriteLabels(writer, false, include_edges);
-    return label;
-}
+using testing::WrittenLabels;
 
 TEST(GoldenLabels, TalkerLabelsOfAHandBuiltText) {
     StructuredText text;
     BuildTalkerText(text);
-    const AnalyzedLabel label = WriteAll<TalkerLabelData, TalkerLabelWriter>(text);
+    const AnalyzedLabel label = WrittenLabels<TalkerLabelData, TalkerLabelWriter>(text);
     ASSERT_EQ(label.GetSize(), std::size(kTalkerLines));
     for (std::uint64_t i = 0; i < label.GetSize(); ++i) {
         ASSERT_EQ(label.GetContext(i).GetSize(), 53u);
@@ -113,7 +104,7 @@ TEST(GoldenLabels, TalkerLabelsOfAHandBuiltText) {
 TEST(GoldenLabels, WithoutEdgesTheTwoSilencesAreLeftOut) {
     StructuredText text;
     BuildTalkerText(text);
-    const AnalyzedLabel label = WriteAll<TalkerLabelData, TalkerLabelWriter>(text, false);
+    const AnalyzedLabel label = WrittenLabels<TalkerLabelData, TalkerLabelWriter>(text, false);
     ASSERT_EQ(label.GetSize(), std::size(kTalkerLines) - 2);
     for (std::uint64_t i = 0; i < label.GetSize(); ++i) {
         EXPECT_EQ(Join(kTalkerLabelFormat, label.GetContext(i)), kTalkerLines[i + 1]);
@@ -155,7 +146,7 @@ TEST(GoldenLabels, EnglishMakerSplitsTheSyllableFlagIntoTwoBits) {
         EXPECT_EQ(context[27], c.c2) << c.phoneme;
     }
     // Fields the filter does not touch are those of the plain talker lines.
-    const AnalyzedLabel plain = WriteAll<TalkerLabelData, TalkerLabelWriter>(text);
+    const AnalyzedLabel plain = WrittenLabels<TalkerLabelData, TalkerLabelWriter>(text);
     for (std::uint64_t i = 0; i < label.GetSize(); ++i) {
         for (std::uint64_t f = 0; f < 53; ++f) {
             if (f == 7 || f == 8 || f == 10 || f == 11 || f == 26 || f == 27) continue;
@@ -170,7 +161,7 @@ TEST(GoldenLabels, MandarinMakerLeavesB8ToB11Undefined) {
     BuildTalkerText(text);
     AnalyzedLabel label;
     ASSERT_TRUE(MandarinOldLabelMaker().Make(text, label, false));
-    const AnalyzedLabel plain = WriteAll<TalkerLabelData, TalkerLabelWriter>(text);
+    const AnalyzedLabel plain = WrittenLabels<TalkerLabelData, TalkerLabelWriter>(text);
     ASSERT_EQ(label.GetSize(), plain.GetSize());
     for (std::uint64_t i = 0; i < label.GetSize(); ++i) {
         for (std::uint64_t f = 0; f < 53; ++f) {

@@ -10,6 +10,7 @@
 #include "engine/label/talker_label_structure.h"
 #include "tests/engine/label/support/label_fields.h"
 #include "tests/engine/label/support/text_builder.h"
+#include "tests/engine/label/support/written_labels.h"
 #include "tests/support/error_of.h"
 
 namespace orvane2 {
@@ -20,23 +21,11 @@ using testing::JapaneseField;
 using testing::TalkerField;
 using testing::TextBuilder;
 
-template <typename LabelData, typename Writer>
-AnalyzedLabel Labels(const StructuredText& text) {
-    LabelData data;
-    data.Set(text);
-    TalkerLabelStructure structure;
-    structure.Set(data);
-    AnalyzedLabel label;
-    Writer writer(label);
-    structure.WriteLabels(writer, false, true);
-    return label;
-}
-
 AnalyzedLabel TalkerLabels(const StructuredText& text) {
-    return Labels<TalkerLabelData, TalkerLabelWriter>(text);
+    return testing::WrittenLabels<TalkerLabelData, TalkerLabelWriter>(text);
 }
 AnalyzedLabel JapaneseLabels(const StructuredText& text) {
-    return Labels<JapaneseTalkerLabelData, JapaneseTalkerLabelWriter>(text);
+    return testing::WrittenLabels<JapaneseTalkerLabelData, JapaneseTalkerLabelWriter>(text);
 }
 
 using testing::ErrorOf;
