@@ -393,5 +393,48 @@ TEST_F(DnnBuildTest, ToneDelimitersAddTheTuneStages) {
     for (double v : samples) ASSERT_TRUE(std::isfinite(v));
 }
 
+TEST_F(DnnBuildTest, OpenTurnsLabelTimesIntoFrames) {
+    auto synthesizer = Make({});
+    ASSERT_NE(synthesizer, nullptr);
+    AnalyzedLabel labels = Labels();
+    AnalyzedLabel timed;
+    // 100 ns units: 0.5 s and 1.0 s at 200 frames per second.
+    timed.PushBack(labels.GetContext(0), LabelTime(-1.0, 5000000.0));
+    timed.PushBack(labels.GetContext(1), LabelTime(5000000.0, 10000000.0));
+    timed.PushBack(labels.GetContext(2), LabelTime(10000000.0, -1.0));
+    ASSERT_TRUE(synthesizer->Open(timed));
+    const AnalyzedLabel& copy = synthesizer->GetLabels();
+    ASSERT_EQ(copy.GetSize(), 3u);
+    EXPECT_DOUBLE_EQ(copy.GetStartTime(0), -1.0);
+    EXPECT_DOUBLE_EQ(copy.GetEndTime(0), 100.0);
+    EXPECT_DOUBLE_EQ(copy.GetEndTime(1), 200.0);
+    EXPECT_DOUBLE_EQ(copy.GetEndTime(2), -1.0);
+    // The aligned timing ends the second phoneme at frame 200.
+    std::vector<double> durations;
+    ASSERT_TRUE(synthesizer->GetStateParameters(2, durations));
+    ASSERT_EQ(durations.size(), 9u);
+    double end_of_second = 0.0;
+    for (int i = 0; i < 6; ++i) end_of_second += durations[i];
+    EXPECT_NEAR(end_of_second, 1.0, 1e-9);
+    // A second Open replaces the first label set.
+    ASSERT_TRUE(synthesizer->Open(labels));
+    EXPECT_EQ(synthesizer->GetLabels().GetSize(), 5u);
+    std::vector<double> ratios;
+    ASSERT_TRUE(synthesizer->GetUtteranceParameters(1, ratios));
+    EXPECT_EQ(ratios, std::vector<double>(5, 1.0));
+    EXPECT_FALSE(synthesizer->GetUtteranceParameters(7, ratios));
+}
+
+TEST_F(DnnBuildTest, VoiceWithoutDurationNetworkNeedsHmmVoices) {
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("LIBRARY_NAME", "acoustic_no_durnn.so");
+    Configuration without;
+    for (const auto& [k, v] : voice.GetEntries()) {
+        if (k.rfind("DURNN_", 0) != 0) without.Set(k, v);
+    }
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), without));
+    EXPECT_EQ(creator_.Create(Configuration()), nullptr);  // no HMM voice to time it
+}
+
 }  // namespace
 }  // namespace orvane2
