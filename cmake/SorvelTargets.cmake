@@ -23,15 +23,18 @@ endfunction()
 # that `ctest -j` spreads them over the cores.
 function(sorvel_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # SORVEL_TEST_OUTPUT_DIR is a directory of the test process's own (see
+  # tests/support/test_output.h); SORVEL_TEST_ARTEFACT_DIR outlives the run.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_output.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/test_output.h)
   target_compile_definitions(${name} PRIVATE
     SORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SORVEL_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
-    SORVEL_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SORVEL_TEST_OUTPUT_DIR=${PROJECT_BINARY_DIR}/test-output")
+    SORVEL_TEST_ARTEFACT_DIR="${PROJECT_BINARY_DIR}/test-output"
+    SORVEL_TEST_OUTPUT_DIR=::sorvel_test::OutputDir\(\))
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sorvel_add_benchmark(name SOURCES ... [DEPS ...])
