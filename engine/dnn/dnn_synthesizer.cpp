@@ -724,7 +724,19 @@ double DnnSynthesizer::GetSpeed() {
     return timing_generator_->GetSpeed();
 }
 
-bool DnnSynthesizer::SetGlobalParameter(std::uint64_t, double) { return false; }
+bool DnnSynthesizer::SetGlobalParameter(std::uint64_t index, double value) {
+    // 4: C0 shift (the speaker volume), 5: log F0 shift.
+    const char* name = index == 4 ? "C0" : index == 5 ? "LF0" : nullptr;
+    if (name == nullptr || !std::isfinite(value)) return false;
+    ParameterChangerSet<double>* changer = FindChanger(name);
+    if (changer == nullptr) return false;
+    if (changer->GetChange(0) == value) return true;
+    // Caches below the changer hold frames made with the old amount.
+    StopGeneration();
+    ReleaseCache();
+    changer->SetChange(0, value);
+    return true;
+}
 bool DnnSynthesizer::SetUtteranceParameters(std::uint64_t, const std::vector<double>&) { return false; }
 
 bool DnnSynthesizer::GetUtteranceParameters(std::uint64_t index, std::vector<double>& values) {

@@ -436,5 +436,25 @@ TEST_F(DnnBuildTest, VoiceWithoutDurationNetworkNeedsHmmVoices) {
     EXPECT_EQ(creator_.Create(Configuration()), nullptr);  // no HMM voice to time it
 }
 
+TEST_F(DnnBuildTest, GlobalShiftsMoveC0AndLogF0) {
+    auto synthesizer = Make({});
+    ASSERT_NE(synthesizer, nullptr);
+    const AnalyzedLabel labels = Labels();
+    ASSERT_TRUE(synthesizer->Open(labels));
+    std::vector<double> lf0, c0, shifted_lf0, shifted_c0;
+    ASSERT_TRUE(synthesizer->GetFrameParameters("LF0", 2, 3, 1, lf0));
+    ASSERT_TRUE(synthesizer->GetFrameParameters("C0", 2, 3, 1, c0));
+    EXPECT_TRUE(synthesizer->SetGlobalParameter(5, 0.25));
+    EXPECT_TRUE(synthesizer->SetGlobalParameter(4, -1.0));
+    EXPECT_FALSE(synthesizer->SetGlobalParameter(99, 1.0));
+    EXPECT_FALSE(synthesizer->SetGlobalParameter(4, std::nan("")));
+    ASSERT_TRUE(synthesizer->GetFrameParameters("LF0", 2, 3, 1, shifted_lf0));
+    ASSERT_TRUE(synthesizer->GetFrameParameters("C0", 2, 3, 1, shifted_c0));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(shifted_lf0[i], lf0[i] + 0.25, 1e-9) << i;
+        EXPECT_NEAR(shifted_c0[i], c0[i] - 1.0, 1e-9) << i;
+    }
+}
+
 }  // namespace
 }  // namespace orvane2
