@@ -11,13 +11,11 @@
 #include "tests/crf/support/model_dump.h"
 #include "tools/crfgen/model_writer.h"
 #include "tests/crf/support/crfpp_text_decoder.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using orvane2::testing::FileText;
 
 class ReferenceDecoding : public ::testing::TestWithParam<const char*> {};
 
@@ -31,8 +29,8 @@ TEST_P(ReferenceDecoding, ReproducesReferenceOutputByteForByte) {
   std::unique_ptr<crf::Tagger> tagger = crf::create_tagger(3, argv);
   ASSERT_NE(tagger, nullptr) << crf::last_error();
 
-  const std::string expected = read_file(dir / "expected.out");
-  const std::string actual = crftest::decode_document(*tagger, read_file(dir / "test.data"));
+  const std::string expected = FileText(dir / "expected.out");
+  const std::string actual = crftest::decode_document(*tagger, FileText(dir / "test.data"));
   ASSERT_FALSE(expected.empty());
   if (actual != expected) {
     std::size_t at = 0;
@@ -54,8 +52,8 @@ TEST_P(ReferenceDecoding, RebuiltModelsDecodeAlike) {
   }
   std::unique_ptr<crf::Model> original = crf::Model::from_file((dir / "model.bin").string());
   const std::string text = crftest::to_text(crftest::dump_model(*original));
-  const std::string expected = read_file(dir / "expected.out");
-  const std::string input = read_file(dir / "test.data");
+  const std::string expected = FileText(dir / "expected.out");
+  const std::string input = FileText(dir / "test.data");
 
   std::unique_ptr<crf::Model> from_text = crf::Model::from_bytes(text);
   crf::Tagger text_tagger(*from_text);

@@ -16,6 +16,7 @@
 #include "engine/foundation/mutex.h"
 #include "engine/hmm/synthesis_configuration.h"
 #include "tests/engine/facade/support/test_synthesizer.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
@@ -215,8 +216,7 @@ TEST(OrvaneTest, DestroyingARunningJobStopsItsWorker) {
 
 TEST(OrvaneTest, RunCanPlayAndSave) {
   ::setenv("SORVEL_AUDIO_DEVICE", "null", 1);
-  const std::filesystem::path dir = std::filesystem::path(SORVEL_TEST_OUTPUT_DIR) / "facade";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = testing::TestOutputDir("facade");
   const std::string path = (dir / "job.wav").string();
   TestSynthesizerOptions options;
   options.total_samples = 12000;  // half a second

@@ -21,6 +21,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/mutex.h"
 #include "tests/engine/facade/support/fake_audio_output.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
@@ -29,18 +30,9 @@ using testing::FakeAudioLog;
 using testing::FakeBehaviour;
 using testing::MakeFakeOutput;
 
-std::string OutputPath(const std::string& name) {
-  const char* dir = std::getenv("SORVEL_TEST_OUTPUT_DIR");
-  std::filesystem::path base = dir != nullptr ? dir : SORVEL_TEST_OUTPUT_DIR;
-  base /= "facade";
-  std::filesystem::create_directories(base);
-  return (base / name).string();
-}
+std::string OutputPath(const std::string& name) { return (testing::TestOutputDir("facade") / name).string(); }
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using testing::FileBytes;
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -96,7 +88,7 @@ TEST(NotifierManagerTest, FansOutEveryBlockWithTheGainApplied) {
     EXPECT_EQ(fan.external.begun, 16000u);
     EXPECT_EQ(fan.external.ends, 1);
     ASSERT_EQ(fan.log->blocks.size(), 1u);  // the short final block
-    const std::vector<std::uint8_t> wav = ReadBytes(fan.path);
+    const std::vector<std::uint8_t> wav = FileBytes(fan.path);
     ASSERT_EQ(wav.size(), 44u + 8u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(fan.log->blocks[0][i], static_cast<std::int16_t>(expected[i]));
@@ -163,7 +155,7 @@ TEST(SampleConversionTest, ClipsSymmetricallyAndTruncates) {
   fan.manager.OnBegin(8000);
   fan.manager.OnWaveform({40000.0, -40000.0, -1.9});
   fan.manager.OnEnd();
-  const std::vector<std::uint8_t> wav = ReadBytes(fan.path);
+  const std::vector<std::uint8_t> wav = FileBytes(fan.path);
   ASSERT_EQ(wav.size(), 50u);
   EXPECT_EQ(S16(wav, 44), 32767);
   EXPECT_EQ(S16(wav, 46), -32767);
@@ -287,7 +279,7 @@ TEST(SavingNotifierTest, WritesTheHeaderWithTheFinalSizes) {
   saver.OnWaveform({});
   saver.OnWaveform(std::vector<double>(28000, -5.0));
   saver.OnEnd();
-  const std::vector<std::uint8_t> wav = ReadBytes(path);
+  const std::vector<std::uint8_t> wav = FileBytes(path);
   ASSERT_EQ(wav.size(), 96044u);
   EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
   EXPECT_EQ(U32(wav, 4), 96036u);
@@ -302,7 +294,7 @@ TEST(SavingNotifierTest, WritesTheHeaderWithTheFinalSizes) {
   saver.OnBegin(24000);
   saver.OnWaveform(std::vector<double>(10, 1.0));
   saver.OnEnd();
-  const std::vector<std::uint8_t> again = ReadBytes(path);
+  const std::vector<std::uint8_t> again = FileBytes(path);
   ASSERT_EQ(again.size(), 64u);
   EXPECT_EQ(U32(again, 24), 24000u);
   EXPECT_EQ(U32(again, 40), 20u);

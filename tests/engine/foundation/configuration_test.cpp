@@ -7,14 +7,13 @@
 
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/memory_stream.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
 
 std::string WriteSettings(const std::string& name, const std::string& text) {
-    std::filesystem::path dir = std::filesystem::path(SORVEL_TEST_OUTPUT_DIR) / "configuration";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / name;
+    const auto path = testing::TestOutputDir("configuration") / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
 }

@@ -7,20 +7,12 @@
 #include <sstream>
 
 #include "engine/foundation/exceptions.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
 
-std::filesystem::path OutputDir() {
-    std::filesystem::path dir = std::filesystem::path(SORVEL_TEST_OUTPUT_DIR) / "file_stream";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::filesystem::path OutputDir() { return testing::TestOutputDir("file_stream"); }
 
 TEST(InputFileTest, MissingFileIsFailedAndSeekThrows) {
     InputFile file((OutputDir() / "does-not-exist.bin").string());
@@ -119,7 +111,7 @@ TEST(OutputFileTest, SeekBackOverwrites) {
         EXPECT_EQ(file.Write("ABCD", 4), 4u);
         EXPECT_EQ(file.GetPosition(), 4u);
     }
-    EXPECT_EQ(Slurp(path), "ABCD4567");
+    EXPECT_EQ(testing::FileText(path), "ABCD4567");
 }
 
 TEST(OutputFileTest, UncreatableFileThrowsOnFirstWrite) {

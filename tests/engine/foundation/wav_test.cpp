@@ -16,6 +16,7 @@
 #include "engine/foundation/wav_file.h"
 #include "engine/foundation/wav_header.h"
 #include "tests/support/memory_stream_of.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
@@ -210,18 +211,12 @@ TEST(WavHeader, WritesOnlyFmtSizesThatMatchTheBytesWritten) {
 class WavFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("SORVEL_TEST_OUTPUT_DIR");
-        dir_ = std::filesystem::path(base != nullptr ? base : SORVEL_TEST_OUTPUT_DIR) /
-               ("wav_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = testing::TestOutputDir("wav_" + std::to_string(::getpid()));
         path_ = (dir_ / "out.wav").string();
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::vector<std::uint8_t> FileBytes() {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::vector<std::uint8_t> FileBytes() { return testing::FileBytes(path_); }
 
     std::filesystem::path dir_;
     std::string path_;
