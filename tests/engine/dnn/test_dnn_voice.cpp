@@ -196,5 +196,32 @@ TEST_F(DnnVoiceTest, DurationRulesAreParsedWithTheirStateCounts) {
     EXPECT_FALSE(voice_.IsLoaded());
 }
 
+TEST_F(DnnVoiceTest, RandomlyDamagedVoiceStreamsNeverCrashTheLoader) {
+    MemoryStream full;
+    dnn_test::WriteDnnVoice(full, dnn_test::TestVoiceSettings());
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    int loaded = 0;
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> bytes(full.GetData(), full.GetData() + full.GetSize());
+        const int damage = 1 + static_cast<int>(next() % 4);
+        for (int d = 0; d < damage; ++d) bytes[next() % bytes.size()] = static_cast<std::uint8_t>(next());
+        MemoryStream stream;
+        stream.Write(bytes.data(), bytes.size());
+        stream.Seek(0, FROM_BEGIN);
+        const StatusCode status = voice_.Load(stream, kSearch);
+        if (status.IsSuccess()) ++loaded;
+        EXPECT_EQ(status.IsSuccess(), voice_.IsLoaded());
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(loaded, 300);
+}
+
 }  // namespace
 }  // namespace orvane2
