@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,12 +10,10 @@
 
 namespace orvane2::testing {
 
-// The folder `name` under the test-output folder, created if missing. The
-// environment's SORVEL_TEST_OUTPUT_DIR (set by the test runner) wins over the
-// one built in.
+// The folder `name` under this test process's output folder, created if
+// missing.
 inline std::filesystem::path TestOutputDir(const std::string& name) {
-    const char* base = std::getenv("SORVEL_TEST_OUTPUT_DIR");
-    const std::filesystem::path dir = std::filesystem::path(base != nullptr ? base : SORVEL_TEST_OUTPUT_DIR) / name;
+    const std::filesystem::path dir = std::filesystem::path(SORVEL_TEST_OUTPUT_DIR) / name;
     std::filesystem::create_directories(dir);
     return dir;
 }
