@@ -122,6 +122,12 @@ std::uint64_t DnnParameterConverter::Read(std::uint64_t count, IParameters<doubl
     }
     const std::uint64_t start = source_->GetPosition();
     const std::uint64_t width = input_offset_ + input_dimension_;
+    // One read is sized in memory at once: keep its product representable.
+    const std::uint64_t segment_frames = std::max<std::uint64_t>(segment_length_, 1);
+    const std::uint64_t limit = (std::uint64_t{1} << 40) / (std::max<std::uint64_t>(width, output_dimension_) + 1);
+    if (count > limit || segment_frames > limit) {
+        throw std::logic_error("DnnParameterConverter::Read() Too many frames.");
+    }
     work_.assign(count * width, 0.0);
     VectorParameterWrapper<double> work(work_.data(), width);
     const std::uint64_t n = std::min(source_->Read(count, work), count);
