@@ -97,6 +97,7 @@ void DnnSynthesizer::Clear() {
     changers_.clear();
     excitation_changers_.clear();
     overwriters_.clear();
+    forced_values_.clear();
     output_ = nullptr;
     vocoder_stage_ = nullptr;
     timing_ = nullptr;
@@ -767,8 +768,56 @@ bool DnnSynthesizer::GetStateParameters(std::uint64_t index, std::vector<double>
     return true;
 }
 
-bool DnnSynthesizer::SetFrameParameters(std::uint64_t, const std::vector<double>&) { return false; }
-bool DnnSynthesizer::GetFrameParameters(std::uint64_t, std::vector<double>&, double, double) { return false; }
+namespace {
+// Frame parameter indices of the facade: 4 C0, 5 log F0.
+const char* FrameStreamName(std::uint64_t index) { return index == 4 ? "C0" : index == 5 ? "LF0" : nullptr; }
+}  // namespace
+
+std::uint64_t DnnSynthesizer::CountFrames() {
+    if (!opened_ || !timing_generator_) return 0;
+    std::vector<uint64_t> ends;
+    if (!timing_generator_->GetTimingParameters(ends) || ends.empty()) return 0;
+    return *std::max_element(ends.begin(), ends.end());
+}
+
+bool DnnSynthesizer::SetFrameParameters(std::uint64_t index, const std::vector<double>& values) {
+    const char* name = FrameStreamName(index);
+    if (name == nullptr || !opened_) return false;
+    IParameterOverwriter<double>* overwriter = FindOverwriter(name);
+    if (overwriter == nullptr) return false;
+    StopGeneration();
+    ReleaseCache();
+    if (values.empty()) {
+        overwriter->ClearOverwriteValues();
+        forced_values_.erase(name);
+        return true;
+    }
+    std::vector<double>& kept = forced_values_[name];
+    kept = values;
+    overwriter->SetOverwriteValues(0, &kept);
+    return true;
+}
+
+bool DnnSynthesizer::GetFrameParameters(std::uint64_t index, std::vector<double>& values, double unset_fill,
+                                        double missing_fill) {
+    const char* name = FrameStreamName(index);
+    if (name == nullptr || !opened_) return false;
+    const std::uint64_t frames = CountFrames();
+    if (frames == 0) return false;
+    IRandomAccessParameter<double>* stream = FindParameterStream(name);
+    if (stream == nullptr) return false;
+    values.assign(frames, missing_fill);
+    const std::uint64_t kept = stream->GetPosition();
+    if (!SeekSourceTo(*stream, 0)) return false;
+    VectorParameterWrapper<double> block(values.data(), 1);
+    const std::uint64_t got = stream->Read(frames, block);
+    for (std::uint64_t i = 0; i < got; ++i) {
+        if (values[i] == kParameterNotSet) values[i] = unset_fill;
+    }
+    for (std::uint64_t i = got; i < frames; ++i) values[i] = missing_fill;
+    SeekSourceTo(*stream, kept);
+    return true;
+}
 
 bool DnnSynthesizer::GetFrameParameters(const std::string& name, std::uint64_t first, std::uint64_t count,
                                         std::uint64_t width, std::vector<double>& out) {

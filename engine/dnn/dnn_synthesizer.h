@@ -120,6 +120,8 @@ private:
     StatusCode BuildNeuralVocoder(const SynthesisConfiguration& configuration);
     StatusCode AddOutputStages(const SynthesisConfiguration& configuration, std::uint64_t samples_per_frame);
     void RequireBuilt(const char* what) const;
+    // Frames of the opened utterance; 0 when not known.
+    std::uint64_t CountFrames();
 
     DnnVoice* voice_;
     HmmVoiceSet* hmm_voices_;
@@ -138,6 +140,8 @@ private:
     std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> changers_;
     std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> excitation_changers_;
     std::map<std::string, IParameterOverwriter<double>*> overwriters_;
+    // Host values forced onto streams; the overwriters keep pointers to them.
+    std::map<std::string, std::vector<double>> forced_values_;
     std::vector<IParameterCacheReleaser*> release_lists_[3];
     IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last
     std::vector<IAsyncGenerator*> async_;

@@ -17,6 +17,7 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/foundation/stream_decryptor.h"
 #include "engine/hmm/synthesis_configuration.h"
+#include "engine/pipeline/parameters.h"
 #include "support/dnn_test_voice.h"
 
 namespace orvane2 {
@@ -454,6 +455,36 @@ TEST_F(DnnBuildTest, GlobalShiftsMoveC0AndLogF0) {
         EXPECT_NEAR(shifted_lf0[i], lf0[i] + 0.25, 1e-9) << i;
         EXPECT_NEAR(shifted_c0[i], c0[i] - 1.0, 1e-9) << i;
     }
+}
+
+TEST_F(DnnBuildTest, FrameParametersOfTheUtteranceAreReadAndForced) {
+    auto synthesizer = Make({});
+    ASSERT_NE(synthesizer, nullptr);
+    std::vector<double> lf0;
+    EXPECT_FALSE(synthesizer->GetFrameParameters(5, lf0, -1.0, -2.0));  // not opened
+    const AnalyzedLabel labels = Labels();
+    ASSERT_TRUE(synthesizer->Open(labels));
+    ASSERT_TRUE(synthesizer->GetFrameParameters(5, lf0, -1.0, -2.0));
+    std::vector<double> ends;
+    ASSERT_TRUE(synthesizer->GetStateParameters(2, ends));
+    double seconds = 0.0;
+    for (double d : ends) seconds += d;
+    EXPECT_EQ(lf0.size(), static_cast<std::size_t>(std::llround(seconds * 200)));
+    EXPECT_NEAR(lf0[0], 5.0, 0.5);
+    EXPECT_FALSE(synthesizer->GetFrameParameters(6, lf0, -1.0, -2.0));
+
+    std::vector<double> forced(lf0.size(), kParameterKeepSource);
+    forced[3] = 6.0;
+    forced[4] = 100.0;  // above the log F0 limit
+    ASSERT_TRUE(synthesizer->SetFrameParameters(5, forced));
+    std::vector<double> after;
+    ASSERT_TRUE(synthesizer->GetFrameParameters(5, after, -1.0, -2.0));
+    EXPECT_DOUBLE_EQ(after[3], 6.0);
+    EXPECT_NEAR(after[4], std::log(20000.0), 1e-9);
+    EXPECT_DOUBLE_EQ(after[5], lf0[5]);
+    ASSERT_TRUE(synthesizer->SetFrameParameters(5, {}));
+    ASSERT_TRUE(synthesizer->GetFrameParameters(5, after, -1.0, -2.0));
+    EXPECT_DOUBLE_EQ(after[3], lf0[3]);
 }
 
 }  // namespace
