@@ -1,6 +1,7 @@
 #include "engine/hmm/hmm_timing_generator.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/foundation/exceptions.h"
 #include "engine/hmm/duration_decider.h"
@@ -17,6 +18,9 @@
 #include "engine/label/analyzed_label.h"
 
 namespace orvane2 {
+
+// An unset limit in the settings must read as unset to the decider.
+static_assert(SynthesisConfiguration::kUnsetDurationVariance == DurationDecider::kUnsetVariance);
 
 HmmTimingGenerator::HmmTimingGenerator(std::vector<const HmmVoice*> voices, const LabelAnalyzer* analyzer,
                                        InterpolationRatio* ratio)
@@ -85,21 +89,17 @@ StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration
   }
   IRandomAccessParameter<double>* phoneme_reader = BuildDurationReader(true, modification, unbiased);
 
-  if (configuration.max_duration_variance != SynthesisConfiguration::kUnsetDurationVariance &&
-      !(configuration.max_duration_variance > 0.0)) {
+  // Create refuses a variance limit that is set but not positive.
+  std::unique_ptr<DurationDecider> made =
+      DurationDecider::Create(state_reader, ratio_, states_, configuration.allow_skipping_state, phoneme_reader,
+                              {}, configuration.max_duration_variance);
+  if (made == nullptr || configuration.max_duration_rate < 0.0) {
     Reset();
     return StatusCode(6);
   }
-  if (configuration.max_duration_rate < 0.0) {
-    Reset();
-    return StatusCode(6);
-  }
-  auto* decider = Own<DurationDecider>(state_reader, ratio_, states_, configuration.allow_skipping_state,
-                                       phoneme_reader);
+  DurationDecider* decider = made.get();
+  owned_.push_back(std::shared_ptr<DurationDecider>(std::move(made)));
   if (configuration.shortened_silence) decider->SetShortenedSilence(configuration.current_phoneme_field);
-  if (configuration.max_duration_variance != SynthesisConfiguration::kUnsetDurationVariance) {
-    decider->SetMaxVariance(configuration.max_duration_variance);
-  }
 
   const HmmVoice::GlobalOptions& options = voices_[0]->GetGlobalOptions();
   // Label times are in 100 ns units; a frame lasts FRAME_PERIOD samples.
