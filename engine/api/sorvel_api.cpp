@@ -5,17 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/api/api_log.h"
 #include "engine/api/api_paths.h"
 #include "engine/api/api_state.h"
+#include "engine/api/built_in_front_ends.h"
 #include "engine/api/callback_scope.h"
 #include "engine/api/parameter_block.h"
 #include "engine/dnn/dnn_synthesizer_creator.h"
 #include "engine/foundation/platform/file_system.h"
 #include "engine/label/analyzed_label.h"
+#include "engine/label/language_analyzer_registry.h"
 
 using namespace orvane2;
 
@@ -125,6 +128,9 @@ int SorvelAPI_Init(const InitConfig* config) {
     state.voice_directory = directory;
     // DNN voice files become voices through the facade's creator registry.
     RegisterDnnVoiceCreator();
+    // Front ends the host build registered before (test stand-ins) stay.
+    static std::once_flag front_ends;
+    std::call_once(front_ends, [] { RegisterBuiltInFrontEnds(LanguageAnalyzerRegistry::Default()); });
     state.initialized = true;
     return SORVEL_OK;
   } catch (...) {
