@@ -7,16 +7,12 @@
 
 #include "engine/foundation/memory_stream.h"
 #include "engine/foundation/trie_tree.h"
+#include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
 namespace {
 
-MemoryStream StreamOf(const std::string& bytes) {
-    MemoryStream stream;
-    stream.Write(bytes.data(), bytes.size());
-    stream.Seek(0, FROM_BEGIN);
-    return stream;
-}
+using testing::StreamOf;
 
 // One byte node, no bit table: the stored form allows it, and a key added
 // afterwards must be found, not hung on bit entry 0 (the "no child" mark).

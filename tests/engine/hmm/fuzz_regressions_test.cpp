@@ -8,16 +8,12 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/hmm/label_pattern.h"
 #include "engine/label/label_analyzer.h"
+#include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
 namespace {
 
-MemoryStream StreamOf(const std::string& bytes) {
-    MemoryStream stream;
-    stream.Write(bytes.data(), bytes.size());
-    stream.Seek(0, FROM_BEGIN);
-    return stream;
-}
+using testing::StreamOf;
 
 // A stored pool whose text trie has a node but no bit table: a text added
 // afterwards used to be lost by the trie, so adding it again made a second
