@@ -4,17 +4,14 @@
 
 namespace nlp::stages {
 
-std::unique_ptr<Resource> LoadMorphology(const PackagePtr&) { return nullptr; }
 std::unique_ptr<Resource> LoadAlphabetModel(const PackagePtr&) { return nullptr; }
 std::unique_ptr<Resource> CreateDependencyParser(const PackagePtr&) { return nullptr; }
 std::unique_ptr<Resource> LoadNumberRules(const PackagePtr&) { return nullptr; }
 std::unique_ptr<Resource> CreatePausePredictor(const PackagePtr&) { return nullptr; }
-std::unique_ptr<Resource> OpenUserWordDictionary(const PackagePtr&) { return nullptr; }
 std::unique_ptr<IKeywordContainer> CreateKeywordContainer(tts::PriorityInKeywordDic) { return nullptr; }
 IText* CreateTextObject(const char*, std::size_t, const TextCreateParams&) { return nullptr; }
 bool AnalyzeSentence(IText&, const SentenceRequest&) { return false; }
 IAnalysis* CreateAnalysisObject() { return nullptr; }
 bool SplitNextSentence(IText&, std::string*) { return false; }
-int ConvertTextUserWordDic(const char*, const char*, const char*, Udic_FmtErr_Buff*) { return -1; }
 
 }  // namespace nlp::stages
