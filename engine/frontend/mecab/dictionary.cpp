@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "engine/frontend/mecab/check_message.h"
+#include "engine/frontend/mecab/char_property.h"
 #include "engine/frontend/mecab/connector.h"
+#include "engine/frontend/mecab/feature_index.h"
 #include "engine/frontend/mecab/iconv_utils.h"
 #include "engine/frontend/mecab/param.h"
 #include "engine/frontend/mecab/rewriter.h"
@@ -221,6 +223,9 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     std::unique_ptr<DictionaryRewriter> rewriter;
     std::unique_ptr<ContextID> cid;
     bool cid_failed = false;
+    std::unique_ptr<DecoderFeatureIndex> fi;
+    std::unique_ptr<CharProperty> property;
+    bool cost_objects_tried = false;
 
     std::vector<std::pair<std::string, Token>> dic;
     std::string fbuf;
@@ -245,10 +250,28 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             if (type != MECAB_USR_DIC)
                 MECAB_REPORT("type == MECAB_USR_DIC",
                              "cost field should not be empty in sys/unk dic.");
-            // Estimating a cost needs a trained feature index, which this
-            // build does not open: the entry cannot be compiled soundly.
-            MECAB_REPORT("fi->open(param)", "cannot open feature index");
-            return;
+            if (!cost_objects_tried) {
+                cost_objects_tried = true;
+                if (!rewriter) {
+                    rewriter = std::make_unique<DictionaryRewriter>();
+                    rewriter->open(rewrite_file, &config_iconv);
+                }
+                fi = std::make_unique<DecoderFeatureIndex>();
+                if (!fi->open(param)) {
+                    MECAB_REPORT("fi->open(param)", "cannot open feature index");
+                    fi.reset();
+                }
+                property = std::make_unique<CharProperty>();
+                if (!property->open(param)) {
+                    MECAB_REPORT("property->open(param)", "");
+                    property.reset();
+                } else {
+                    property->set_charset(from.c_str());
+                }
+            }
+            // Without the model the entry cannot be given a sound cost.
+            if (!fi || !property) return;
+            cost = estimateWordCost(w, feature, factor, fi.get(), rewriter.get(), property.get());
         }
         if (lid == kEmpty || rid == kEmpty || lid < 0 || rid < 0) {
             if (!rewriter) {
@@ -408,13 +431,101 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
 bool Dictionary::assignUserDictionaryCosts(const Param& param,
                                            const std::vector<std::string>& dics,
                                            const char* output) {
-    (void)dics;
-    (void)output;
-    if (param.get_string("dictionary-charset").empty())
-        MECAB_REPORT("!from.empty()", "input dictionary charset is empty");
-    // Costs come from a trained feature index, which is not available.
-    MECAB_REPORT("fi.open(param)", "cannot open feature index");
-    return false;
+    const std::string dicdir = param.get_string("dicdir");
+    const std::string matrix_file = create_filename(dicdir, "matrix.def");
+    const std::string matrix_bin_file = create_filename(dicdir, "matrix.bin");
+    const std::string left_id_file = create_filename(dicdir, "left-id.def");
+    const std::string right_id_file = create_filename(dicdir, "right-id.def");
+    const std::string rewrite_file = create_filename(dicdir, "rewrite.def");
+    const std::string from = param.get_string("dictionary-charset");
+    const int factor = param.get_int("cost-factor");
+    if (factor <= 0) MECAB_REPORT("factor > 0", "cost factor needs to be positive value");
+    std::string config_charset = param.get_string("config-charset");
+    if (config_charset.empty()) config_charset = from;
+    if (from.empty()) MECAB_REPORT("!from.empty()", "input dictionary charset is empty");
+
+    Iconv config_iconv;
+    config_iconv.open(config_charset.c_str(), from.c_str());
+    DictionaryRewriter rewriter;
+    rewriter.open(rewrite_file, &config_iconv);
+    DecoderFeatureIndex fi;
+    const bool fi_ok = fi.open(param);
+    if (!fi_ok) MECAB_REPORT("fi.open(param)", "cannot open feature index");
+    CharProperty property;
+    const bool property_ok = property.open(param);
+    if (!property_ok) MECAB_REPORT("property.open(param)", "");
+    property.set_charset(from.c_str());
+
+    Connector matrix;
+    std::size_t msize_l = 1;
+    std::size_t msize_r = 1;
+    if (matrix.openText(matrix_file) || matrix.open(matrix_bin_file)) {
+        msize_l = matrix.left_size();
+        msize_r = matrix.right_size();
+    }
+    ContextID cid;
+    const bool cid_ok = cid.open(left_id_file.c_str(), right_id_file.c_str(), &config_iconv);
+    if (cid_ok && (cid.left_size() != msize_l || cid.right_size() != msize_r))
+        MECAB_REPORT("cid.left_size() == matrix.left_size() && cid.right_size() == matrix.right_size()",
+                     "Context ID files(" + left_id_file + " or " + right_id_file +
+                         " may be broken: " + std::to_string(cid.left_size()) + " " +
+                         std::to_string(msize_l) + " " + std::to_string(cid.right_size()) + " " +
+                         std::to_string(msize_r));
+
+    std::ofstream ofs(native_path(std::string(output)));
+    if (!ofs) {
+        MECAB_REPORT("ofs", std::string("permission denied: ") + output);
+        return true;
+    }
+    for (const std::string& path : dics) {
+        std::ifstream probe(native_path(path));
+        if (!probe) {
+            MECAB_REPORT("ifs", "no such file or directory: " + path);
+            continue;
+        }
+        std::cout << "reading " << path << " ... ";
+        ReadLines({path}, true, [&](std::string& line) {
+            std::vector<char> buf(line.begin(), line.end());
+            buf.push_back('\0');
+            char* col[5];
+            if (tokenizeCSV(buf.data(), col, 5) != 5) {
+                MECAB_REPORT("n == 5", "format error: " + line);
+                return;
+            }
+            const std::string w = col[0];
+            const std::string feature = col[4];
+            // Lines that cannot get sound ids or costs are left out.
+            if (!fi_ok || !property_ok || !cid_ok) return;
+            const int cost = estimateWordCost(w, feature, factor, &fi, &rewriter, &property);
+            std::string ufeature, lfeature, rfeature;
+            if (!rewriter.rewrite(feature, &ufeature, &lfeature, &rfeature)) {
+                MECAB_REPORT("rewriter.rewrite(feature, &ufeature, &lfeature, &rfeature)",
+                             "rewrite failed: " + feature);
+                return;
+            }
+            const int lid = cid.lid(lfeature.c_str());
+            const int rid = cid.rid(rfeature.c_str());
+            if (!(lid >= 0 && rid >= 0 && static_cast<std::size_t>(lid) < msize_r &&
+                  static_cast<std::size_t>(rid) < msize_l)) {
+                MECAB_REPORT("lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
+                             "invalid ids are found lid=" + std::to_string(lid) +
+                                 " rid=" + std::to_string(rid));
+                return;
+            }
+            if (w.find_first_of(",\"") != std::string::npos) {
+                ofs << '"';
+                for (char c : w) {
+                    if (c == '"') ofs << '"';
+                    ofs << c;
+                }
+                ofs << '"';
+            } else {
+                ofs << w;
+            }
+            ofs << ',' << lid << ',' << rid << ',' << cost << ',' << feature << '\n';
+        });
+    }
+    return true;
 }
 
 }  // namespace orvane2::open_jtalk::MeCab

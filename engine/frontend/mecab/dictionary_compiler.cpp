@@ -8,6 +8,7 @@
 #include "engine/frontend/mecab/check_message.h"
 #include "engine/frontend/mecab/connector.h"
 #include "engine/frontend/mecab/dictionary.h"
+#include "engine/frontend/mecab/feature_index.h"
 #include "engine/frontend/mecab/param.h"
 #include "engine/frontend/mecab/utils.h"
 
@@ -99,9 +100,12 @@ int DictionaryIndexMain(int /*argc*/, const char* const* argv, DictionaryImage* 
     }
     if (all || opt_model) {
         const std::string model = create_filename(dicdir, "model.def");
-        // Only text models would be compiled here, and the trained feature
-        // index is not part of this build: report and skip in both cases.
-        std::cout << model << " is not found. skipped." << std::endl;
+        if (file_exists(model)) {
+            DecoderFeatureIndex::compile(param, model.c_str(),
+                                         create_filename(outdir, "model.bin").c_str());
+        } else {
+            std::cout << model << " is not found. skipped." << std::endl;
+        }
     }
     if (all || opt_sysdic) {
         if (dic.empty()) MECAB_REPORT("dic.size()", "no dictionaries are specified");
