@@ -1,9 +1,5 @@
 #include "engine/hmm/synthesis_configuration.h"
 
-#include <cctype>
-#include <locale>
-#include <sstream>
-
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/string_tokenizer.h"
 #include "engine/foundation/string_utility.h"
@@ -12,12 +8,6 @@
 namespace orvane2 {
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string& text, const char* word) {
-  std::string lowered = text;
-  ToLower(lowered);
-  return lowered == word;
-}
 
 // Whole-value unsigned decimal within 64 bits; leading and trailing blanks
 // are allowed, a sign or any other character is not.
@@ -33,15 +23,6 @@ bool ParseUnsigned(std::string text, std::uint64_t& out) {
   }
   out = value;
   return true;
-}
-
-double ParseDouble(std::string text) {
-  Trim(text);
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  if (!(in >> value)) return 0.0;
-  return value;
 }
 
 // Reads "left,right" and finds the field between them; an absent value
@@ -74,7 +55,7 @@ bool ReadOptionalUnsigned(const Configuration& configuration, const std::string&
 void ReadOptionalDouble(const Configuration& configuration, const std::string& key,
                         double& out) {
   const std::string value = configuration.GetValue(key);
-  if (!value.empty()) out = ParseDouble(value);
+  if (!value.empty()) out = StringToDouble(value);
 }
 
 bool ReadPrefetchingTime(const Configuration& configuration, const std::string& key,
@@ -94,13 +75,11 @@ bool SynthesisConfiguration::GetBoolean(const Configuration& configuration,
     out = default_value;
     return true;
   }
-  if (value == "1" || value == "T" || value == "t" || EqualsIgnoringCase(value, "true") ||
-      EqualsIgnoringCase(value, "on")) {
+  if (IsTrue(value)) {
     out = true;
     return true;
   }
-  if (value == "0" || value == "F" || value == "f" || EqualsIgnoringCase(value, "false") ||
-      EqualsIgnoringCase(value, "off")) {
+  if (IsFalse(value)) {
     out = false;
     return true;
   }
@@ -119,7 +98,7 @@ bool SynthesisConfiguration::GetDouble(const Configuration& configuration,
                                        const std::string& key, double default_value,
                                        double& out) {
   const std::string value = configuration.GetValue(key);
-  out = value.empty() ? default_value : ParseDouble(value);
+  out = value.empty() ? default_value : StringToDouble(value);
   return true;
 }
 
