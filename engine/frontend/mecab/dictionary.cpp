@@ -15,6 +15,7 @@
 #include "engine/frontend/mecab/param.h"
 #include "engine/frontend/mecab/rewriter.h"
 #include "engine/frontend/mecab/utils.h"
+#include "engine/frontend/mecab/writer.h"
 
 namespace orvane2::open_jtalk::MeCab {
 
@@ -206,8 +207,8 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     iconv.open(from.c_str(), to.c_str());
     Iconv config_iconv;
     config_iconv.open(config_charset.c_str(), from.c_str());
-    if (!node_format.empty())
-        MECAB_REPORT("node_format.empty()", "node-format is not supported here; ignored");
+    std::unique_ptr<Writer> writer;
+    if (!node_format.empty()) writer = std::make_unique<Writer>();
 
     Connector matrix;
     std::size_t msize_l = 1;
@@ -318,6 +319,22 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
                 std::cerr << "iconv conversion failed. skip this entry" << '\n';
                 return;
             }
+        }
+        if (writer) {
+            mecab_node_t node{};
+            node.surface = w.c_str();
+            node.feature = feature.c_str();
+            node.length = static_cast<std::uint16_t>(std::min<std::size_t>(w.size(), 0xFFFF));
+            node.real_length = node.length;
+            node.posid = static_cast<std::uint16_t>(pid);
+            node.status = MECAB_NOR_NODE;
+            StringBuffer os;
+            if (!writer->writeNode(nullptr, node_format.c_str(), &node, &os)) {
+                MECAB_REPORT("writer->writeNode(lattice.get(), node_format.c_str(), &node, &*os)",
+                             "conversion error: " + feature + " with " + node_format);
+            }
+            const char* text = os.str();
+            feature = text != nullptr ? text : "";
         }
         Token token{};
         token.lcAttr = static_cast<std::uint16_t>(lid);

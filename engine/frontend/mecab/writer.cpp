@@ -95,7 +95,7 @@ bool Writer::writeNode(Lattice* lattice, const char* format, const mecab_node_t*
             case '%': os->write('%'); break;
             default:
                 what_ = std::string("unknown meta char: ") + (*p == '\0' ? std::string() : std::string(1, *p));
-                lattice->setErrorText(what_.c_str());
+                if (lattice != nullptr) lattice->setErrorText(what_.c_str());
                 return false;
         }
         if (*p == '\0') break;
