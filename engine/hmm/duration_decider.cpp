@@ -81,11 +81,15 @@ void DurationDecider::Close() {
   labels_ = nullptr;
 }
 
-bool DurationDecider::IsSilence(uint64_t line) const {
-  if (current_phoneme_field_ < 0) return false;
-  const AnalyzedContext& context = labels_->GetContext(line);
-  const uint64_t field = static_cast<uint64_t>(current_phoneme_field_);
+bool DurationDecider::IsSilenceLine(const ILabel* labels, uint64_t line, int64_t current_phoneme_field) {
+  if (current_phoneme_field < 0) return false;
+  const AnalyzedContext& context = labels->GetContext(line);
+  const uint64_t field = static_cast<uint64_t>(current_phoneme_field);
   return field < context.GetSize() && context[field] == "sil";
+}
+
+bool DurationDecider::IsSilence(uint64_t line) const {
+  return IsSilenceLine(labels_, line, current_phoneme_field_);
 }
 
 bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t target,

@@ -85,6 +85,10 @@ class DurationDecider : public IDurationDecider {
   int64_t GetCurrentPhonemeField() const { return current_phoneme_field_; }
   bool IsSkippingAllowed() const { return allow_skipping_state_; }
 
+  // True when the current phoneme (field `current_phoneme_field`, none when
+  // negative) of label line `line` is "sil".
+  static bool IsSilenceLine(const ILabel* labels, uint64_t line, int64_t current_phoneme_field);
+
  private:
   bool IsSilence(uint64_t line) const;
 

@@ -80,10 +80,7 @@ uint64_t TimingDecider::Seek(int32_t offset, int32_t direction) {
 }
 
 bool TimingDecider::IsSilence(uint64_t line) const {
-  if (current_phoneme_field_ < 0) return false;
-  const AnalyzedContext& context = labels_->GetContext(line);
-  const uint64_t field = static_cast<uint64_t>(current_phoneme_field_);
-  return field < context.GetSize() && context[field] == "sil";
+  return DurationDecider::IsSilenceLine(labels_, line, current_phoneme_field_);
 }
 
 bool TimingDecider::MaySkip(uint64_t line, uint64_t lines) const {
