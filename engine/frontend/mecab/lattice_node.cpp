@@ -23,6 +23,9 @@ char* ChunkFreeList::alloc(std::size_t n) {
 }
 
 template <typename N, typename P>
+Allocator<N, P>::Allocator() : nodes_(512), results_(kResultCapacity) {}
+
+template <typename N, typename P>
 Allocator<N, P>::~Allocator() = default;
 
 template <typename N, typename P>

@@ -127,7 +127,7 @@ class Allocator {
 public:
     static constexpr std::size_t kResultCapacity = 512;
 
-    Allocator() : nodes_(512), results_(kResultCapacity) {}
+    Allocator();
     virtual ~Allocator();
     Allocator(const Allocator&) = delete;
     Allocator& operator=(const Allocator&) = delete;

@@ -377,4 +377,27 @@ TEST_F(AnalysisTest, ReplaceWithTakesOverTheOtherModel) {
     ASSERT_NE(model->dictionaryInfo()->next, nullptr);
 }
 
+TEST_F(AnalysisTest, OutputFormatsAndUnknownFeature) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* text;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"-O", "wakati"}, "私は猫", "私 は 猫 \n"},
+        {{"-O", "none"}, "私は猫", ""},
+        {{"-F", "%m(%c)|", "-E", "!\n"}, "私は", "私(3000)|は(500)|!\n"},
+        {{"-x", "guess"}, "abc", "abc\tguess\nEOS\n"},
+        {{"-U", "?%m\\t", "-E", ""}, "abc猫", "?abc\t猫\tnoun,common,猫\n"},
+    };
+    for (const Case& c : cases) {
+        auto model = Open(c.args);
+        ASSERT_NE(model, nullptr) << getGlobalError();
+        std::unique_ptr<Tagger> tagger(model->makeTagger());
+        const char* out = tagger->parseText(c.text);
+        ASSERT_NE(out, nullptr) << tagger->errorText();
+        EXPECT_STREQ(out, c.output) << c.args[1];
+    }
+}
+
 }  // namespace
