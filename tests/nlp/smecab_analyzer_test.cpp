@@ -1,0 +1,161 @@
+// The SMecab analyzer over a tiny language package: best paths, unknown
+// words, user word dictionaries, forced words and long sentences.
+#include <gtest/gtest.h>
+
+#include "nlp/package/dir_package.h"
+#include "nlp/util/encoding.h"
+#include "src/frontend/smecab/smecab.h"
+#include "src/frontend/smecab/smecab_dics.h"
+#include "src/frontend/smecab/user_word_dic.h"
+#include "tests/nlp/support/smecab_fixture.h"
+
+namespace {
+
+using fe_commlangzu::ZuMorph;
+
+class SMecabAnalyzer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string dir = nlp_test::TestDir("smecab_analyzer/lang");
+        nlp_test::WriteMembers(dir, nlp_test::LanguageMembers(dir + "/.."));
+        Kro::DirPackage package(dir);
+        dics_ = new FE_SMecab::SMecabDics();
+        ASSERT_TRUE(dics_->Load(&package));
+    }
+    static void TearDownTestSuite() {
+        delete dics_;
+        dics_ = nullptr;
+    }
+
+    std::vector<ZuMorph> Analyze(const std::string& text, FE_SMecab::SMecabAnalysisResult* out = nullptr,
+                                 std::vector<std::string> names = {}) {
+        FE_SMecab::SMecabSentence sentence;
+        sentence.text = text.data();
+        sentence.length = text.size();
+        sentence.dicNames = std::move(names);
+        FE_SMecab::SMecabAnalysisResult result;
+        std::vector<ZuMorph> morphs;
+        analyzer_.AnalyzeSentence(result, sentence, morphs);
+        if (out != nullptr) *out = result;
+        return morphs;
+    }
+
+    static std::string Surfaces(const std::vector<ZuMorph>& morphs) {
+        std::string out;
+        for (const auto& m : morphs) {
+            if (!out.empty()) out += "|";
+            out += nlp::Cp932ToUtf8(m.surface.data(), m.surface.size(), "?");
+        }
+        return out;
+    }
+    static std::string Reading(const ZuMorph& m) {
+        const std::string r = m.GetRead();
+        return nlp::Cp932ToUtf8(r.data(), r.size(), "?");
+    }
+
+    static FE_SMecab::SMecabDics* dics_;
+    FE_SMecab::SMecab analyzer_{*dics_};
+};
+
+FE_SMecab::SMecabDics* SMecabAnalyzer::dics_ = nullptr;
+
+TEST_F(SMecabAnalyzer, CheapestPathOfDictionaryWords) {
+    struct Case {
+        std::string text;
+        std::string surfaces;
+    };
+    const Case cases[] = {
+        {"東京に行く", "東京|に|行く"},
+        {"京都へ行く", "京都|へ|行く"},
+        {"東京都", "東|京都"},  // 4800 against 5300 for 東京|都
+        {"東", "東"},
+    };
+    for (const Case& c : cases) {
+        FE_SMecab::SMecabAnalysisResult result;
+        const auto morphs = Analyze(c.text, &result);
+        EXPECT_EQ(Surfaces(morphs), c.surfaces) << c.text;
+        EXPECT_EQ(result.status, 0) << c.text;
+        EXPECT_EQ(result.endOffset, static_cast<std::int64_t>(c.text.size())) << c.text;
+    }
+}
+
+TEST_F(SMecabAnalyzer, MorphemesCarryTheirRecords) {
+    const auto morphs = Analyze("京都へ行く");
+    ASSERT_EQ(morphs.size(), 3u);
+    EXPECT_EQ(morphs[0].posId, 0x01010300u);  // 名詞-固有名詞-地域-一般
+    EXPECT_EQ(Reading(morphs[0]), "キョウト");
+    const std::string pron = morphs[0].GetPron();
+    EXPECT_EQ(nlp::Cp932ToUtf8(pron.data(), pron.size(), "?"), "キョート");
+    EXPECT_EQ(morphs[0].GetAccentFeature(), "accent=1-3:accent_con=C1");
+    EXPECT_EQ(morphs[0].srcOffset, 0);
+    EXPECT_EQ(morphs[0].srcLength, 6);
+    EXPECT_EQ(morphs[1].posId, 0x08000000u);
+    EXPECT_EQ(morphs[1].GetAccentFeature(), "accent=*:accent_con=\x96\xBC\x8E\x8C%F1");
+    EXPECT_EQ(morphs[1].srcOffset, 6);
+    EXPECT_EQ(morphs[2].posId, 0x03000000u);
+    EXPECT_EQ(morphs[2].ctypeId, 0x0401u);
+    EXPECT_EQ(morphs[2].cformId, 0x0100u);
+    EXPECT_EQ(nlp::Cp932ToUtf8(morphs[2].base.data(), morphs[2].base.size(), "?"), "行く");
+}
+
+TEST_F(SMecabAnalyzer, UnknownWordsAndNormalisedInput) {
+    // Katakana groups into one unknown word; half-width input is normalised
+    // and keeps its source text.
+    const auto morphs = Analyze("東京にｶﾀｶﾅ");
+    ASSERT_EQ(morphs.size(), 3u);
+    EXPECT_EQ(Surfaces(morphs), "東京|に|カタカナ");
+    EXPECT_EQ(morphs[2].posId, 0x0D030000u);
+    EXPECT_TRUE(morphs[2].srcTextDiffers);
+    EXPECT_EQ(morphs[2].srcLength, 12);
+    EXPECT_FALSE(morphs[0].srcTextDiffers);
+    // Hiragana has no group bit: unknown words of at most two characters.
+    const auto hira = Analyze("あいう");
+    EXPECT_EQ(hira.size(), 2u);
+}
+
+TEST_F(SMecabAnalyzer, SpacesOnlyStillGiveOneMorpheme) {
+    for (const std::string text : {"   ", "\xE3\x80\x80\xE3\x80\x80"}) {
+        const auto morphs = Analyze(text);
+        ASSERT_EQ(morphs.size(), 1u);
+        EXPECT_TRUE(morphs[0].surface.empty());
+    }
+}
+
+TEST_F(SMecabAnalyzer, LongSentencesRunInSeveralWindows) {
+    std::string text;
+    for (int i = 0; i < 1600; ++i) text += "東京に";
+    FE_SMecab::SMecabAnalysisResult result;
+    const auto morphs = Analyze(text, &result);
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(morphs.size(), 3200u);
+    std::int64_t covered = 0;
+    for (const auto& m : morphs) {
+        EXPECT_EQ(m.srcOffset, covered);
+        covered += m.srcLength;
+    }
+    EXPECT_EQ(covered, static_cast<std::int64_t>(text.size()));
+}
+
+TEST_F(SMecabAnalyzer, UserWordsHideSystemWordsOnlyWhereNamed) {
+    const std::string dir = nlp_test::TestDir("smecab_analyzer/user");
+    nlp_test::WriteMembers(dir, nlp_test::BuildSet(dir, "uwdic/smecab/user",
+                                                   {{"東京", "1,1,1500,名詞,一般,*,*,*,*,東京,ヒガシキョウ,ヒガシキョウ,accent=0-5:accent_con=C1"},
+                                                    {"京に", "2,2,-32768,名詞,一般,*,*,*,*,京に,キョウニ,キョウニ,accent=0-3:accent_con=C1"}},
+                                                   true));
+    Kro::DirPackage package(dir);
+    auto user = FE_SMecab::OpenUserWordDicSet(&package);
+    ASSERT_NE(user, nullptr);
+    FE_SMecab::UserWordDic::ResolveCosts(user->set, *dics_);
+    analyzer_.SetUserDics({{"u", &user->set}});
+
+    auto morphs = Analyze("東京", nullptr, {"u"});
+    ASSERT_EQ(morphs.size(), 1u);
+    EXPECT_EQ(Reading(morphs[0]), "ヒガシキョウ");
+    morphs = Analyze("東京", nullptr, {"other"});
+    EXPECT_EQ(Reading(morphs[0]), "トウキョウ");
+    // The forced word wins against any ordinary path.
+    morphs = Analyze("東京に行く", nullptr, {"u"});
+    EXPECT_EQ(Surfaces(morphs), "東|京に|行く");
+}
+
+}  // namespace
