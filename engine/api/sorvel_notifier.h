@@ -31,7 +31,6 @@ class SorvelOrvane2Notifier : public IQzNotifier {
   void OnSynthesisEnd(QzResult result) override;
 
   bool IsBusy() const noexcept { return busy_.load(); }
-  std::uint64_t GetTotalMilliseconds() const noexcept { return total_ms_.load(); }
 
   // Start of a label in the host's milliseconds from its elapsed time.
   static std::int64_t LabelMilliseconds(double seconds) noexcept;

@@ -55,8 +55,6 @@ class AudioPlayer {
   void Flush();
 
   AudioInterface& GetInterface() noexcept { return interface_; }
-  std::uint64_t GetRate() const noexcept { return rate_; }
-  std::uint64_t GetBlockLength() const noexcept { return block_; }
 
  private:
   friend class PlayingNotifier;

@@ -29,8 +29,6 @@ class SavingNotifier : public ISynthesisNotifier {
   // Rewrites the header and closes the file; false when that fails.
   bool CloseFile();
 
-  const std::string& GetPath() const noexcept { return path_; }
-
  private:
   std::string path_;
   WavFile wav_;

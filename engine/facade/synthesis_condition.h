@@ -36,9 +36,6 @@ class SynthesisCondition {
     void SetExternal(ISynthesisNotifier* external) noexcept { external_ = external; }
     void SetGain(double gain) noexcept { gain_ = gain; }
     double GetGain() const noexcept { return gain_; }
-    bool HasPlayer() const noexcept { return !player_.IsNull(); }
-    bool HasSaver() const noexcept { return !saver_.IsNull(); }
-    bool HasBuffer() const noexcept { return !buffer_.IsNull(); }
 
     void OnBegin(std::uint64_t sampling_frequency) override;
     // Samples are scaled by the gain into a scratch copy (the caller's block

@@ -17,7 +17,6 @@ public:
     SizeRestrictedInputStream(IInputStream* source, std::uint64_t limit) noexcept
         : source_(source), limit_(limit) {}
     std::uint64_t Read(void* buffer, std::uint64_t size) override;
-    std::uint64_t GetConsumed() const noexcept { return consumed_; }
 
 private:
     IInputStream* source_;  // not owned

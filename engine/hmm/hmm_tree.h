@@ -36,7 +36,6 @@ class HmmTree : public IStreamReadable, public IStreamWritable {
   uint32_t GetState() const { return state_; }
   void SetState(uint32_t state) { state_ = state; }
   const LabelPatternList& GetHeaderPatterns() const { return header_; }
-  const std::vector<int32_t>& GetChildren() const { return children_; }
   const std::vector<uint32_t>& GetQuestions() const { return questions_; }
 
   IInputStream& FromStream(IInputStream& stream) override;

@@ -48,7 +48,6 @@ class MlpgWindow : public IMlpgWindow, public IStreamReadable, public IStreamWri
   void Clear();
 
   uint32_t GetWindowCount() const { return window_count_; }
-  uint32_t GetMaxHalfWidth() const { return max_half_width_; }
   uint32_t GetBandWidth() const { return band_width_; }
   double GetCoefficient(uint32_t window, int32_t offset) const;
 

@@ -25,8 +25,6 @@ public:
     }
     std::uint64_t GetPosition() override { return source_->GetPosition(); }
 
-    double GetFactor() const noexcept { return factor_; }
-
 private:
     IRandomAccessParameter<double>* source_;
     ITimingInfoGetter* timing_;

@@ -23,7 +23,6 @@ public:
     // Waits for the thread to end. A thread that joins itself is detached
     // instead, as it cannot wait for its own end.
     void Join() noexcept;
-    bool IsStarted() const noexcept { return started_; }
 
 private:
     pthread_t handle_{};
