@@ -19,7 +19,7 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
 fi
 
 all_targets="crf_model hmm_voice_set hmm_voice_stored configuration_text configuration_binary structured_text wav_header
-  trie_tree label_pattern question_table matrix parameter_block label_analyzer"
+  trie_tree label_pattern question_table matrix parameter_block label_analyzer mecab_dictionary"
 targets=${SORVEL_FUZZ_TARGETS:-$all_targets}
 
 if [ "${SORVEL_FUZZ_NO_BUILD:-0}" != 1 ]; then
@@ -45,6 +45,8 @@ mkdir -p "$work/seeds" "$work/logs" "$work/artifacts" "$work/corpus"
 "$build/fuzz/seeds/fuzz_seeds" "$work/seeds" || { echo "fuzz: seed writer failed"; exit 1; }
 mkdir -p "$work/seeds/crf_model"
 cp "$root"/fuzz/crf/corpus/* "$work/seeds/crf_model/" 2>/dev/null || true
+mkdir -p "$work/seeds/mecab_dictionary"
+cp "$root"/fuzz/mecab_dictionary/corpus/* "$work/seeds/mecab_dictionary/" 2>/dev/null || true
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -59,7 +61,7 @@ binary_of() {
 
 max_len_of() {
   case $1 in
-    hmm_voice_set|hmm_voice_stored|crf_model) echo 16384 ;;
+    hmm_voice_set|hmm_voice_stored|crf_model|mecab_dictionary) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }
