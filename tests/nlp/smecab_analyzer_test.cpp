@@ -2,6 +2,8 @@
 // words, user word dictionaries, forced words and long sentences.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "nlp/package/dir_package.h"
 #include "nlp/util/encoding.h"
 #include "src/frontend/smecab/smecab.h"
@@ -156,6 +158,74 @@ TEST_F(SMecabAnalyzer, UserWordsHideSystemWordsOnlyWhereNamed) {
     // The forced word wins against any ordinary path.
     morphs = Analyze("東京に行く", nullptr, {"u"});
     EXPECT_EQ(Surfaces(morphs), "東|京に|行く");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SMecabAnalyzer, FullNodeStoreEndsTheSearchAndAnalysisGoesOn) {
+    // Nine candidates at every katakana position: the store of 7,500 nodes
+    // fills long before the window of 2,500 characters ends.
+    std::vector<std::pair<std::string, std::string>> words;
+    std::string record;
+    for (int id = 1; id <= 7; ++id)
+        words.emplace_back("ア", std::to_string(id) + "," + std::to_string(id) +
+                                     ",2000,名詞,一般,*,*,*,*,ア,ア,ア,accent=1-1:accent_con=C1");
+    const std::string dir = nlp_test::TestDir("smecab_analyzer/full");
+    nlp_test::WriteMembers(dir, nlp_test::BuildSet(dir, "uwdic/smecab/user", words, true));
+    Kro::DirPackage package(dir);
+    auto user = FE_SMecab::OpenUserWordDicSet(&package);
+    ASSERT_NE(user, nullptr);
+    analyzer_.SetUserDics({{"u", &user->set}});
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "ア";
+    FE_SMecab::SMecabAnalysisResult result;
+    const auto morphs = Analyze(text, &result, {"u"});
+    EXPECT_EQ(result.status, 0);
+    std::int64_t covered = 0;
+    for (const auto& m : morphs) {
+        ASSERT_EQ(m.srcOffset, covered);
+        covered += m.srcLength;
+    }
+    EXPECT_EQ(covered, static_cast<std::int64_t>(text.size()));
+}
+
+TEST(SMecabHostileSets, CorruptedBodiesNeverCrashLoadingOrAnalysis) {
+    const std::string scratch = nlp_test::TestDir("smecab_analyzer/hostile");
+    const auto clean = nlp_test::LanguageMembers(scratch);
+    std::mt19937 random(12345);
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto members = clean;
+        for (auto& [name, bytes] : members) {
+            const bool set = name.rfind("smecab/sys.", 0) == 0;
+            if (!set || bytes.size() <= 64) continue;
+            const int flips = static_cast<int>(random() % 4);
+            for (int f = 0; f < flips; ++f) {
+                const std::size_t at = 46 + random() % (bytes.size() - 46);
+                bytes[at] = static_cast<char>(random());
+            }
+        }
+        const std::string dir = scratch + "/round";
+        std::filesystem::remove_all(dir);
+        nlp_test::WriteMembers(dir, members);
+        Kro::DirPackage package(dir);
+        FE_SMecab::SMecabDics dics;
+        if (!dics.Load(&package)) continue;
+        ++loaded;
+        FE_SMecab::SMecab analyzer(dics);
+        for (const std::string text : {"東京に行く", "京都へ行く東京都", "ア東"}) {
+            FE_SMecab::SMecabSentence sentence;
+            sentence.text = text.data();
+            sentence.length = text.size();
+            FE_SMecab::SMecabAnalysisResult result;
+            std::vector<fe_commlangzu::ZuMorph> morphs;
+            analyzer.AnalyzeSentence(result, sentence, morphs);
+            EXPECT_FALSE(morphs.empty());
+        }
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
