@@ -162,6 +162,11 @@ private:
         return s;
     }
     bool writeResult(StringBuffer* os) {
+        // A lattice that was set up but never analysed has no path to write.
+        if (firstNode() == nullptr) {
+            setErrorText("lattice is not analyzed");
+            return false;
+        }
         if (writer_ != nullptr) {
             if (!isReady()) return false;
             return writer_->write(this, os);

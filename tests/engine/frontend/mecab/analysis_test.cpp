@@ -287,6 +287,14 @@ TEST_F(AnalysisTest, NBestSizeIsLimited) {
     EXPECT_EQ(std::string(text).substr(0, first.size()), first);
 }
 
+TEST_F(AnalysisTest, FormattingALatticeThatWasNeverAnalysedFails) {
+    auto model = Open({"-O", "wakati"});
+    std::unique_ptr<Lattice> lattice(model->makeLattice());
+    lattice->setText("猫");
+    EXPECT_EQ(lattice->formatText(), nullptr);
+    EXPECT_STREQ(lattice->errorText(), "lattice is not analyzed");
+}
+
 TEST_F(AnalysisTest, NextResultNeedsTheNBestRequest) {
     auto model = Open();
     std::unique_ptr<Lattice> lattice(model->makeLattice());
