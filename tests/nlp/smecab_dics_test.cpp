@@ -180,3 +180,46 @@ TEST(SMecabDics, WordCostLines) {
 }
 
 }  // namespace
+
+#include "nlp/cipher/cipher_reader.h"
+#include "nlp/core/dictionary.h"
+
+namespace {
+
+TEST(SMecabDics, LanguageDictionaryLoadsItsMorphologyUnderExecBit4) {
+    Members m = Fixture();
+    const std::string dir = nlp_test::TestDir("smecab_dics/langdic");
+    std::filesystem::remove_all(dir);
+    nlp_test::WriteMembers(dir, m);
+    nlp::GlobalConfig config;
+    config.langDic = dir;
+    config.langDicKey = "k";
+    config.exec = 0x04;
+    nlp::Dictionary dictionary;
+    ASSERT_TRUE(dictionary.Load(config));
+    auto* dics = dynamic_cast<FE_SMecab::SMecabDics*>(dictionary.morphology());
+    ASSERT_NE(dics, nullptr);
+    EXPECT_EQ(dics->setCount(), 1u);
+
+    std::filesystem::remove(dir + "/smecab/char.bin");
+    nlp::Dictionary broken;
+    EXPECT_FALSE(broken.Load(config));
+}
+
+TEST(SMecabDics, EncipheredWordCostsAreRead) {
+    Members m = Fixture();
+    Member(m, "smecab/wcost.bin") = nlp::EncipherForReader("; x\n*\t7000\t1600\n12 1 2\n", nlp::kDefaultCipherKey);
+    Member(m, "smecab/wcost.def") = "* 1 1\n";  // not read when the enciphered file is there
+    SMecabDics dics;
+    ASSERT_TRUE(LoadDir("wcost_bin", m, dics));
+    EXPECT_EQ(dics.WordCost(999), (std::pair<std::int16_t, std::int16_t>{7000, 1600}));
+    EXPECT_EQ(dics.WordCost(12), (std::pair<std::int16_t, std::int16_t>{1, 2}));
+    // A plain "wcost.bin" leaves only the fallback entry.
+    Member(m, "smecab/wcost.bin") = "* 5 5\n";
+    SMecabDics plain;
+    ASSERT_TRUE(LoadDir("wcost_plain", m, plain));
+    EXPECT_EQ(plain.WordCost(999), (std::pair<std::int16_t, std::int16_t>{9000, 2000}));
+    EXPECT_EQ(plain.wordCosts().size(), 1u);
+}
+
+}  // namespace
