@@ -46,10 +46,11 @@ bool UserWordDics::Add(const char* name, const char* path, tts::PkgType type, co
     entry.set = std::move(set);
     entry.loaded = true;
     entry.user = true;
-    for (auto& existing : entries_) {
-        if (existing.name == entry.name) {
-            existing = std::move(entry);
-            return true;
+    // A newer entry of the same name replaces the older one at the end.
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->name == entry.name) {
+            entries_.erase(it);
+            break;
         }
     }
     entries_.push_back(std::move(entry));

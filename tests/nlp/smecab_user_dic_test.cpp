@@ -200,6 +200,14 @@ TEST(UserWordDic, ListAddsReplacesAndRefusesPackages) {
     nlp_test::WriteFileBytes(tar, nlp_test::TarOf(members));
     EXPECT_TRUE(list.Add("t", tar.c_str(), tts::TYPE_1));
     EXPECT_EQ(list.Count(), 2u);
+    // Adding a name again moves the newer entry to the end.
+    ASSERT_TRUE(list.Add("w", b.outdir.c_str(), tts::TYPE_0));
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.entries()[0].name, "t");
+    EXPECT_EQ(list.entries()[1].name, "w");
+    EXPECT_TRUE(list.Remove("t"));
+    EXPECT_FALSE(list.Remove("t"));
+    EXPECT_EQ(list.Count(), 1u);
 }
 
 }  // namespace
