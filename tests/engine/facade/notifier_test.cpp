@@ -22,6 +22,7 @@
 #include "engine/foundation/mutex.h"
 #include "tests/engine/facade/support/fake_audio_output.h"
 #include "tests/support/test_files.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -193,12 +194,8 @@ TEST(PlayingNotifierTest, RefusedBlockFailsThePlayWithoutHanging) {
   PlayingNotifier player(MakeFakeOutput(log, FakeBehaviour::kRefuse));
   player.OnBegin(10000);
   const auto start = std::chrono::steady_clock::now();
-  try {
-    player.OnWaveform(std::vector<double>(2500, 1.0));
-    FAIL() << "a refused block must fail";
-  } catch (const StreamException& e) {
-    EXPECT_STREQ(e.what(), "Fail to play audio.");
-  }
+  EXPECT_EQ(testing::ErrorOf<StreamException>([&] { player.OnWaveform(std::vector<double>(2500, 1.0)); }),
+            "Fail to play audio.");
   player.OnEnd();  // nothing busy is left behind
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   // No device is open any more.
@@ -228,12 +225,8 @@ TEST(PlayingNotifierTest, UnopenableDeviceOrRateZeroFailsToInitialize) {
   cases.push_back({CreateAudioOutput("sorvel_no_such_device"), 48000});
   for (Case& c : cases) {
     PlayingNotifier player(std::move(c.output));
-    try {
-      player.OnBegin(c.rate);
-      FAIL() << "expected a failure";
-    } catch (const StreamException& e) {
-      EXPECT_STREQ(e.what(), "Fail to initialize audio device.");
-    }
+    EXPECT_EQ(testing::ErrorOf<StreamException>([&] { player.OnBegin(c.rate); }),
+              "Fail to initialize audio device.");
   }
 }
 
@@ -302,12 +295,7 @@ TEST(SavingNotifierTest, WritesTheHeaderWithTheFinalSizes) {
 
 TEST(SavingNotifierTest, PathInAMissingDirectoryFailsToOpen) {
   SavingNotifier saver(OutputPath("no_such_dir/x/out.wav"));
-  try {
-    saver.OnBegin(48000);
-    FAIL() << "expected a failure";
-  } catch (const StreamException& e) {
-    EXPECT_STREQ(e.what(), "Fail to open wav file.");
-  }
+  EXPECT_EQ(testing::ErrorOf<StreamException>([&] { saver.OnBegin(48000); }), "Fail to open wav file.");
 }
 
 TEST(SavingNotifierTest, FileThatCannotBeFinishedIsReportedAtTheEnd) {

@@ -10,6 +10,7 @@
 
 #include "engine/foundation/exceptions.h"
 #include "tests/engine/facade/support/test_synthesizer.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -208,20 +209,11 @@ TEST(ResamplerTest, RefusesWorkWithoutConverterOrSynthesizer) {
            [&] { resampler.Read(10, buffer.data()); },
            [&] { resampler.Seek(1, FROM_BEGIN); },
            [&] { resampler.GetSamplingFrequency(); }}) {
-    try {
-      call();
-      FAIL() << "expected a logic error";
-    } catch (const std::logic_error& e) {
-      EXPECT_STREQ(e.what(), "Resampler is not initialized.");
-    }
+    EXPECT_EQ(testing::ErrorOf<std::logic_error>([&] { call(); }), "Resampler is not initialized.");
   }
   ASSERT_TRUE(resampler.InitializeResampler(48000, 48000));
-  try {
-    resampler.GetSamplingFrequency();
-    FAIL() << "expected a logic error";
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "Synthesizer is not constructed.");
-  }
+  EXPECT_EQ(testing::ErrorOf<std::logic_error>([&] { resampler.GetSamplingFrequency(); }),
+            "Synthesizer is not constructed.");
   resampler.Reset();
   EXPECT_FALSE(resampler.IsInitialized());
 }

@@ -5,6 +5,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/memory_stream.h"
 #include "tests/engine/foundation/support/test_streams.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -70,12 +71,8 @@ TEST(StreamSerializersTest, TruncatedDataThrowsTheDocumentedTexts) {
     for (const Case& c : cases) {
         testing::TrickleInputStream source(c.data, 64);
         std::string target;
-        try {
-            StreamReadableString(target).FromStream(source);
-            ADD_FAILURE() << "no exception for " << c.text;
-        } catch (const StreamException& e) {
-            EXPECT_STREQ(e.what(), c.text);
-        }
+        EXPECT_EQ(testing::ErrorOf<StreamException>([&] { StreamReadableString(target).FromStream(source); }),
+                  c.text);
     }
 }
 

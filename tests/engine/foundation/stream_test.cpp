@@ -6,6 +6,7 @@
 
 #include "engine/foundation/exceptions.h"
 #include "tests/engine/foundation/support/test_streams.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -25,12 +26,8 @@ TEST(StreamTest, ExactReadCompletesFromOneByteReads) {
 TEST(StreamTest, ShortExactReadThrowsAfterStoringWhatArrived) {
     TrickleInputStream source(std::string("\x11\x22\x33", 3), 2);
     unsigned char bytes[4] = {0, 0, 0, 0};
-    try {
-        source.Read4(bytes);
-        FAIL() << "no exception";
-    } catch (const StreamException& e) {
-        EXPECT_STREQ(e.what(), "cannot read from IInputStream");
-    }
+    EXPECT_EQ(testing::ErrorOf<StreamException>([&] { source.Read4(bytes); }),
+              "cannot read from IInputStream");
     EXPECT_EQ(bytes[0], 0x11);
     EXPECT_EQ(bytes[2], 0x33);
     EXPECT_EQ(bytes[3], 0);
@@ -58,12 +55,8 @@ TEST(StreamTest, ExactWriteCompletesFromPartialWritesAndFailsWhenFull) {
     const std::uint32_t value = 0xA1B2C3D4;
     out.Write4(&value);
     EXPECT_EQ(out.bytes, testing::Le32(value));
-    try {
-        out.Write4(&value);
-        FAIL() << "no exception";
-    } catch (const StreamException& e) {
-        EXPECT_STREQ(e.what(), "cannot write to IOutputStream");
-    }
+    EXPECT_EQ(testing::ErrorOf<StreamException>([&] { out.Write4(&value); }),
+              "cannot write to IOutputStream");
     EXPECT_EQ(out.bytes.size(), 6u);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/foundation/task_manager.h"
 #include "tests/support/eventually.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -214,18 +215,10 @@ TEST(TaskManager, RefusesNullArguments) {
     TaskManager pool;
     ASSERT_TRUE(pool.Initialize(0));
     Item* none = nullptr;
-    try {
-        pool.AddTask(none, static_cast<void (Item::*)()>(nullptr));
-        ADD_FAILURE() << "null function accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "TaskManager::AddTask() Function pointer is nullptr.");
-    }
-    try {
-        TaskManager::ThreadFunction(nullptr);
-        ADD_FAILURE() << "null pool accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "TaskManager::Initialize() Argument of ThradFunction() is nullptr.");
-    }
+    EXPECT_EQ(testing::ErrorOf<std::invalid_argument>([&] { pool.AddTask(none, static_cast<void (Item::*)()>(nullptr)); }),
+              "TaskManager::AddTask() Function pointer is nullptr.");
+    EXPECT_EQ(testing::ErrorOf<std::invalid_argument>([&] { TaskManager::ThreadFunction(nullptr); }),
+              "TaskManager::Initialize() Argument of ThradFunction() is nullptr.");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/memory_stream.h"
 #include "tests/engine/foundation/support/test_streams.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -138,12 +139,7 @@ TEST(TrieTreeTest, TruncatedOrHugeCountsAreRefusedWithoutReadingPastData) {
     for (const Case& c : cases) {
         TrieTree<unsigned int> trie;
         trie.Add(std::string("old"), 1);
-        try {
-            Load(trie, c.bytes);
-            ADD_FAILURE() << "accepted " << c.text;
-        } catch (const StreamException& e) {
-            EXPECT_STREQ(e.what(), c.text);
-        }
+        EXPECT_EQ(testing::ErrorOf<StreamException>([&] { Load(trie, c.bytes); }), c.text);
         EXPECT_TRUE(trie.IsEmpty());
     }
 }

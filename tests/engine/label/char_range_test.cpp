@@ -1,4 +1,5 @@
 #include "engine/label/char_range.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,8 @@ TEST(Utf8CharRange, LeadBytesGiveTheirCharacterLength) {
 TEST(MultibyteCharRange, RejectsIntervalsThatTouchAnExistingOne) {
     MultibyteCharRange range;
     range.AddRange(2, 0x80, 0x9F);
-    try {
-        range.AddRange(3, 0x9F, 0xA0);
-        FAIL() << "overlap accepted";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "Cannot add utf8 char range. (size: 3)");
-    }
+    EXPECT_EQ(testing::ErrorOf<std::logic_error>([&] { range.AddRange(3, 0x9F, 0xA0); }),
+              "Cannot add utf8 char range. (size: 3)");
     EXPECT_THROW(range.AddRange(4, 0x70, 0x80), std::logic_error);
     range.AddRange(3, 0xA0, 0xA0);
     EXPECT_EQ(range.GetCharSize(0xA0), 3u);

@@ -10,6 +10,7 @@
 #include "engine/label/talker_label_data.h"
 #include "tests/engine/label/support/label_fields.h"
 #include "tests/engine/label/support/text_builder.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -91,12 +92,8 @@ TEST(TalkerLabelStructure, WordInTwoLinguisticPhrasesIsAnError) {
     HandMadeLabelData data;
     data.RepeatWordInSecondPhrase();
     TalkerLabelStructure structure;
-    try {
-        structure.Set(data);
-        FAIL() << "accepted";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "TalkerLabelStructure::Set() Failed to insert word to mapper");
-    }
+    EXPECT_EQ(testing::ErrorOf<std::logic_error>([&] { structure.Set(data); }),
+              "TalkerLabelStructure::Set() Failed to insert word to mapper");
 }
 
 TEST(TalkerLabelStructure, LabelDataWithoutParagraphGivesOneSilence) {

@@ -11,6 +11,7 @@
 #include "engine/foundation/stream_adapters.h"
 #include "engine/label/char_range.h"
 #include "tests/engine/label/support/text_builder.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -129,21 +130,13 @@ TEST(StructuredTextReader, CharacterCutOffAtTheEndIsAnError) {
     const Utf8CharRange range;
     StructuredTextReader reader(text, range);
     const std::string cut = std::string("ab") + "\xE6\x97";
-    try {
-        ReadFromString(reader, cut);
-        FAIL() << "accepted";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Failed to read text from string.");
-    }
+    EXPECT_EQ(testing::ErrorOf<std::runtime_error>([&] { ReadFromString(reader, cut); }),
+              "Failed to read text from string.");
     ConverterFromStringToInputStream stream(cut);
     StructuredText direct;
     StructuredTextReader direct_reader(direct, range);
-    try {
-        direct_reader.FromStream(stream);
-        FAIL() << "accepted";
-    } catch (const StreamException& error) {
-        EXPECT_STREQ(error.what(), "Failed to load multi byte char.");
-    }
+    EXPECT_EQ(testing::ErrorOf<StreamException>([&] { direct_reader.FromStream(stream); }),
+              "Failed to load multi byte char.");
 }
 
 // A range that cuts "<" into a longer character does not see the tag.

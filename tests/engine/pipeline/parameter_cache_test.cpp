@@ -12,6 +12,7 @@
 #include "engine/pipeline/parameter_cache.h"
 #include "engine/pipeline/parameter_cache_reader.h"
 #include "tests/engine/pipeline/core_support/counting_source.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -160,12 +161,8 @@ TYPED_TEST(WindowCacheTest, BlockOfAnotherVectorLengthIsRefused) {
 TYPED_TEST(WindowCacheTest, FailedSeekKeepsTheTrimmedWindow) {
     this->cache.Cache(0, 20);
     this->source.FailSeeksFrom(20);
-    try {
-        this->cache.Cache(10, 20);
-        ADD_FAILURE() << "no exception";
-    } catch (const SynthesizerException& e) {
-        EXPECT_STREQ(e.what(), "ParameterCache::CacheTargetRange() Failed to seek.");
-    }
+    EXPECT_EQ(testing::ErrorOf<SynthesizerException>([&] { this->cache.Cache(10, 20); }),
+              "ParameterCache::CacheTargetRange() Failed to seek.");
     EXPECT_EQ(this->cache.GetBegin(), 10u);
     EXPECT_EQ(this->cache.GetEnd(), 20u);
     GeneratedParameters<double> block(10, kLength);
@@ -236,12 +233,8 @@ TEST(ParameterCache, GetSeekFailureHasItsOwnText) {
     ParameterCache<double> cache(&source, kLength);
     source.FailSeeksFrom(0);
     GeneratedParameters<double> block(2, kLength);
-    try {
-        cache.Get(4, 2, block);
-        ADD_FAILURE() << "no exception";
-    } catch (const SynthesizerException& e) {
-        EXPECT_STREQ(e.what(), "ParameterCache::Get() Failed to seek.");
-    }
+    EXPECT_EQ(testing::ErrorOf<SynthesizerException>([&] { cache.Get(4, 2, block); }),
+              "ParameterCache::Get() Failed to seek.");
 }
 
 TEST(ExclusiveParameterCache, RequestInsideTheWindowLeavesItAlone) {

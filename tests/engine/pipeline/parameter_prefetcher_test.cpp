@@ -14,6 +14,7 @@
 #include "engine/pipeline/parameter_prefetcher.h"
 #include "tests/engine/pipeline/core_support/counting_source.h"
 #include "tests/support/eventually.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -230,12 +231,8 @@ TEST_F(PrefetcherTest, FailureOfTheBackgroundStepReachesTheReader) {
     Read(*prefetcher, 20, 0);
     RunBackground(*prefetcher);
     GeneratedParameters<double> block(20, kLength);
-    try {
-        prefetcher->Read(20, block);
-        ADD_FAILURE() << "the step's failure was lost";
-    } catch (const SynthesizerException& e) {
-        EXPECT_STREQ(e.what(), "ParameterCache::CacheTargetRange() Failed to seek.");
-    }
+    EXPECT_EQ(testing::ErrorOf<SynthesizerException>([&] { prefetcher->Read(20, block); }),
+              "ParameterCache::CacheTargetRange() Failed to seek.");
     // Handed over once; the reader's own read then fails on its own.
     EXPECT_THROW(prefetcher->Read(20, block), SynthesizerException);
     source.FailSeeksFrom(CountingSource::kEndless);
