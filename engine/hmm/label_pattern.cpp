@@ -22,6 +22,9 @@ std::uint32_t LabelPattern::AddPattern(LabelPatternPool& pool, const std::string
         return id;
     }
     if (pool.analyzer_ == nullptr) throw std::logic_error("LabelPattern::AddPattern() Label analyzer is not set.");
+    // The stored form ends each field text at a NUL, so a text holding one
+    // would make a voice whose stored copy cannot be read back.
+    if (text.find('\0') != std::string::npos) return kInvalidPatternId;
     if (pool.patterns_.size() >= kInvalidPatternId)
         throw std::overflow_error("LabelPattern::AddPattern() Too many patterns.");
     auto pattern = std::make_unique<LabelPattern>();

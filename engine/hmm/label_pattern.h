@@ -43,8 +43,8 @@ public:
     ~LabelPattern() override = default;
 
     // Interns text in the pool and returns its id; the same text always gives
-    // the same id. kInvalidPatternId when the analyzer refuses the text;
-    // std::invalid_argument for an empty text.
+    // the same id. kInvalidPatternId when the analyzer refuses the text or
+    // it holds a NUL byte; std::invalid_argument for an empty text.
     static std::uint32_t AddPattern(LabelPatternPool& pool, const std::string& text);
 
     void SetField(std::uint64_t index, const std::string& value) override;
