@@ -15,6 +15,7 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/foundation/wav_file.h"
 #include "engine/foundation/wav_header.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_stream_of.h"
 #include "tests/support/test_files.h"
 
@@ -198,12 +199,9 @@ TEST(WavHeader, WritesOnlyFmtSizesThatMatchTheBytesWritten) {
         header.extension_size = c.extension_size;
         header.extension_bytes.assign(c.extension_bytes, 0);
         MemoryStream out;
-        try {
-            header.ToStream(out);
-            ADD_FAILURE() << c.name << " was written";
-        } catch (const StreamException& error) {
-            EXPECT_STREQ(error.what(), "WavHeader::ToStream() Unexpected fmt chunk size.") << c.name;
-        }
+        EXPECT_EQ(testing::ErrorOf<StreamException>([&] { header.ToStream(out); }),
+                  "WavHeader::ToStream() Unexpected fmt chunk size.")
+            << c.name;
         EXPECT_EQ(out.GetSize(), 0u) << c.name << ": bytes written before the refusal";
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
 #include "tests/engine/hmm/support/five_field_label_test.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
@@ -148,12 +149,7 @@ TEST_F(LabelPatternTest, DamagedStoredPatternsAreRefused) {
         LabelPattern pattern;
         pattern.Set(1, "keep");
         MemoryStream stream = StreamOf(c.bytes);
-        try {
-            pattern.FromStream(stream);
-            ADD_FAILURE() << "accepted";
-        } catch (const StreamException& e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
+        EXPECT_EQ(testing::ErrorOf<StreamException>([&] { pattern.FromStream(stream); }), c.message);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/pipeline/mc2b.h"
 #include "engine/pipeline/parameters.h"
 #include "engine/pipeline/random_access_parameter.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
@@ -97,12 +98,7 @@ TEST(Matrix, DamagedStoredFormsAreRefused) {
         SCOPED_TRACE(c.name);
         Matrix<double> matrix(1, 1);
         MemoryStream stream = StreamOf(c.bytes);
-        try {
-            matrix.FromStream(stream);
-            ADD_FAILURE() << "accepted";
-        } catch (const StreamException& e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
+        EXPECT_EQ(testing::ErrorOf<StreamException>([&] { matrix.FromStream(stream); }), c.message);
         // A refused new shape leaves the old one.
         EXPECT_EQ(matrix.GetRows(), 1u);
         EXPECT_EQ(matrix.GetColumns(), 1u);
