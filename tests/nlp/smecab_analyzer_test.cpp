@@ -168,7 +168,6 @@ TEST_F(SMecabAnalyzer, FullNodeStoreEndsTheSearchAndAnalysisGoesOn) {
     // Nine candidates at every katakana position: the store of 7,500 nodes
     // fills long before the window of 2,500 characters ends.
     std::vector<std::pair<std::string, std::string>> words;
-    std::string record;
     for (int id = 1; id <= 7; ++id)
         words.emplace_back("ア", std::to_string(id) + "," + std::to_string(id) +
                                      ",2000,名詞,一般,*,*,*,*,ア,ア,ア,accent=1-1:accent_con=C1");

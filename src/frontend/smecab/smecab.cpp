@@ -197,12 +197,10 @@ void SMecab::LookupSet(const SMecabDicFile& set, bool user, std::uint8_t number,
 
 void SMecab::ProposeUnknown(std::size_t pos, std::size_t chars, SMecabNode*& head, bool& full) {
     const std::size_t end = pos + chars;
-    std::size_t bytes = 0, source = 0;
-    for (std::size_t q = pos; q < end; ++q) {
-        bytes += pool_.positions[q].length;
-        source += pool_.positions[q].sourceText.size();
-    }
-    bytes = pool_.positions[end].text - pool_.positions[pos].text;
+    std::size_t source = 0;
+    for (std::size_t q = pos; q < end; ++q) source += pool_.positions[q].sourceText.size();
+    // Buffer bytes up to the next character, spaces added after it included.
+    const std::size_t bytes = pool_.positions[end].text - pool_.positions[pos].text;
     for (const SMecabToken& token : dics_.UnknownTokens(DefaultClass(pos))) {
         SMecabNode* n = pool_.Push(static_cast<std::uint16_t>(pos), 0, 0, static_cast<std::uint16_t>(bytes),
                                    static_cast<std::uint16_t>(source));
@@ -351,7 +349,7 @@ void SMecab::ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) 
     }
 }
 
-std::size_t SMecab::ConvertPath(std::size_t start, std::size_t end, std::vector<fe_commlangzu::ZuMorph>& morphs) {
+std::size_t SMecab::ConvertPath(std::size_t, std::size_t end, std::vector<fe_commlangzu::ZuMorph>& morphs) {
     if (bos_ == nullptr) return end;
     for (SMecabNode* n = bos_->next; n != nullptr; n = n->next) {
         if (n->startPos > end) return n->startPos;
@@ -360,7 +358,6 @@ std::size_t SMecab::ConvertPath(std::size_t start, std::size_t end, std::vector<
         ConvertNode(*n, morph);
         morphs.push_back(std::move(morph));
     }
-    (void)start;
     return end;
 }
 

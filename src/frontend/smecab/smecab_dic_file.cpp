@@ -13,7 +13,7 @@ constexpr std::uint32_t kEndTag = 0xFFFFFFFFu;
 constexpr std::uint32_t kCommentTag = 0xFFFFFFFEu;
 // No member of a real dictionary comes near this; larger ones are refused
 // before anything is allocated for them.
-constexpr std::int64_t kMaxMemberSize = std::int64_t{1} << 31;
+constexpr std::int64_t kMaxMemberSize = std::int64_t{1} << 29;
 
 std::uint32_t Be32(const unsigned char* p) noexcept {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |

@@ -105,15 +105,12 @@ bool BuildDoubleArray(const std::vector<std::string>& keys, const std::vector<st
     Placer placer{keys, values, {}, {}, {}};
     placer.Grow(256);
     placer.Take(0);
+    // The empty key has no place in the array; the root holds no value.
+    const std::size_t lo = !keys.empty() && keys[0].empty() ? 1 : 0;
     std::vector<unsigned char> labels;
     bool terminal = false;
-    placer.Children(0, keys.size(), 0, labels, terminal);
-    // The empty key has no place in the array; the root holds no value.
-    std::size_t lo = terminal ? 1 : 0;
-    std::vector<unsigned char> rootLabels;
-    bool unused = false;
-    placer.Children(lo, keys.size(), 0, rootLabels, unused);
-    const std::size_t root = placer.FindBase(rootLabels, false);
+    placer.Children(lo, keys.size(), 0, labels, terminal);
+    const std::size_t root = placer.FindBase(labels, false);
     if (root < 1 || root > 511) return false;
     placer.units[0] = static_cast<std::uint32_t>(root) << 10;
     if (!placer.Place(lo, keys.size(), 0, root)) return false;
