@@ -1,0 +1,93 @@
+#include "engine/frontend/japanese/njd_tables.h"
+
+#include <sstream>
+
+namespace orvane2 {
+namespace {
+
+// Katakana morae, space separated. Digraphs and singles; matching always
+// takes the longest entry, so the order here does not matter.
+const char kKatakanaMorae[] =
+    "ヴョ ヴュ ヴャ ヴォ ヴェ ヴィ ヴァ ヴ ン ヲ ヱ ヰ ワ ヮ ロ レ ル リョ リュ リャ リェ リ ラ ヨ ョ ユ ュ ヤ ャ "
+    "モ メ ム ミョ ミュ ミャ ミェ ミ マ ポ ボ ホ ペ ベ ヘ プ ブ フォ フェ フィ ファ フュ フ ピョ ピュ ピャ ピェ ピ "
+    "ビョ ビュ ビャ ビェ ビ ヒョ ヒュ ヒャ ヒェ ヒ パ バ ハ ノ ネ ヌ ニョ ニュ ニャ ニェ ニ ナ ドゥ ド トゥ ト "
+    "デョ デュ デャ ディ デ テョ テュ テャ ティ テ ヅ ツォ ツェ ツィ ツァ ツ ッ ヂ チョ チュ チャ チェ チ ダ タ "
+    "ゾ ソ ズィ ズ スィ ス ジョ ジュ ジャ ジェ ジ ショ シュ シャ シェ シ ザ サ ゴ コ グヮ グ クヮ ク ギョ ギュ "
+    "ギャ ギェ ギ キョ キュ キャ キェ キ ガ カ ヶ ヵ ウォ ウェ ウィ ウ ゥ イェ イ ィ エ ェ オ ォ ア ァ ー";
+
+// Hiragana is katakana shifted down by 0x60 code points, i.e. one fixed
+// change of the last UTF-8 byte pair for the kana block.
+std::string ToHiragana(const std::string& kata) {
+  std::string out;
+  if (kata.size() % 3 != 0) return std::string();
+  for (size_t i = 0; i + 3 <= kata.size(); i += 3) {
+    unsigned cp = ((kata[i] & 0x0F) << 12) | ((kata[i + 1] & 0x3F) << 6) | (kata[i + 2] & 0x3F);
+    if (cp >= 0x30A1 && cp <= 0x30F6) {
+      cp -= 0x60;
+    } else {
+      return std::string();  // no hiragana spelling (ヷ..., ー)
+    }
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::vector<KanaMora> Build() {
+  std::vector<KanaMora> list;
+  std::istringstream in(kKatakanaMorae);
+  std::string mora;
+  std::vector<std::string> katakana;
+  while (in >> mora) katakana.push_back(mora);
+  for (const std::string& k : katakana) list.push_back({k, k, 1});
+  for (const std::string& k : katakana) {
+    std::string h = ToHiragana(k);
+    if (!h.empty()) list.push_back({h, k, 1});
+  }
+  return list;
+}
+
+}  // namespace
+
+const std::vector<KanaMora>& KanaMoraList() {
+  static const std::vector<KanaMora> list = Build();
+  return list;
+}
+
+const KanaMora* MatchKanaMora(const std::string& text, size_t pos) {
+  const KanaMora* best = nullptr;
+  for (const KanaMora& m : KanaMoraList()) {
+    if ((best == nullptr || m.kana.size() > best->kana.size()) && text.compare(pos, m.kana.size(), m.kana) == 0) {
+      best = &m;
+    }
+  }
+  return best;
+}
+
+bool IsSingleKanaMora(const std::string& text) {
+  for (const KanaMora& m : KanaMoraList()) {
+    if (m.kana == text) return true;
+  }
+  return false;
+}
+
+const std::vector<SymbolPron>& SymbolPronList() {
+  static const std::vector<SymbolPron> list = {{"？", "？"}, {"！", "、"}, {"。", "、"}, {"，", "、"}, {"．", "、"}};
+  return list;
+}
+
+const std::vector<DevoicingRule>& DevoicingRules() {
+  static const std::vector<DevoicingRule> rules = {
+      {{"スィ", "ス"},
+       {"カ", "キ", "ク", "ケ", "コ", "タ", "チ", "ツ", "テ", "ト", "ハ", "ヒ", "フ", "ヘ", "ホ", "パ", "ピ", "プ", "ペ", "ポ"}},
+      {{"フィ", "ヒ", "フ"},
+       {"カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ", "チ", "ツ", "テ", "ト", "パ", "ピ", "プ", "ペ", "ポ"}},
+      {{"キュ", "シュ", "チュ", "ツィ", "ヒュ", "ピュ", "テュ", "トゥ", "ティ", "キ", "ク", "シ", "チ", "ツ", "ピ", "プ"},
+       {"カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ", "チ", "ツ", "テ", "ト", "ハ", "ヒ", "フ", "ヘ", "ホ",
+        "パ", "ピ", "プ", "ペ", "ポ"}},
+  };
+  return rules;
+}
+
+}  // namespace orvane2

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace orvane2 {
+
+// One mora of the kana inventory: how it is written, its katakana
+// pronunciation and its mora count.
+struct KanaMora {
+  std::string kana;
+  std::string pron;
+  int morae;
+};
+
+// Katakana morae and their hiragana spellings.
+const std::vector<KanaMora>& KanaMoraList();
+// The longest inventory entry that starts `text` at `pos`, or null.
+const KanaMora* MatchKanaMora(const std::string& text, size_t pos);
+// True when `text` is exactly one inventory entry.
+bool IsSingleKanaMora(const std::string& text);
+
+struct SymbolPron {
+  std::string symbol;
+  std::string pron;
+};
+const std::vector<SymbolPron>& SymbolPronList();
+
+// Devoicing candidates, each with the morae before which its vowel devoices.
+struct DevoicingRule {
+  std::vector<std::string> candidates;
+  std::vector<std::string> before;
+};
+const std::vector<DevoicingRule>& DevoicingRules();
+
+}  // namespace orvane2

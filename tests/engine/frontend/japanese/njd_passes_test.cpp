@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "engine/frontend/japanese/njd_node.h"
+#include "engine/frontend/japanese/njd_passes.h"
+
+namespace orvane2 {
+namespace {
+
+std::vector<const NJDNode*> Nodes(const NJD& njd) {
+  std::vector<const NJDNode*> out;
+  for (const NJDNode* n = njd.head; n != nullptr; n = n->next) out.push_back(n);
+  return out;
+}
+
+std::string Prons(const NJD& njd) {
+  std::string out;
+  for (const NJDNode* n : Nodes(njd)) out += (out.empty() ? "" : "|") + n->GetPron();
+  return out;
+}
+
+TEST(NjdPronunciation, KanaWithoutMoraeBecomesFillerAndSymbolsPause) {
+  NJD njd;
+  FeaturesToNjd(njd, {"あ,感動詞,*,*,*,*,*,*,*,*,*", "の,感動詞,*,*,*,*,*,*,*,*,*", "☆,記号,一般,*,*,*,*,*,*,*,*",
+                      "猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2"});
+  NjdPassPronunciation(njd);
+  auto n = Nodes(njd);
+  ASSERT_EQ(n.size(), 3u);
+  EXPECT_EQ(n[0]->string, "あの");
+  EXPECT_EQ(n[0]->GetPron(), "アノ");
+  EXPECT_EQ(n[0]->GetRead(), "アノ");
+  EXPECT_EQ(n[0]->mora_size, 2);
+  EXPECT_EQ(n[0]->pos, "フィラー");
+  EXPECT_EQ(n[0]->GetOrig(), "あの");
+  EXPECT_EQ(n[0]->start, 0);
+  EXPECT_EQ(n[0]->end, 6);
+  EXPECT_EQ(n[1]->GetPron(), "、");
+  EXPECT_EQ(n[1]->pos, "記号");
+  EXPECT_EQ(n[2]->GetPron(), "ネコ");
+}
+
+TEST(NjdPronunciation, ContextRewrites) {
+  struct Case {
+    std::vector<std::string> features;
+    const char* prons;
+  } cases[] = {
+      {{"は,助詞,係助詞,*,*,*,*,は,ハ,ワ,0/1", "猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2"}, "ハ|ネコ"},
+      {{"猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2", "は,助詞,係助詞,*,*,*,*,は,ハ,ワ,0/1"}, "ネコ|ワ"},
+      {{"猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2", "、,記号,読点,*,*,*,*,、,、,、,*", "へ,助詞,格助詞,*,*,*,*,へ,ヘ,エ,0/1"},
+       "ネコ|、|ヘ"},
+      {{"猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2", "です,助動詞,*,*,*,*,*,です,デス,デス’,1/2", "？,記号,一般,*,*,*,*,*,*,*,*"},
+       "ネコ|デス|？"},
+      {{"行こ,動詞,自立,*,*,*,*,行く,イコ,イコ,0/2", "う,助動詞,*,*,*,*,*,う,ウ,ウ,0/1"}, "イコ|ー"},
+  };
+  for (const Case& c : cases) {
+    NJD njd;
+    FeaturesToNjd(njd, c.features);
+    NjdPassPronunciation(njd);
+    EXPECT_EQ(Prons(njd), c.prons);
+  }
+}
+
+// Feature of a word with a part of speech and groups; accent 0, 2 morae.
+std::string W(const std::string& pos, const std::string& g1 = "*", const std::string& cform = "*",
+              const std::string& surface = "ア", const std::string& g3 = "*") {
+  return surface + "," + pos + "," + g1 + ",*," + g3 + ",*," + cform + ",ア,アア,アア,0/2,*";
+}
+
+TEST(NjdAccentPhrase, RulesDecideChainFlags) {
+  struct Case {
+    std::vector<std::string> features;
+    int flag_of_second;
+  } cases[] = {
+      {{W("名詞"), W("名詞")}, 1},
+      {{W("形容詞"), W("名詞")}, 0},
+      {{W("名詞"), W("助詞")}, 1},
+      {{W("助詞"), W("名詞")}, 0},
+      {{W("副詞"), W("助詞")}, 1},
+      {{W("名詞", "副詞可能"), W("名詞", "接尾")}, 1},
+      {{W("名詞", "副詞可能"), W("名詞")}, 0},
+      {{W("動詞", "自立", "連用形"), W("動詞", "非自立")}, 1},
+      {{W("動詞", "自立", "基本形"), W("名詞")}, 0},
+      {{W("名詞", "サ変接続"), W("動詞", "非自立")}, 0},
+      {{W("助詞", "接続助詞", "*", "て"), W("形容詞", "非自立")}, 1},
+      {{W("名詞", "一般", "*", "ア", "姓"), W("名詞")}, 0},
+      {{W("名詞"), W("名詞", "固有名詞", "*", "ア", "名")}, 0},
+      {{W("名詞"), W("記号")}, 0},
+      {{W("名詞"), W("接頭詞")}, 0},
+  };
+  for (const Case& c : cases) {
+    NJD njd;
+    FeaturesToNjd(njd, c.features);
+    NjdPassAccentPhrase(njd, nullptr);
+    EXPECT_EQ(njd.head->chain_flag, -1) << c.features[0];
+    EXPECT_EQ(njd.tail->chain_flag, c.flag_of_second) << c.features[0] << " + " << c.features[1];
+  }
+}
+
+class FixedTagger : public NjdTagger {
+ public:
+  explicit FixedTagger(std::vector<std::string> labels, bool ok = true) : labels_(std::move(labels)), ok_(ok) {}
+  bool Tag(const std::vector<std::vector<std::string>>& rows, std::vector<std::string>& labels) override {
+    rows_ = rows;
+    labels = labels_;
+    return ok_;
+  }
+  std::vector<std::vector<std::string>> rows_;
+
+ private:
+  std::vector<std::string> labels_;
+  bool ok_;
+};
+
+TEST(NjdAccentPhrase, TaggerLabelsFillUndecidedFlagsOnly) {
+  NJD njd;
+  FeaturesToNjd(njd, {W("名詞"), W("名詞"), "、,記号,読点,*,*,*,*,、,、,、,*", W("名詞"), W("名詞")});
+  njd.tail->chain_flag = 0;
+  FixedTagger tagger({"1", "1", "1", "1", "1"});
+  NjdPassAccentPhrase(njd, &tagger);
+  auto n = Nodes(njd);
+  EXPECT_EQ(n[0]->chain_flag, 0);
+  EXPECT_EQ(n[1]->chain_flag, 1);
+  EXPECT_EQ(n[2]->chain_flag, 1);
+  EXPECT_EQ(n[3]->chain_flag, 0);  // after a word without morae
+  EXPECT_EQ(n[4]->chain_flag, 0);  // already decided
+  ASSERT_EQ(tagger.rows_.size(), 5u);
+  EXPECT_EQ(tagger.rows_[0].size(), 13u);
+  EXPECT_EQ(tagger.rows_[0][10], "0");
+  EXPECT_EQ(tagger.rows_[0][11], "2");
+}
+
+TEST(NjdAccentPhrase, FailedOrMalformedTaggingFallsBackToRules) {
+  for (FixedTagger tagger : {FixedTagger({"1", "1"}, false), FixedTagger({"1"}), FixedTagger({"0", "yes"})}) {
+    NJD njd;
+    FeaturesToNjd(njd, {W("形容詞"), W("名詞")});
+    NjdPassAccentPhrase(njd, &tagger);
+    EXPECT_EQ(njd.head->chain_flag, -1);
+    EXPECT_EQ(njd.tail->chain_flag, 0);
+  }
+}
+
+// A phrase of words with the given (accent, morae), joined after the first.
+void Phrase(NJD& njd, std::initializer_list<std::pair<int, int>> words) {
+  bool first = true;
+  for (auto [acc, mora] : words) {
+    auto node = std::make_unique<NJDNode>();
+    node->string = "ア";
+    node->acc = acc;
+    node->mora_size = mora;
+    node->chain_flag = first ? 0 : 1;
+    first = false;
+    njd.Append(std::move(node));
+  }
+}
+
+TEST(NjdAccentType, TaggerLabelsPlaceTheNucleus) {
+  struct Case {
+    std::vector<std::string> labels;
+    int accent;
+  } cases[] = {
+      {{"x2z", "z2z", "x2z"}, 0},
+      {{"x2z", "final", "x2x"}, 5},
+      {{"x2x", "final", "x2x"}, 1},
+      {{"z2z", "initial", "x2z"}, 3},
+      {{"z2z", "final-1", "x2z"}, 4},
+      {{"-1", "x2z", "x2z"}, 0},
+      {{"z2z", "+1", "x2z"}, 4},
+      {{"-9", "x2z", "x2z"}, 0},
+  };
+  for (const Case& c : cases) {
+    NJD njd;
+    Phrase(njd, {{1, 2}, {1, 3}, {2, 2}});
+    Phrase(njd, {{2, 3}});
+    std::vector<std::string> labels = c.labels;
+    labels.push_back("x2x");
+    FixedTagger tagger(labels);
+    NjdPassAccentType(njd, &tagger);
+    EXPECT_EQ(njd.head->acc, c.accent) << c.labels[0] << " " << c.labels[1];
+    EXPECT_EQ(njd.tail->acc, 2);
+    EXPECT_EQ(tagger.rows_[1].size(), 14u);
+    EXPECT_EQ(tagger.rows_[1][13], "1");
+  }
+}
+
+TEST(NjdAccentType, ChainRulesSetTheFirstWordsAccent) {
+  struct Case {
+    const char* rule;
+    int top_acc;
+    int accent;
+  } cases[] = {
+      {"F1", 1, 1},       {"F2@1", 0, 4},        {"F2@1", 1, 1},    {"F3@-1", 1, 2},        {"F3", 0, 0},
+      {"F4@2", 1, 5},     {"F5", 2, 0},          {"C1", 1, 5},      {"C2", 0, 4},           {"C3", 1, 3},
+      {"C4", 2, 0},       {"C5", 2, 2},          {"P1", 1, 5},      {"P2", 1, 5},           {"P6", 1, 0},
+      {"P14", 1, 5},      {"名詞%F4@1/F1", 2, 4}, {"動詞%C3/C4", 2, 0}, {"動詞%C3", 2, 2},
+  };
+  for (const Case& c : cases) {
+    NJD njd;
+    FeaturesToNjd(njd, {"猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ," + std::to_string(c.top_acc) + "/3",
+                        std::string("ア,名詞,接尾,*,*,*,*,ア,アア,アア,2/2,") + c.rule + ",1"});
+    NjdPassAccentType(njd, nullptr);
+    EXPECT_EQ(njd.head->acc, c.accent) << c.rule;
+  }
+}
+
+TEST(NjdAccentType, NumeralsAdjustThePreviousDigit) {
+  struct Case {
+    const char* prev;
+    const char* unit;
+    const char* after;
+    int accent;
+  } cases[] = {
+      {"二", "十", "", 1}, {"五", "十", "三", 0}, {"五", "十", "", 1}, {"七", "百", "", 2}, {"三", "百", "", 1},
+      {"二", "百", "", 4}, {"二", "千", "", 3}, {"一", "億", "", 2}, {"二", "億", "", 1}, {"六", "兆", "", 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> f = {std::string(c.prev) + ",名詞,数,*,*,*,*,*,ニ,ニ,1/2",
+                                  std::string(c.unit) + ",名詞,数,*,*,*,*,*,ヒャク,ヒャク,2/2,*,1"};
+    if (*c.after) f.push_back(std::string(c.after) + ",名詞,数,*,*,*,*,*,サン,サン,0/2,*,1");
+    NJD njd;
+    FeaturesToNjd(njd, f);
+    NjdPassAccentType(njd, nullptr);
+    EXPECT_EQ(njd.head->acc, c.accent) << c.prev << c.unit << c.after;
+  }
+}
+
+TEST(NjdUnvoicedVowel, MarksDevoicedVowels) {
+  struct Case {
+    std::vector<std::string> features;
+    const char* prons;
+  } cases[] = {
+      {{"した,動詞,自立,*,*,*,*,する,シタ,シタ,0/2"}, "シ’タ"},
+      {{"気,名詞,一般,*,*,*,*,気,キ,キ’,0/1"}, "キ’"},
+      {{"来た,動詞,自立,*,*,*,*,来る,キタ,キ＠タ,0/2"}, "キタ"},
+      {{"です,助動詞,*,*,*,*,*,です,デス,デス,1/2", "？,記号,一般,*,*,*,*,？,？,？,*"}, "デス|？"},
+      {{"猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2", "です,助動詞,*,*,*,*,*,です,デス,デス,1/2,*,1", "。,記号,句点,*,*,*,*,。,、,、,*"},
+       "ネコ|デス’|、"},
+      {{"菊,名詞,一般,*,*,*,*,菊,キク,キク,2/2"}, "キ’ク"},
+      {{"北,名詞,一般,*,*,*,*,北,キタ,キタ,0/2"}, "キ’タ"},
+      {{"北,名詞,一般,*,*,*,*,北,キタ,キタ,1/2"}, "キタ"},
+  };
+  for (const Case& c : cases) {
+    NJD njd;
+    FeaturesToNjd(njd, c.features);
+    NjdSetUnvoicedVowel(njd);
+    EXPECT_EQ(Prons(njd), c.prons) << c.features[0];
+  }
+}
+
+TEST(NjdUnvoicedVowel, StopsAtAnUnreadablePronunciation) {
+  NJD njd;
+  FeaturesToNjd(njd, {"北,名詞,一般,*,*,*,*,北,キタ,キタ,0/2", "x,名詞,一般,*,*,*,*,x,X,X,0/1",
+                      "北,名詞,一般,*,*,*,*,北,キタ,キタ,0/2"});
+  NjdSetUnvoicedVowel(njd);
+  EXPECT_EQ(Prons(njd), "キ’タ|X|キタ");
+}
+
+}  // namespace
+}  // namespace orvane2
