@@ -29,14 +29,15 @@ ParameterChangerAccordingToStyle::ParameterChangerAccordingToStyle(IRandomAccess
                                                                    const InterpolationRatio* ratios, int kind,
                                                                    std::int64_t begin, std::int64_t end,
                                                                    const std::vector<double>& values)
-    : InPlaceParameterElement(source), ratios_(ratios), kind_(kind), begin_(begin), end_(end), values_(values) {}
+    : InPlaceParameterElement(source), ratios_(ratios), kind_(kind), begin_(begin), end_(end) {
+    // One-value rows, so that the mixing is the vector changers' own.
+    for (double v : values) values_.push_back({v});
+}
 
 void ParameterChangerAccordingToStyle::Change(std::uint64_t, std::uint64_t n, IParameters<double>& parameters) {
     if (kind_ != kShift && kind_ != kScale) return;
     const double neutral = kind_ == kShift ? 0.0 : 1.0;
-    std::vector<std::vector<double>> per_style;
-    for (double v : values_) per_style.push_back({v});
-    const std::vector<double> mixed = MixStyleValues(ratios_, per_style, neutral);
+    const std::vector<double> mixed = MixStyleValues(ratios_, values_, neutral);
     const double value = mixed.empty() ? neutral : mixed[0];
     const std::uint64_t length = parameters.GetVectorLength();
     const std::uint64_t begin = begin_ < 0 ? 0 : static_cast<std::uint64_t>(begin_);

@@ -34,7 +34,7 @@ private:
     int kind_;
     std::int64_t begin_;
     std::int64_t end_;
-    std::vector<double> values_;
+    std::vector<std::vector<double>> values_;  // one value per style
 };
 
 // A vector per style, applied dimension by dimension from dimension 0:
