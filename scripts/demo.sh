@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the engine and runs the main job as far as it exists today: speak a
-# sentence into a WAV file through the exported C interface.
+# Builds the engine and speaks a sentence into a WAV file through the
+# exported C interface (build/engine/api/libSorvelOrvane2Wrapper.so) and its
+# example host sorvel-say.
 #
-#   scripts/demo.sh                       # what exists, and what is missing
+#   scripts/demo.sh                       # English sentence, demo voice -> out/demo.wav
 #   scripts/demo.sh --voice-dir DIR --lang-dir DIR/LOCALE --voice FILE \
 #                   (--text TEXT | --text-file FILE) --out OUT.wav [--play]
 set -euo pipefail
@@ -10,7 +11,9 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 sorvel_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 8)"
+# Only what the demo runs: a half-finished folder elsewhere must not stop it.
+cmake --build build -j "$(nproc 2>/dev/null || echo 8)" \
+  --target SorvelOrvane2Wrapper sorvel-say langgen demovoice demo_acoustic
 mkdir -p out
 say=build/tools/say/sorvel-say
 if [ ! -x "$say" ]; then
@@ -22,24 +25,21 @@ if [ $# -gt 0 ]; then
   exec "$say" "$@"
 fi
 
-echo "Built: build/engine/api/libSorvelOrvane2Wrapper.so (the SorvelAPI_ C interface)"
-echo "       and $say, a host program over it."
-echo
-echo "Missing: no language front end (zh_CN, en_US) and no DNN voice back end exist"
-echo "in this project yet, so no real text can be spoken. With them, run:"
-echo "  scripts/demo.sh --voice-dir VOICES --lang-dir LANG/zh_CN --voice VOICES/NAME/voice.bin \\"
-echo "                  --text '...' --out out/demo.wav [--play]"
+# The sample English language directory (a few dozen hand-written words)
+# and the demo DNN voice, both written by our own tools.
+text="Hello world, how are you today?"
+rm -rf out/lang out/voices
+build/tools/langgen/langgen out/lang
+build/tools/demovoice/demovoice out/voices/demo
+"$say" --voice-dir out/voices --lang-dir out/lang/en_US --voice out/voices/demo/voice.bin \
+  --text "$text" --out out/demo.wav
 
-# The same job over the test variant of the library (a stand-in front end and
-# a 440 Hz sine voice), to show the whole path from text to WAV at work.
-variant=build/tests/engine/api/test-variant
-if [ -f "$variant/libSorvelOrvane2Wrapper.so" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/voices/sine" "$work/lang/zh_CN"
-  printf 'SORVEL-TEST-VOICE\n' > "$work/voices/sine/voice.bin"
-  echo
-  echo "Stand-in run (sine voice, letter-per-phoneme front end):"
-  LD_LIBRARY_PATH="$variant" "$say" --voice-dir "$work/voices" --lang-dir "$work/lang/zh_CN" \
-    --voice "$work/voices/sine/voice.bin" --text "hello world" --out out/demo-standin.wav
-fi
+echo
+echo "Spoke \"$text\" into $(pwd)/out/demo.wav (48 kHz, mono, 16-bit)."
+echo "Front end: the English analyzer over out/lang/en_US, the small sample language of"
+echo "tools/langgen (only its few dozen words are known; others go through letter-to-sound rules)."
+echo "Voice: out/voices/demo, a toy DNN voice. Its acoustic-model plug-in is hand-written"
+echo "arithmetic (formant-shaped spectra per phoneme, a falling pitch line, durations by"
+echo "phoneme class), not a trained model: expect buzzy, robotic speech-like sound."
+echo "Other sentences: scripts/demo.sh --voice-dir out/voices --lang-dir out/lang/en_US \\"
+echo "  --voice out/voices/demo/voice.bin --text 'the big red dog is on the mat' --out out/other.wav [--play]"
