@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,15 +23,16 @@
 #include "engine/facade/orvane.h"
 #include "engine/facade/voice_creator_registry.h"
 #include "tests/engine/api/support/test_backends.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
 
 namespace fs = std::filesystem;
 
+// An empty folder of this test process.
 fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("sorvel_api_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testing::TestOutputDir("api_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "engine/foundation/platform/dynamic_library.h"
 #include "engine/foundation/platform/file_system.h"
 #include "engine/foundation/platform/text_encoding.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2::platform {
 namespace {
@@ -72,9 +71,7 @@ TEST(PlatformText, ProcessCodePageIsUtf8) {
 class PlatformFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("SORVEL_TEST_OUTPUT_DIR");
-        root_ = std::filesystem::path(base != nullptr ? base : SORVEL_TEST_OUTPUT_DIR) /
-                ("platform_files_" + std::to_string(::getpid()));
+        root_ = testing::TestOutputDir("platform_files");
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
     }
