@@ -1,7 +1,7 @@
 // Analysis speed of the morphological analyzer over a generated dictionary
 // of 4000 words: best path only against the variants that keep path
-// records (marginals) or honour boundary constraints. Compare the ratios
-// within one run.
+// records (marginals) or honour boundary constraints, and a long run of
+// unknown characters. Compare the ratios within one run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -106,5 +106,18 @@ void BM_WithBoundaryConstraints(benchmark::State& state) {
 }
 BENCHMARK(BM_WithBoundaryConstraints);
 
+// One grouped unknown-word run of 2000 characters: every position starts a
+// run, so the cost per byte shows whether the run is re-read each time.
+void BM_LongUnknownRun(benchmark::State& state) {
+    Fixture& f = Get();
+    std::string run;
+    for (int i = 0; i < 2000; ++i) run += "\xe3\x82\x94";  // U+3094, in no word
+    std::unique_ptr<Tagger> tagger(f.plain->makeTagger());
+    for (auto _ : state) benchmark::DoNotOptimize(tagger->parseToNodes(run.c_str()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * run.size()));
+}
+BENCHMARK(BM_LongUnknownRun);
+
 }  // namespace
+
 BENCHMARK_MAIN();

@@ -20,11 +20,14 @@ constexpr std::size_t kConstraintFields = 64;
 
 // Skips characters while each shares a category with the one before it
 // (the first compared with `c`); returns where that stops.
+// With `limit`, stops after that many characters (then *clen > limit
+// tells that the run goes on).
 const char* SeekToOtherType(const CharProperty& property, const char* begin, const char* end,
-                            CharInfo c, CharInfo* fail, std::size_t* mblen, std::size_t* clen) {
+                            CharInfo c, CharInfo* fail, std::size_t* mblen, std::size_t* clen,
+                            std::size_t limit = static_cast<std::size_t>(-1)) {
     const char* p = begin;
     *clen = 0;
-    while (p < end) {
+    while (p < end && *clen <= limit) {
         *fail = property.getCharInfo(p, end, mblen);
         if (!fail->isKindOf(c)) return p;
         p += *mblen;
@@ -334,10 +337,17 @@ N* Tokenizer<N, P>::lookupImpl(const char* begin, const char* end, Allocator<N, 
         const char* tmp = begin3;
         CharInfo fail;
         std::size_t mblen2 = 0;
-        begin3 = SeekToOtherType(property_, begin3, end, cinfo, &fail, &mblen2, &clen);
-        if (clen <= max_grouping_size_)
+        // A run longer than both the grouping limit and the lengths tried
+        // below affects neither, so the seek stops there: a long run would
+        // otherwise be read again from every position.
+        const std::size_t limit = std::max<std::size_t>(max_grouping_size_, cinfo.length());
+        begin3 = SeekToOtherType(property_, begin3, end, cinfo, &fail, &mblen2, &clen, limit);
+        if (clen <= max_grouping_size_) {
             add_unknown(cinfo, static_cast<std::size_t>(begin3 - begin2));
-        group_begin3 = begin3;
+            group_begin3 = begin3;
+        } else if (clen <= limit) {
+            group_begin3 = begin3;
+        }
         begin3 = tmp;
     }
     for (std::size_t i = 1; i <= cinfo.length(); ++i) {

@@ -106,18 +106,26 @@ TEST_F(AnalysisTest, UnknownWordsFollowTheirCategories) {
 }
 
 TEST_F(AnalysisTest, GroupedRunLongerThanTheGroupingLimitIsNotOneWord) {
-    struct Case {
-        const char* limit;
-        std::vector<std::string> words;
-    };
     // ALPHA has length 0: without the whole-run word only the one-character
-    // fallback remains; from "b" on the rest of the run fits the limit 3.
-    const Case cases[] = {{"3", {"a", "bcde"}}, {"4", {"abcde"}}, {"0", {"abcde"}}};
-    for (const Case& c : cases) {
+    // fallback remains; from "b" on the rest of the run fits the limit 3,
+    // and in a run of 30 from the sixth character on.
+    const std::string run(30, 'a');
+    const std::string a(1, 'a');
+    const struct {
+        const char* limit;
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"3", "abcde", {"a", "bcde"}},
+        {"4", "abcde", {"abcde"}},
+        {"0", "abcde", {"abcde"}},  // 0 means the default, 24
+        {"24", run, {a, a, a, a, a, std::string(25, 'a')}},
+    };
+    for (const auto& c : cases) {
         auto model = Open({"-M", c.limit});
         ASSERT_NE(model, nullptr) << getGlobalError();
         std::unique_ptr<Tagger> tagger(model->makeTagger());
-        const mecab_node_t* bos = tagger->parseToNodes("abcde");
+        const mecab_node_t* bos = tagger->parseToNodes(c.text.c_str());
         ASSERT_NE(bos, nullptr);
         EXPECT_EQ(Words(bos), c.words) << c.limit;
     }
