@@ -23,9 +23,9 @@ using testing::TestSynthesizerOptions;
 // A resampler over a fresh test synthesizer, opened on labels.
 struct Rig {
   Rig(TestSynthesizerOptions options, std::uint32_t output_rate) {
-    synthesizer = new TestSynthesizer(options);
     resampler.Reset();
-    resampler.SetSynthesizer(synthesizer);
+    resampler.SetSynthesizer(new TestSynthesizer(options));
+    synthesizer = static_cast<TestSynthesizer*>(resampler.GetSynthesizer().Get());
     EXPECT_TRUE(resampler.InitializeResampler(static_cast<std::uint32_t>(options.rate), output_rate));
     EXPECT_TRUE(resampler.Open(labels));
   }
