@@ -52,31 +52,35 @@ SMecabNode* SMecabNodePool::Push(std::uint16_t start, std::uint8_t user, std::ui
     return &n;
 }
 
-SMecab::SMecab(const SMecabDics& dics) : dics_(dics) {
+SMecab::SMecab(const SMecabDics& dics) {
     pool_.unknownLimit = 24;
-    pool_.Allocate(kNodeCount);
-    positionCount_ = 0;
+    const int allocated = pool_.Allocate(kNodeCount);
+    if (allocated == 0 && lattice_.Reset() == 0) finder_.Bind(&pool_, &binding_);
+    binding_.dics = &dics;
     limit_ = 2500;
 }
 
 SMecab::~SMecab() { pool_.Release(); }
 
-std::uint32_t SMecab::DefaultClass(std::size_t pos) const noexcept {
-    return DefaultClassOf(pool_.positions[pos].charInfo);
+int SMecabLattice::Reset() {
+    count_ = 0;
+    pool_.text.clear();
+    bos_ = nullptr;
+    return 0;
 }
 
-void SMecab::ResetWindow() {
+void SMecabLattice::ResetWindow() {
     pool_.ResetNodes();
     pool_.text.clear();
-    for (std::size_t i = 0; i < positionCount_; ++i) pool_.positions[i] = SMecabPosition{};
-    positionCount_ = 0;
-    SMecabPosition& start = pool_.positions[positionCount_++];
+    for (std::size_t i = 0; i < count_; ++i) pool_.positions[i] = SMecabPosition{};
+    count_ = 0;
+    SMecabPosition& start = pool_.positions[count_++];
     start.sourceOffset = 0;
     start.dicNames.assign(1, std::string());
     start.kind = 2;
 }
 
-std::size_t SMecab::Fill(const SMecabSentence& sentence, std::size_t offset) {
+std::size_t SMecabLattice::Fill(const SMecabDics& dics, const SMecabSentence& sentence, std::size_t offset) {
     // A resume point: the position count and source offset where the next
     // window may begin.
     std::size_t resumeCount = 0, resumeOffset = offset;
@@ -91,20 +95,20 @@ std::size_t SMecab::Fill(const SMecabSentence& sentence, std::size_t offset) {
         }
         std::uint32_t code = 0;
         nlp::DecodeUtf8(c.text.data(), c.text.size(), code);
-        const std::uint32_t info = dics_.CharInfo(code);
+        const std::uint32_t info = dics.CharInfo(code);
         const bool spaceAfter = sentence.readMode == 1 && DefaultClassOf(info) == 5;
         // Room for this character and the closing position.
-        if (positionCount_ + 1 >= kPositionCapacity ||
-            pool_.text.size() + c.text.size() + (spaceAfter ? 1 : 0) > kTextCapacity) {
+        if (count_ + 1 >= SMecab::kPositionCapacity ||
+            pool_.text.size() + c.text.size() + (spaceAfter ? 1 : 0) > SMecab::kTextCapacity) {
             refused = true;
             break;
         }
         if (DefaultClassOf(info) != lastClass) {
-            resumeCount = positionCount_;
+            resumeCount = count_;
             resumeOffset = offset;
             lastClass = DefaultClassOf(info);
         }
-        SMecabPosition& p = pool_.positions[positionCount_++];
+        SMecabPosition& p = pool_.positions[count_++];
         p.sourceOffset = static_cast<std::int64_t>(offset);
         p.text = pool_.text.size();
         p.length = c.text.size();
@@ -117,26 +121,26 @@ std::size_t SMecab::Fill(const SMecabSentence& sentence, std::size_t offset) {
         offset += c.consumed;
     }
     if (refused && resumeCount > 1) {
-        for (std::size_t i = resumeCount; i < positionCount_; ++i) pool_.positions[i] = SMecabPosition{};
-        positionCount_ = resumeCount;
+        for (std::size_t i = resumeCount; i < count_; ++i) pool_.positions[i] = SMecabPosition{};
+        count_ = resumeCount;
         pool_.text.resize(pool_.positions[resumeCount - 1].text + pool_.positions[resumeCount - 1].length);
         offset = resumeOffset;
     }
-    SMecabPosition& close = pool_.positions[positionCount_++];
+    SMecabPosition& close = pool_.positions[count_++];
     close.sourceOffset = static_cast<std::int64_t>(offset);
     close.text = pool_.text.size();
     close.kind = 3;
     return offset;
 }
 
-bool SMecab::StartAt(std::size_t p) {
+bool SMecabLattice::StartAt(std::size_t p) {
     pool_.ResetNodes();
-    for (std::size_t i = 0; i <= p && i < positionCount_; ++i) pool_.positions[i].begin = pool_.positions[i].end = nullptr;
+    for (std::size_t i = 0; i <= p && i < count_; ++i) pool_.positions[i].begin = pool_.positions[i].end = nullptr;
     bos_ = pool_.Push(static_cast<std::uint16_t>(p), 0, 0, 0, 0);
     if (bos_ == nullptr) return false;
     bos_->posId = 0;
     pool_.positions[p].begin = bos_;
-    for (std::size_t q = p + 1; q < positionCount_; ++q) {
+    for (std::size_t q = p + 1; q < count_; ++q) {
         const SMecabPosition& pos = pool_.positions[q];
         if (pos.kind > 3 || pos.kind == 1) continue;
         if (DefaultClassOf(pos.charInfo) == kSpaceClass) continue;
@@ -150,36 +154,42 @@ bool SMecab::StartAt(std::size_t p) {
     return false;
 }
 
-std::size_t SMecab::EndOf(std::size_t start, std::size_t bytes) const {
+std::size_t SMecabLattice::EndOf(std::size_t start, std::size_t bytes) const {
     const std::size_t target = pool_.positions[start].text + bytes;
     std::size_t q = start + 1;
-    while (q + 1 < positionCount_ && pool_.positions[q].text < target) ++q;
+    while (q + 1 < count_ && pool_.positions[q].text < target) ++q;
     return q;
 }
 
-void SMecab::LookupSet(const SMecabDicFile& set, bool user, std::uint8_t number, std::size_t pos,
-                       SMecabNode*& head, std::vector<std::pair<std::string, std::uint16_t>>& seen, bool& full) {
-    const SMecabPosition& p = pool_.positions[pos];
-    const std::size_t available = pool_.text.size() - p.text;
+namespace {
+
+// One dictionary's matches at a position, pushed at the head of `head`.
+// Pairs of surface and id already seen are hidden.
+void LookupSet(const SMecabDicFile& set, bool user, std::uint8_t number, SMecabLattice& lattice, std::size_t pos,
+               SMecabNodePool& pool, SMecabNode*& head, std::vector<std::pair<std::string, std::uint16_t>>& seen,
+               bool& full) {
+    const SMecabPosition& p = lattice.at(pos);
+    const std::string& text = lattice.text();
+    const std::size_t available = text.size() - p.text;
     PrefixMatch matches[kMaxMatches];
-    const std::size_t found = std::min(set.CommonPrefixSearch(pool_.text.data() + p.text, available, matches, kMaxMatches),
-                                       kMaxMatches);
+    const std::size_t found =
+        std::min(set.CommonPrefixSearch(text.data() + p.text, available, matches, kMaxMatches), kMaxMatches);
     const auto& tokens = set.tokens();
     const auto& resolved = set.resolvedCosts();
     for (std::size_t m = 0; m < found && !full; ++m) {
         const std::size_t first = matches[m].value;
         const std::size_t run = TokenRunLength(tokens, first);
-        const std::string surface = pool_.text.substr(p.text, matches[m].length);
-        const std::size_t end = EndOf(pos, matches[m].length);
+        const std::string surface = text.substr(p.text, matches[m].length);
+        const std::size_t end = lattice.EndOf(pos, matches[m].length);
         std::size_t source = 0;
-        for (std::size_t q = pos; q < end; ++q) source += pool_.positions[q].sourceText.size();
+        for (std::size_t q = pos; q < end; ++q) source += lattice.at(q).sourceText.size();
         for (std::size_t t = first; t < first + run; ++t) {
             const SMecabToken& token = tokens[t];
             const auto key = std::make_pair(surface, token.posId());
             if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
             seen.push_back(key);
-            SMecabNode* n = pool_.Push(static_cast<std::uint16_t>(pos), user ? 1 : 0, number,
-                                       static_cast<std::uint16_t>(matches[m].length), static_cast<std::uint16_t>(source));
+            SMecabNode* n = pool.Push(static_cast<std::uint16_t>(pos), user ? 1 : 0, number,
+                                      static_cast<std::uint16_t>(matches[m].length), static_cast<std::uint16_t>(source));
             if (n == nullptr) {
                 full = true;
                 break;
@@ -195,15 +205,18 @@ void SMecab::LookupSet(const SMecabDicFile& set, bool user, std::uint8_t number,
     }
 }
 
-void SMecab::ProposeUnknown(std::size_t pos, std::size_t chars, SMecabNode*& head, bool& full) {
+// One unknown word of `chars` characters from `pos`: a node per token of
+// the list of the character's default class.
+void ProposeUnknown(const SMecabDics& dics, SMecabLattice& lattice, std::size_t pos, std::size_t chars,
+                    SMecabNodePool& pool, SMecabNode*& head, bool& full) {
     const std::size_t end = pos + chars;
     std::size_t source = 0;
-    for (std::size_t q = pos; q < end; ++q) source += pool_.positions[q].sourceText.size();
+    for (std::size_t q = pos; q < end; ++q) source += lattice.at(q).sourceText.size();
     // Buffer bytes up to the next character, spaces added after it included.
-    const std::size_t bytes = pool_.positions[end].text - pool_.positions[pos].text;
-    for (const SMecabToken& token : dics_.UnknownTokens(DefaultClass(pos))) {
-        SMecabNode* n = pool_.Push(static_cast<std::uint16_t>(pos), 0, 0, static_cast<std::uint16_t>(bytes),
-                                   static_cast<std::uint16_t>(source));
+    const std::size_t bytes = lattice.at(end).text - lattice.at(pos).text;
+    for (const SMecabToken& token : dics.UnknownTokens(DefaultClassOf(lattice.at(pos).charInfo))) {
+        SMecabNode* n = pool.Push(static_cast<std::uint16_t>(pos), 0, 0, static_cast<std::uint16_t>(bytes),
+                                  static_cast<std::uint16_t>(source));
         if (n == nullptr) {
             full = true;
             return;
@@ -218,60 +231,64 @@ void SMecab::ProposeUnknown(std::size_t pos, std::size_t chars, SMecabNode*& hea
     }
 }
 
-SMecabNode* SMecab::Lookup(std::size_t pos) {
-    const std::size_t last = positionCount_ - 1;
-    if (pos == 0 || pos >= last) return nullptr;
+}  // namespace
+
+SMecabNode* SMecab::Lookup(const SMecabBinding& binding, SMecabLattice& lattice, std::size_t pos, std::size_t last,
+                           SMecabNodePool& pool) {
+    if (binding.dics == nullptr || pos == 0 || pos >= last) return nullptr;
+    const SMecabDics& dics = *binding.dics;
     SMecabNode* head = nullptr;
     bool full = false;
     std::vector<std::pair<std::string, std::uint16_t>> seen;
-    const SMecabPosition& p = pool_.positions[pos];
-    for (std::size_t i = userDics_.size(); i-- > 0 && !full;) {
-        const SMecabUserDic& u = userDics_[i];
+    const SMecabPosition& p = lattice.at(pos);
+    for (std::size_t i = binding.users.size(); i-- > 0 && !full;) {
+        const SMecabUserDic& u = binding.users[i];
         if (u.set == nullptr || std::find(p.dicNames.begin(), p.dicNames.end(), u.name) == p.dicNames.end()) continue;
-        LookupSet(*u.set, true, static_cast<std::uint8_t>(i), pos, head, seen, full);
+        LookupSet(*u.set, true, static_cast<std::uint8_t>(i), lattice, pos, pool, head, seen, full);
     }
-    for (std::size_t s = dics_.setCount(); s-- > 0 && !full;)
-        LookupSet(dics_.set(s), false, static_cast<std::uint8_t>(s + 1), pos, head, seen, full);
+    for (std::size_t s = dics.setCount(); s-- > 0 && !full;)
+        LookupSet(dics.set(s), false, static_cast<std::uint8_t>(s + 1), lattice, pos, pool, head, seen, full);
     if (full) return head;
 
     const std::uint32_t c = p.charInfo;
     if (head != nullptr && !(c & 0x80000000u)) return head;
-    bool proposed = false;
     if (pos + 1 == last) {
-        ProposeUnknown(pos, 1, head, full);
+        ProposeUnknown(dics, lattice, pos, 1, pool, head, full);
         return head;
     }
+    bool proposed = false;
     std::size_t group = 0;
     if (c & 0x40000000u) {
         std::size_t q = pos;
-        while (q < last && (c & pool_.positions[q].charInfo & 0x3FFFFu) != 0) ++q;
+        while (q < last && (c & lattice.at(q).charInfo & 0x3FFFFu) != 0) ++q;
         group = q - pos;
-        if (group > 0 && group <= pool_.unknownLimit) {
-            ProposeUnknown(pos, group, head, full);
+        if (group > 0 && group <= pool.unknownLimit) {
+            ProposeUnknown(dics, lattice, pos, group, pool, head, full);
             proposed = true;
         }
     }
     const std::size_t maxLength = (c >> 26) & 0xF;
     for (std::size_t len = 1; len <= maxLength && !full; ++len) {
         if (pos + len > last) break;
-        if (len > 1 && (c & pool_.positions[pos + len - 1].charInfo & 0x3FFFFu) == 0) break;
+        if (len > 1 && (c & lattice.at(pos + len - 1).charInfo & 0x3FFFFu) == 0) break;
         if (len == group && proposed) continue;
-        ProposeUnknown(pos, len, head, full);
+        ProposeUnknown(dics, lattice, pos, len, pool, head, full);
         proposed = true;
     }
-    if (!proposed && !full) ProposeUnknown(pos, 1, head, full);
+    if (!proposed && !full) ProposeUnknown(dics, lattice, pos, 1, pool, head, full);
     return head;
 }
 
-bool SMecab::Connect(SMecabNode* preceding, SMecabNode* following) {
-    if (preceding == nullptr) return false;
+bool SMecabPathFinder::Connect(SMecabNode* preceding, SMecabNode* following) const {
+    if (preceding == nullptr || binding_ == nullptr || binding_->dics == nullptr) return false;
+    const SMecabDics& dics = *binding_->dics;
     bool any = false;
     for (SMecabNode* q = following; q != nullptr; q = q->beginNext) {
         const std::int64_t w = q->wordCost == -32768 ? kForcedWordCost : q->wordCost;
         SMecabNode* best = nullptr;
         std::int64_t bestTotal = 0;
         for (SMecabNode* s = preceding; s != nullptr; s = s->endNext) {
-            const std::int64_t total = s->pathCost + w + dics_.ConnectionCost(s->posId, q->posId) + q->extraCost;
+            const std::int64_t total = s->pathCost + w + dics.ConnectionCost(s->posId, q->posId) + q->extraCost;
             if (best == nullptr || total < bestTotal || (total == bestTotal && s->pathCost < best->pathCost)) {
                 best = s;
                 bestTotal = total;
@@ -285,39 +302,39 @@ bool SMecab::Connect(SMecabNode* preceding, SMecabNode* following) {
     return any;
 }
 
-std::size_t SMecab::FindBestPath(std::size_t a) {
-    if (positionCount_ == 0) return a;
-    SMecabNode* eos = pool_.Push(0, 0, 0, 0, 0);
+std::size_t SMecabPathFinder::FindBestPath(SMecabLattice& lattice, std::size_t a) {
+    if (lattice.count() == 0 || pool_ == nullptr || binding_ == nullptr) return a;
+    SMecabNode* eos = pool_->Push(0, 0, 0, 0, 0);
     if (eos == nullptr) return a;
     eos->posId = 0;
-    const std::size_t last = positionCount_ - 1;
+    const std::size_t last = lattice.count() - 1;
     std::size_t eosPos = last;
     for (std::size_t pos = a; pos < last; ++pos) {
-        if (pool_.positions[pos].kind == 3) {
+        if (lattice.at(pos).kind == 3) {
             eosPos = pos;
             break;
         }
-        if (pool_.positions[pos].end == nullptr) continue;
-        SMecabNode* nodes = Lookup(pos);
+        if (lattice.at(pos).end == nullptr) continue;
+        SMecabNode* nodes = SMecab::Lookup(*binding_, lattice, pos, last, *pool_);
         if (nodes == nullptr) {
             eosPos = pos <= 1 ? 1 : pos;
             break;
         }
         for (SMecabNode* n = nodes; n != nullptr; n = n->beginNext) {
             std::size_t end = n->endPos;
-            while (end < last && (pool_.positions[end].kind == 1 || pool_.positions[end].kind > 3)) ++end;
+            while (end < last && (lattice.at(end).kind == 1 || lattice.at(end).kind > 3)) ++end;
             n->endPos = static_cast<std::uint16_t>(end);
-            n->endNext = pool_.positions[end].end;
-            pool_.positions[end].end = n;
+            n->endNext = lattice.at(end).end;
+            lattice.at(end).end = n;
         }
-        pool_.positions[pos].begin = nodes;
-        Connect(pool_.positions[pos].end, nodes);
+        lattice.at(pos).begin = nodes;
+        Connect(lattice.at(pos).end, nodes);
     }
     eos->startPos = eos->endPos = static_cast<std::uint16_t>(eosPos);
-    pool_.positions[eosPos].begin = eos;
+    lattice.at(eosPos).begin = eos;
     for (std::size_t q = eosPos + 1; q-- > 0;) {
-        if (pool_.positions[q].end != nullptr) {
-            Connect(pool_.positions[q].end, eos);
+        if (lattice.at(q).end != nullptr) {
+            Connect(lattice.at(q).end, eos);
             break;
         }
     }
@@ -326,22 +343,23 @@ std::size_t SMecab::FindBestPath(std::size_t a) {
 }
 
 void SMecab::ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) const {
-    const SMecabPosition& start = pool_.positions[node.startPos];
-    const std::string surface = pool_.text.substr(start.text, node.surfaceLength);
+    const SMecabPosition& start = lattice_.at(node.startPos);
+    const std::string surface = lattice_.text().substr(start.text, node.surfaceLength);
     morph.surface = ToCp932(surface);
     morph.srcOffset = start.sourceOffset;
     morph.srcLength = node.sourceLength;
     std::string source;
-    for (std::size_t q = node.startPos; q < node.endPos && q < positionCount_; ++q) source += pool_.positions[q].sourceText;
+    for (std::size_t q = node.startPos; q < node.endPos && q < lattice_.count(); ++q)
+        source += lattice_.at(q).sourceText;
     morph.srcText = ToCp932(source);
     morph.srcTextDiffers = source != surface;
     morph.entryFlag = node.setNumber != 0 || node.user != 0;
 
     if (node.user && node.posId != 0) {
-        const SMecabUserDic& u = userDics_.at(node.setNumber);
+        const SMecabUserDic& u = binding_.users.at(node.setNumber);
         if (u.set != nullptr) FillMorph(*u.set, node.feature, node.cform, node.classBits, morph);
     } else if (!node.user && node.setNumber != 0 && node.posId != 0) {
-        FillMorph(dics_.set(node.setNumber - 1u), node.feature, node.cform, node.classBits, morph);
+        FillMorph(binding_.dics->set(node.setNumber - 1u), node.feature, node.cform, node.classBits, morph);
     } else if (node.setNumber == 0 && node.wordCost > 0) {
         morph.posId = fe_commlangzu::VocabularyId(fe_commlangzu::Vocabulary::Pos, 1);
         morph.base = morph.surface;
@@ -350,8 +368,9 @@ void SMecab::ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) 
 }
 
 std::size_t SMecab::ConvertPath(std::size_t, std::size_t end, std::vector<fe_commlangzu::ZuMorph>& morphs) {
-    if (bos_ == nullptr) return end;
-    for (SMecabNode* n = bos_->next; n != nullptr; n = n->next) {
+    SMecabNode* bos = lattice_.bos();
+    if (bos == nullptr) return end;
+    for (SMecabNode* n = bos->next; n != nullptr; n = n->next) {
         if (n->startPos > end) return n->startPos;
         if (n->next == nullptr) break;  // EOS
         fe_commlangzu::ZuMorph morph;
@@ -367,19 +386,18 @@ void SMecab::AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence&
     std::size_t offset = 0;
     std::size_t stopped = 0;
     std::int64_t stopOffset = 0;
-    bool lastWindow = false;
     for (;;) {
-        ResetWindow();
-        const std::size_t reached = Fill(sentence, offset);
+        lattice_.ResetWindow();
+        const std::size_t reached = lattice_.Fill(*binding_.dics, sentence, offset);
         if (reached == offset) {
             result.status = 2;
             break;
         }
-        lastWindow = reached >= sentence.length;
-        std::size_t searchEnd = 0;
-        for (std::size_t start = 0; StartAt(start);) {
-            searchEnd = FindBestPath(start);
-            if (searchEnd <= start || (searchEnd == start + 1 && positionCount_ > 2 && searchEnd + 1 < positionCount_)) {
+        const bool lastWindow = reached >= sentence.length;
+        const std::size_t count = lattice_.count();
+        for (std::size_t start = 0; lattice_.StartAt(start);) {
+            const std::size_t searchEnd = finder_.FindBestPath(lattice_, start);
+            if (searchEnd <= start || (searchEnd == start + 1 && count > 2 && searchEnd + 1 < count)) {
                 result.status = 2;
                 break;
             }
@@ -388,10 +406,10 @@ void SMecab::AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence&
                 result.status = 1;
                 break;
             }
-            if (searchEnd + 1 >= positionCount_) break;
+            if (searchEnd + 1 >= count) break;
             start = searchEnd - 1;
         }
-        stopOffset = pool_.positions[std::min(stopped, positionCount_ - 1)].sourceOffset;
+        stopOffset = lattice_.at(std::min(stopped, count - 1)).sourceOffset;
         if (result.status != 0 || lastWindow) break;
         offset = reached;
     }
@@ -402,8 +420,7 @@ void SMecab::AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence&
         morph.srcLength = static_cast<std::int64_t>(sentence.length);
         morphs.push_back(std::move(morph));
     }
-    result.endOffset = result.status == 2 || result.status == 0 ? static_cast<std::int64_t>(sentence.length)
-                                                                : stopOffset;
+    result.endOffset = result.status == 1 ? stopOffset : static_cast<std::int64_t>(sentence.length);
     if (flags != nullptr) {
         if (sentence.endOfParagraph) flags->paragraph = 1;
         if (sentence.breakMark || result.status == 1) flags->boundary = 8;

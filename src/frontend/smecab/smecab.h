@@ -102,6 +102,58 @@ struct SMecabSentenceFlags {
     int boundary = 0;
 };
 
+// What the analyzer reads its words from: the language dictionary's
+// resources and the user word dictionaries in use.
+struct SMecabBinding {
+    const SMecabDics* dics = nullptr;
+    std::vector<SMecabUserDic> users;
+};
+
+// The positions of one window over the node store's arrays.
+class SMecabLattice {
+public:
+    explicit SMecabLattice(SMecabNodePool& pool) : pool_(pool) {}
+
+    int Reset();
+    // Per-window reset: no nodes, empty buffer, only the window-start
+    // position.
+    void ResetWindow();
+    // Fills the positions from `start` on; the source offset reached.
+    std::size_t Fill(const SMecabDics& dics, const SMecabSentence& sentence, std::size_t start);
+    // Places BOS for a search after position p; false without a start.
+    bool StartAt(std::size_t p);
+    // The first position whose text starts at or after `bytes` past start.
+    std::size_t EndOf(std::size_t start, std::size_t bytes) const;
+
+    std::size_t count() const noexcept { return count_; }
+    SMecabPosition& at(std::size_t i) { return pool_.positions[i]; }
+    const SMecabPosition& at(std::size_t i) const { return pool_.positions[i]; }
+    const std::string& text() const noexcept { return pool_.text; }
+    SMecabNodePool& pool() noexcept { return pool_; }
+    SMecabNode* bos() const noexcept { return bos_; }
+
+private:
+    SMecabNodePool& pool_;
+    std::size_t count_ = 0;
+    SMecabNode* bos_ = nullptr;
+};
+
+// The cheapest path through one search of the lattice.
+class SMecabPathFinder {
+public:
+    void Bind(SMecabNodePool* pool, const SMecabBinding* binding) noexcept {
+        pool_ = pool;
+        binding_ = binding;
+    }
+    // The position at which EOS was placed.
+    std::size_t FindBestPath(SMecabLattice& lattice, std::size_t a);
+    bool Connect(SMecabNode* preceding, SMecabNode* following) const;
+
+private:
+    SMecabNodePool* pool_ = nullptr;
+    const SMecabBinding* binding_ = nullptr;
+};
+
 class SMecab {
 public:
     static constexpr std::size_t kNodeCount = 7500;
@@ -113,38 +165,28 @@ public:
     SMecab(const SMecab&) = delete;
     SMecab& operator=(const SMecab&) = delete;
 
-    void SetUserDics(std::vector<SMecabUserDic> dics) { userDics_ = std::move(dics); }
+    void SetUserDics(std::vector<SMecabUserDic> dics) { binding_.users = std::move(dics); }
 
     // Analyses the sentence into morphemes appended to `morphs`.
     void AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence& sentence,
                          std::vector<fe_commlangzu::ZuMorph>& morphs, SMecabSentenceFlags* flags = nullptr);
 
-    // Exposed for tests: the lattice of the last search.
-    const std::vector<SMecabPosition>& positions() const noexcept { return pool_.positions; }
-    std::size_t positionCount() const noexcept { return positionCount_; }
-    const SMecabNodePool& pool() const noexcept { return pool_; }
+    // The candidates starting at `pos`, linked by beginNext; null when none
+    // or when the store is full before the first.
+    static SMecabNode* Lookup(const SMecabBinding& binding, SMecabLattice& lattice, std::size_t pos,
+                              std::size_t last, SMecabNodePool& pool);
+
+    const SMecabLattice& lattice() const noexcept { return lattice_; }
 
 private:
-    void ResetWindow();
-    std::size_t Fill(const SMecabSentence& sentence, std::size_t start);
-    bool StartAt(std::size_t p);
-    std::size_t FindBestPath(std::size_t a);
-    SMecabNode* Lookup(std::size_t pos);
-    void LookupSet(const SMecabDicFile& set, bool user, std::uint8_t number, std::size_t pos, SMecabNode*& head,
-                   std::vector<std::pair<std::string, std::uint16_t>>& seen, bool& full);
-    void ProposeUnknown(std::size_t pos, std::size_t chars, SMecabNode*& head, bool& full);
-    bool Connect(SMecabNode* preceding, SMecabNode* following);
-    std::size_t EndOf(std::size_t start, std::size_t bytes) const;
     std::size_t ConvertPath(std::size_t start, std::size_t end, std::vector<fe_commlangzu::ZuMorph>& morphs);
     void ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) const;
-    std::uint32_t DefaultClass(std::size_t pos) const noexcept;
 
     SMecabNodePool pool_;
-    const SMecabDics& dics_;
-    std::vector<SMecabUserDic> userDics_;
+    SMecabLattice lattice_{pool_};
+    SMecabPathFinder finder_;
+    SMecabBinding binding_;
     std::size_t limit_ = 2500;
-    std::size_t positionCount_ = 0;
-    SMecabNode* bos_ = nullptr;
 };
 
 }  // namespace FE_SMecab
