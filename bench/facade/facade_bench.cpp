@@ -84,11 +84,12 @@ void BM_WholeRun(benchmark::State& state) {
   std::uint64_t chunks = 0;
   for (auto _ : state) {
     entity.GetResampler().Open(labels);
-    auto* condition = new SynthesisCondition();
-    condition->GetNotifierManager().SetBuffer(new WaveformBufferNotifier(&buffer, &lock));
-    if (save) condition->GetNotifierManager().SetSaver(new SavingNotifier(path));
-    SynthesisProcess process(entity, condition, nullptr);
-    condition->GetNotifierManager().SetExternal(&counter);
+    ScopedPointer<SynthesisCondition> owned(new SynthesisCondition());
+    SynthesisCondition::NotifierManager& notifiers = owned->GetNotifierManager();
+    notifiers.SetBuffer(new WaveformBufferNotifier(&buffer, &lock));
+    if (save) notifiers.SetSaver(new SavingNotifier(path));
+    SynthesisProcess process(entity, owned.Release(), nullptr);
+    notifiers.SetExternal(&counter);
     counter.chunks = 0;
     const std::uint64_t before = bench::AllocationCount();
     process.Run();

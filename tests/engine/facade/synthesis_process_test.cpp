@@ -206,10 +206,10 @@ TEST(SynthesisProcessTest, FailuresBecomeTheResultToldAtTheEnd) {
   {
     TestSynthesizerOptions options;
     Loop loop(options, 48000);
-    auto* condition = new SynthesisCondition();
+    ScopedPointer<SynthesisCondition> condition(new SynthesisCondition());
     condition->GetNotifierManager().SetSaver(new SavingNotifier("/nonexistent-dir/x/out.wav"));
     Host host;
-    SynthesisProcess process(loop.entity, condition, new NotifierAdapter(&host));
+    SynthesisProcess process(loop.entity, condition.Release(), new NotifierAdapter(&host));
     process.Run();
     EXPECT_EQ(host.result, QZ_RESULT_STREAM_FAILURE);
     EXPECT_EQ(host.samples, 0u);
