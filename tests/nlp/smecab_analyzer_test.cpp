@@ -115,6 +115,17 @@ TEST_F(SMecabAnalyzer, UnknownWordsAndNormalisedInput) {
     EXPECT_EQ(hira.size(), 2u);
 }
 
+TEST_F(SMecabAnalyzer, LatticeTextListsEveryCandidate) {
+    Analyze("東京に");
+    std::string dump;
+    analyzer_.DumpLattice(dump);
+    const std::string text = nlp::Cp932ToUtf8(dump.data(), dump.size(), "?");
+    // 東, 東京, the unknown words of the kanji class at both characters, に.
+    EXPECT_NE(text.find("東京\tトウキョウ\tトウキョウ\t東京\t1000\t1000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("東\tヒガシ"), std::string::npos) << text;
+    EXPECT_NE(text.find("に\tニ\tニ\tに\t500\t1550\n"), std::string::npos) << text;
+}
+
 TEST_F(SMecabAnalyzer, SpacesOnlyStillGiveOneMorpheme) {
     for (const std::string text : {"   ", "\xE3\x80\x80\xE3\x80\x80"}) {
         const auto morphs = Analyze(text);

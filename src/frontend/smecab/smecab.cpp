@@ -367,6 +367,18 @@ void SMecab::ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) 
     }
 }
 
+void SMecab::DumpLattice(std::string& out) const {
+    for (std::size_t pos = 0; pos < lattice_.count(); ++pos) {
+        for (const SMecabNode* n = lattice_.at(pos).begin; n != nullptr; n = n->beginNext) {
+            if (n == lattice_.bos() || n->posId == 0) continue;
+            fe_commlangzu::ZuMorph morph;
+            ConvertNode(*n, morph);
+            out += morph.surface + "\t" + morph.GetRead() + "\t" + morph.GetPron() + "\t" + morph.srcText + "\t" +
+                   std::to_string(n->wordCost) + "\t" + std::to_string(n->pathCost) + "\n";
+        }
+    }
+}
+
 std::size_t SMecab::ConvertPath(std::size_t, std::size_t end, std::vector<fe_commlangzu::ZuMorph>& morphs) {
     SMecabNode* bos = lattice_.bos();
     if (bos == nullptr) return end;

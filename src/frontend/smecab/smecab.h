@@ -178,6 +178,11 @@ public:
 
     const SMecabLattice& lattice() const noexcept { return lattice_; }
 
+    // The nodes of the last search, one line per node in order of their
+    // start: surface, reading, pronunciation and source text (CP932), word
+    // cost and path cost, separated by tabs. For the node log only.
+    void DumpLattice(std::string& out) const;
+
 private:
     std::size_t ConvertPath(std::size_t start, std::size_t end, std::vector<fe_commlangzu::ZuMorph>& morphs);
     void ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) const;
