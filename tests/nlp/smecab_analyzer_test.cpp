@@ -126,6 +126,32 @@ TEST_F(SMecabAnalyzer, LatticeTextListsEveryCandidate) {
     EXPECT_NE(text.find("に\tニ\tニ\tに\t500\t1550\n"), std::string::npos) << text;
 }
 
+TEST_F(SMecabAnalyzer, EqualTotalsKeepThePredecessorWithTheSmallerOwnCost) {
+    FE_SMecab::SMecabNodePool pool;
+    FE_SMecab::SMecabBinding binding;
+    binding.dics = dics_;
+    FE_SMecab::SMecabPathFinder finder;
+    finder.Bind(&pool, &binding);
+    // Into a noun: 100 + 800 after a noun equals 850 + 50 after a particle.
+    FE_SMecab::SMecabNode cheap, dear, q;
+    cheap.posId = 1;
+    cheap.pathCost = 100;
+    dear.posId = 2;
+    dear.pathCost = 850;
+    q.posId = 1;
+    q.wordCost = 7;
+    for (bool cheapFirst : {true, false}) {
+        FE_SMecab::SMecabNode& first = cheapFirst ? cheap : dear;
+        FE_SMecab::SMecabNode& second = cheapFirst ? dear : cheap;
+        first.endNext = &second;
+        second.endNext = nullptr;
+        ASSERT_TRUE(finder.Connect(&first, &q));
+        EXPECT_EQ(q.prev, &cheap);
+        EXPECT_EQ(q.pathCost, 907);
+    }
+    EXPECT_FALSE(finder.Connect(nullptr, &q));
+}
+
 TEST_F(SMecabAnalyzer, SpacesOnlyStillGiveOneMorpheme) {
     for (const std::string text : {"   ", "\xE3\x80\x80\xE3\x80\x80"}) {
         const auto morphs = Analyze(text);
