@@ -1,6 +1,7 @@
 #include "engine/frontend/japanese/open_jtalk_analyzer.h"
 
 #include "engine/foundation/configuration.h"
+#include "engine/frontend/japanese/japanese_mecab_analyzer.h"
 #include "engine/frontend/toolkit/crf_classifier.h"
 
 namespace orvane2 {
@@ -17,21 +18,6 @@ bool IsDecimal(const std::string& text) {
 void Replace(std::string& field, const std::map<std::string, std::string>& table) {
   auto it = table.find(field);
   if (it != table.end()) field = it->second;
-}
-
-// Per word, the features whose surfaces cover its text.
-std::vector<std::vector<size_t>> FeaturesOfWords(const StructuredText::DataManager& text,
-                                                 const std::vector<std::string>& features) {
-  std::vector<std::vector<size_t>> out(text.GetNumberOfWords());
-  size_t f = 0;
-  for (std::uint64_t w = 0; w < text.GetNumberOfWords(); ++w) {
-    long long remaining = static_cast<long long>(text.GetWord(w)->GetText().size());
-    while (remaining > 0 && f < features.size()) {
-      remaining -= static_cast<long long>(FeatureSurfaceLength(features[f]));
-      out[w].push_back(f++);
-    }
-  }
-  return out;
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "engine/frontend/japanese/japanese_text_analyzer.h"
+
+#include <stdexcept>
+
+#include "engine/foundation/configuration.h"
+#include "engine/foundation/exceptions.h"
+#include "engine/foundation/file_stream.h"
+#include "engine/label/language_analyzer_registry.h"
+#include "engine/label/structured_text.h"
+
+namespace orvane2 {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const char* ws = " \t\r\n";
+  size_t b = text.find_first_not_of(ws);
+  if (b == std::string::npos) return std::string();
+  size_t e = text.find_last_not_of(ws);
+  return text.substr(b, e - b + 1);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  while (true) {
+    size_t at = text.find(sep, from);
+    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return parts;
+    from = at + 1;
+  }
+}
+
+}  // namespace
+
+JapaneseTextAnalyzer::JapaneseTextAnalyzer() = default;
+JapaneseTextAnalyzer::~JapaneseTextAnalyzer() { Clear(); }
+
+void JapaneseTextAnalyzer::Clear() {
+  wordInfoComplementer_.Clear();
+  mecabAnalyzer_.Clear();
+  openJTalkAnalyzer_.Clear();
+  wordAnalyzer_.Clear();
+  phraseAnalyzer_.Clear();
+  if (styleAnalyzer_ != nullptr) {
+    styleAnalyzer_->Clear();
+    styleAnalyzer_.reset();
+  }
+  moraPhonemeAnalyzer_.Clear();
+  if (hlAnalyzer_ != nullptr) {
+    hlAnalyzer_->Clear();
+    hlAnalyzer_.reset();
+  }
+  tables_.Clear();
+  specialPronTable_.clear();
+}
+
+bool JapaneseTextAnalyzer::SaveCompiledDict(const std::string&) {
+  throw std::logic_error("JapaneseTextAnalyzer::SaveCompiledDict() Not implemented yet.");
+}
+
+bool JapaneseTextAnalyzer::Load(const std::string& directory, const std::string& userDictionary) {
+  Clear();
+  if (directory.empty()) return true;
+  const std::string languageDir = directory + "/" + "ja_JP" + "." + "UTF-8";
+  try {
+    InputFile file(languageDir + "/dict.bin");
+    if (!file.IsOpen()) {
+      Clear();
+      return false;
+    }
+    Configuration configuration;
+    configuration.FromStream(file);
+
+    const std::string posItems = configuration.GetValue("NJD_POS_CONVERT_LIST");
+    if (!posItems.empty()) {
+      for (const std::string& item : SplitAt(posItems, ',')) {
+        std::vector<std::string> fields = SplitAt(item, ':');
+        if (fields.size() != 5) return false;
+        tables_.posConvertList.push_back(
+            {Trim(fields[0]), Trim(fields[1]), Trim(fields[2]), Trim(fields[3]), Trim(fields[4])});
+      }
+    }
+    const std::pair<const char*, std::map<std::string, std::string>*> maps[] = {
+        {"NJD_CTYPE_CONVERT_TABLE", &tables_.ctypeConvertTable}, {"NJD_CFORM_CONVERT_TABLE", &tables_.cformConvertTable},
+        {"LABEL_POS_TABLE", &tables_.labelPosTable},             {"LABEL_CTYPE_TABLE", &tables_.labelCtypeTable},
+        {"LABEL_CFORM_TABLE", &tables_.labelCformTable},         {"SPECIAL_PRON_TABLE", &specialPronTable_}};
+    for (const auto& [key, table] : maps) {
+      Configuration::TableGetter getter(*table, ',', ':');
+      if (!configuration.GetTable(key, getter)) return false;
+    }
+    wordInfoComplementer_.FromStream(file);
+
+    // Completing user words needs the category transducers, which are not
+    // provided yet: a user dictionary cannot be taken in.
+    if (!userDictionary.empty()) return false;
+
+    mecabAnalyzer_.Load(configuration, languageDir, std::string(), file);
+    wordAnalyzer_.Load(configuration);
+    phraseAnalyzer_.Load(configuration);
+    styleAnalyzer_ = CreateJapaneseStyleAnalyzer();
+    styleAnalyzer_->Load(configuration);
+    moraPhonemeAnalyzer_.Load(configuration);
+    // No high/low estimator is built in, so the accent model is needed.
+    openJTalkAnalyzer_.Load(configuration, languageDir + "/ap.bin", languageDir + "/at.bin");
+  } catch (const StreamException&) {
+    Clear();
+    return false;
+  } catch (const std::logic_error&) {
+    // A damaged trie or network in dict.bin.
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+bool JapaneseTextAnalyzer::Analyze(StructuredText& structured, const std::vector<std::string>* givenPhonemes) {
+  StructuredText::DataManager& text = structured.GetDataManager();
+  const std::string input = text.GetText();
+  if (input.empty()) return false;
+  NormalizeJapaneseText(text);
+  if (!CheckJapaneseText(charRange_, text)) return false;
+
+  mecabAnalyzer_.ClearState();
+  if (!mecabAnalyzer_.Parse(text, std::vector<bool>())) return false;
+  if (!mecabAnalyzer_.MarkShortFeatureWords(text)) return false;
+  if (mecabAnalyzer_.AnyMarked()) {
+    const std::vector<bool> marks = mecabAnalyzer_.GetMarkBits();
+    if (!mecabAnalyzer_.Parse(text, marks)) return false;
+  }
+  if (!mecabAnalyzer_.MakeFeatures(text)) return false;
+  if (!openJTalkAnalyzer_.Analyze(text, mecabAnalyzer_.GetSecondFeatures())) return false;
+
+  const bool hlLoaded = hlAnalyzer_ != nullptr && hlAnalyzer_->IsLoaded();
+  if (!MakeJapaneseWords(openJTalkAnalyzer_.GetNjd(), openJTalkAnalyzer_.GetAccentPhraseInfos(), hlLoaded, tables_,
+                         input, text)) {
+    return false;
+  }
+  if (!wordAnalyzer_.Analyze(text)) return false;
+  if (!phraseAnalyzer_.SetPhrasePronunciation(text) || !phraseAnalyzer_.SetAccentPhraseChain(text)) return false;
+  if (!hlLoaded && !phraseAnalyzer_.SetAccent(text)) return false;
+  moraPhonemeAnalyzer_.Analyze(text);
+  // Alignment to given phonemes needs the word-boundary estimator's
+  // application to the structured text, which is not wired in yet.
+  if (givenPhonemes != nullptr) return false;
+  if (hlLoaded) {
+    if (!hlAnalyzer_->Analyze(text) || !phraseAnalyzer_.SetAccent(text)) return false;
+  }
+  return styleAnalyzer_ == nullptr || styleAnalyzer_->Analyze(text);
+}
+
+void RegisterJapaneseTextAnalyzer(LanguageAnalyzerRegistry& registry) {
+  registry.Register("ja_JP", BindLanguageAnalyzer<JapaneseTextAnalyzer>());
+}
+
+}  // namespace orvane2

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/frontend/japanese/japanese_text_analyzer.h"
+#include "engine/label/language_analyzer_registry.h"
+#include "engine/label/structured_text.h"
+#include "tools/jagen/ja_language_writer.h"
+
+namespace orvane2 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root(const std::string& name) { return (fs::path(SORVEL_TEST_OUTPUT_DIR) / "japanese" / name).string(); }
+
+std::string Written(const std::string& name, const jagen::JaFixture& fixture = jagen::JaFixture()) {
+  const std::string root = Root(name);
+  EXPECT_TRUE(jagen::WriteJaLanguage(root, fixture));
+  return root;
+}
+
+void Put(StructuredText& text, std::initializer_list<const char*> words) {
+  for (const char* w : words) {
+    text.GetDataManager().InsertWord(text.GetDataManager().GetNumberOfWords(), w, false, false);
+  }
+}
+
+// "text/pronunciation/phonemes" per word, joined by " ".
+std::string Words(const StructuredText& text) {
+  const auto& dm = text.GetDataManager();
+  std::string out;
+  for (std::uint64_t w = 0; w < dm.GetNumberOfWords(); ++w) {
+    const auto& word = *dm.GetWord(w);
+    out += (out.empty() ? "" : " ") + word.GetText() + "/" + word.GetAttribute("pronunciation") + "/" +
+           word.GetAttribute("phoneme");
+  }
+  return out;
+}
+
+std::string Phrases(const StructuredText& text, StructuredText::PhraseLevel level) {
+  const auto& dm = text.GetDataManager();
+  std::string out;
+  for (std::uint64_t w = 0; w < dm.GetNumberOfWords(); ++w) {
+    out += dm.GetWord(w)->GetText();
+    if (dm.IsEndOfPhrase(w, level) && w + 1 < dm.GetNumberOfWords()) out += "|";
+  }
+  return out;
+}
+
+TEST(JapaneseTextAnalyzer, SentenceBecomesWordsAccentPhrasesAndPhonemes) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("sentence")));
+  StructuredText text;
+  Put(text, {"猫がいる。"});
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  EXPECT_EQ(Words(text), "猫/ネコ/n,e|k,o が/ガ/g,a いる/イル/i|r,u 。//");
+  EXPECT_EQ(Phrases(text, StructuredText::PhraseLevel::kLinguistic), "猫が|いる。");
+  const auto& dm = text.GetDataManager();
+  const auto& neko = *dm.GetWord(0);
+  EXPECT_EQ(neko.GetAttribute("pos"), "名詞");
+  EXPECT_EQ(neko.GetAttribute("_read"), "ネコ");
+  EXPECT_EQ(neko.GetAttribute("_word_class"), "02");
+  EXPECT_EQ(neko.GetAttribute("_accent"), "1");
+  EXPECT_EQ(neko.GetAttribute("_is_core"), "1");
+  EXPECT_EQ(neko.GetAttribute("_language"), "ja_JP");
+  EXPECT_EQ(neko.GetAttribute("hl"), "hl");
+  EXPECT_EQ(dm.GetWord(1)->GetAttribute("hl"), "l");
+  EXPECT_EQ(dm.GetWord(2)->GetAttribute("hl"), "lh");
+  EXPECT_EQ(dm.GetWord(2)->GetAttribute("_lang_dependent_attr1"), "5");
+  EXPECT_EQ(dm.GetWord(2)->GetAttribute("_lang_dependent_attr2"), "2");
+  EXPECT_EQ(dm.GetWord(2)->GetAttribute("begin_byte_index"), "6");
+  EXPECT_TRUE(dm.GetWord(3)->IsMark());
+  EXPECT_EQ(dm.GetLinguisticPhrase(0)->GetAttribute("_lang_dependent_attr1"), "1");
+}
+
+TEST(JapaneseTextAnalyzer, ShortPauseSplitsBreathGroupsAndQuestionsAreMarked) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("pause")));
+  StructuredText text;
+  Put(text, {"私は、猫です？"});
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  EXPECT_EQ(Phrases(text, StructuredText::PhraseLevel::kAcoustic), "私は、|猫です？");
+  const auto& dm = text.GetDataManager();
+  ASSERT_EQ(dm.GetNumberOfWords(), 6u);
+  EXPECT_EQ(dm.GetWord(1)->GetAttribute("pronunciation"), "ワ");
+  EXPECT_EQ(dm.GetWord(4)->GetAttribute("pronunciation"), "デス");  // voiced before a question
+  EXPECT_EQ(dm.GetWord(5)->GetAttribute("is_question"), "1");
+}
+
+TEST(JapaneseTextAnalyzer, FixedWordsKeepTheirTextAndUserPronunciation) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("fixed")));
+  StructuredText text;
+  auto& dm = text.GetDataManager();
+  dm.InsertWord(0, "猫が", false, true);
+  dm.InsertWord(1, "いる", false, true)->SetAttribute("pronunciation", "いた");
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  ASSERT_EQ(dm.GetNumberOfWords(), 2u);
+  EXPECT_EQ(dm.GetWord(0)->GetText(), "猫が");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("pos"), "名詞");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("pos_group1"), "複合");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("pronunciation"), "ネコガ");
+  EXPECT_EQ(dm.GetWord(1)->GetAttribute("pronunciation"), "イタ");
+  EXPECT_EQ(dm.GetWord(1)->GetAttribute("phoneme"), "i|t,a");
+}
+
+TEST(JapaneseTextAnalyzer, AccentModelsDecidePhrasesAndAccents) {
+  jagen::JaFixture fixture;
+  fixture.apJoinPos = {"助詞", "動詞"};
+  fixture.atLabel = "initial";
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("models", fixture)));
+  StructuredText text;
+  Put(text, {"東京にいる"});
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  EXPECT_EQ(Phrases(text, StructuredText::PhraseLevel::kLinguistic), "東京にいる");
+  EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("_accent"), "1");
+  EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("hl"), "hlll");
+}
+
+TEST(JapaneseTextAnalyzer, LoadFailures) {
+  JapaneseTextAnalyzer analyzer;
+  EXPECT_TRUE(analyzer.Load(""));
+  EXPECT_FALSE(analyzer.Load(Root("missing")));
+
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"four_fields", "NJD_POS_CONVERT_LIST", "名詞:*:*:NOUN"},
+      {"six_fields", "NJD_POS_CONVERT_LIST", "名詞:*:*:*:NOUN:x"},
+      {"bad_table", "LABEL_POS_TABLE", "NOUN"},
+  };
+  for (const Case& c : cases) {
+    jagen::JaFixture fixture;
+    fixture.settings[c.key] = c.value;
+    EXPECT_FALSE(analyzer.Load(Written(c.name, fixture))) << c.name;
+  }
+  jagen::JaFixture truncated;
+  truncated.rawDict = "\x05";
+  EXPECT_FALSE(analyzer.Load(Written("truncated", truncated)));
+  EXPECT_THROW(analyzer.SaveCompiledDict(Root("x")), std::logic_error);
+}
+
+TEST(JapaneseTextAnalyzer, RandomlyDamagedDictionariesNeverCrash) {
+  const std::string root = Written("damaged_source");
+  std::ifstream is(fs::path(root) / "ja_JP.UTF-8" / "dict.bin", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(good.empty());
+  unsigned seed = 12345;
+  for (int round = 0; round < 30; ++round) {
+    std::string bad = good;
+    for (int k = 0; k < 4; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      bad[(seed >> 8) % bad.size()] = static_cast<char>(seed >> 24);
+    }
+    seed = seed * 1103515245u + 12345u;
+    if (round % 3 == 0) bad.resize((seed >> 8) % bad.size());
+    jagen::JaFixture fixture;
+    fixture.rawDict = bad;
+    JapaneseTextAnalyzer analyzer;
+    if (analyzer.Load(Written("damaged", fixture))) {
+      StructuredText text;
+      Put(text, {"猫がいる"});
+      analyzer.Analyze(text, nullptr);
+    }
+  }
+}
+
+TEST(JapaneseTextAnalyzer, EmptyTextAndOnlySymbolsFail) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("empty")));
+  StructuredText empty;
+  EXPECT_FALSE(analyzer.Analyze(empty, nullptr));
+  StructuredText symbols;
+  Put(symbols, {"、。"});
+  EXPECT_FALSE(analyzer.Analyze(symbols, nullptr));
+}
+
+TEST(JapaneseTextAnalyzer, RegistersForJaJp) {
+  LanguageAnalyzerRegistry registry;
+  RegisterJapaneseTextAnalyzer(registry);
+  auto binding = registry.Find("ja_JP");
+  ASSERT_TRUE(binding.has_value());
+  auto analyzer = binding->create();
+  ASSERT_NE(analyzer, nullptr);
+  EXPECT_TRUE(binding->load(*analyzer, Written("registry"), ""));
+  StructuredText text;
+  Put(text, {"猫"});
+  EXPECT_TRUE(analyzer->Analyze(text, nullptr));
+}
+
+}  // namespace
+}  // namespace orvane2
