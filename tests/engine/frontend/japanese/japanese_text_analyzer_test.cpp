@@ -4,8 +4,11 @@
 #include <fstream>
 
 #include "engine/frontend/japanese/japanese_text_analyzer.h"
+#include "engine/label/japanese_talker_label_data.h"
+#include "engine/label/label_writer.h"
 #include "engine/label/language_analyzer_registry.h"
 #include "engine/label/structured_text.h"
+#include "tests/engine/label/support/written_labels.h"
 #include "tools/jagen/ja_language_writer.h"
 
 namespace orvane2 {
@@ -191,6 +194,32 @@ TEST(JapaneseTextAnalyzer, RegistersForJaJp) {
   StructuredText text;
   Put(text, {"猫"});
   EXPECT_TRUE(analyzer->Analyze(text, nullptr));
+}
+
+}  // namespace
+}  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+// Field 2 of each label is the current phoneme; the list ends are silences.
+TEST(JapaneseTextAnalyzer, AnalysedTextBecomesOneLabelPerPhoneme) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("labels")));
+  StructuredText text;
+  Put(text, {"私は、猫です。"});
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  const AnalyzedLabel labels = testing::WrittenLabels<JapaneseTalkerLabelData, JapaneseTalkerLabelWriter>(text);
+  std::vector<std::string> phonemes;
+  for (std::uint64_t i = 0; i < labels.GetSize(); ++i) {
+    const AnalyzedContext& c = labels.GetContext(i);
+    ASSERT_GT(c.GetSize(), 2u);
+    phonemes.push_back(c.GetField(2));
+  }
+  ASSERT_FALSE(phonemes.empty());
+  std::string joined;
+  for (const std::string& p : phonemes) joined += (joined.empty() ? "" : " ") + p;
+  EXPECT_EQ(joined, "sil w a t a sh i w a pau n e k o d e s U sil");
 }
 
 }  // namespace
