@@ -1,8 +1,202 @@
+#include "engine/frontend/japanese/njd_digit_tables.h"
 #include "engine/frontend/japanese/njd_node.h"
 #include "engine/frontend/japanese/njd_passes.h"
 
 namespace orvane2 {
+namespace {
 
-void NjdPassDigits(NJD& njd) { (void)njd; }
+constexpr size_t kMaxGroups = 18;
+
+bool OneOf(const std::string& s, std::initializer_list<const char*> items) {
+  for (const char* item : items) {
+    if (s == item) return true;
+  }
+  return false;
+}
+
+// The value of a digit node, or -1.
+int DigitValue(const NJDNode& node) {
+  if (node.GetPosGroup1() != "数") return -1;
+  for (const DigitSpelling& d : DigitSpellings()) {
+    if (node.GetString() == d.surface || node.GetString() == d.kanji) return d.value;
+  }
+  return -1;
+}
+
+bool IsCounter(const NJDNode* node) {
+  return node != nullptr && (node->GetPosGroup2() == "助数詞" || node->GetPosGroup1() == "副詞可能");
+}
+
+bool LowersScore(const NJDNode* node) {
+  return node != nullptr && OneOf(node->GetString(), {"－", "ー", "―", "−", "‐", "—", "～", "・", "番号", "講義"});
+}
+
+// Reloads `node` from a feature, keeping its links, byte range and chain
+// flag.
+void Reload(NJDNode& node, const std::string& feature) {
+  const int start = node.start;
+  const int end = node.end;
+  const int flag = node.chain_flag;
+  NJDNode* prev = node.prev;
+  NJDNode* next = node.next;
+  node.Clear();
+  node.Load(feature);
+  node.prev = prev;
+  node.next = next;
+  node.start = start;
+  node.end = end;
+  node.chain_flag = flag;
+}
+
+NJDNode* InsertUnit(NJD& njd, NJDNode* after, const std::string& feature) {
+  auto unit = std::make_unique<NJDNode>();
+  unit->Load(feature);
+  unit->start = after->end;
+  unit->end = after->end;
+  unit->chain_flag = 1;
+  return njd.InsertAfter(after, std::move(unit));
+}
+
+void Silence(NJDNode& node) {
+  node.read.clear();
+  node.pron.clear();
+  node.mora_size = 0;
+}
+
+// Sound changes of 百 and 千 after particular digits.
+void ChangeSounds(NJDNode& digit, NJDNode& unit, int value) {
+  if (unit.string == "百") {
+    if (value == 3) unit.pron = unit.read = "ビャク";
+    if (value == 6 || value == 8) {
+      digit.pron = digit.read = value == 6 ? "ロッ" : "ハッ";
+      unit.pron = unit.read = "ピャク";
+    }
+  } else if (unit.string == "千") {
+    if (value == 3) unit.pron = unit.read = "ゼン";
+    if (value == 8) digit.pron = digit.read = "ハッ";
+  }
+}
+
+void ReadDigitByDigit(std::vector<NJDNode*>& run) {
+  for (size_t i = 0; i < run.size(); ++i) {
+    NJDNode& n = *run[i];
+    const int v = DigitValue(n);
+    if (v == 0) n.pron = n.read = "ゼロ";
+    if (v == 2) n.pron = n.read = "ニー";
+    if (v == 5) n.pron = n.read = "ゴー";
+    if (v == 0 || v == 2 || v == 5) n.mora_size = 2;
+    n.chain_rule.clear();
+    n.chain_flag = i % 2 == 0 ? 0 : 1;
+    if (n.chain_flag == 1) run[i - 1]->SetAcc(3);
+  }
+}
+
+void ReadAsNumber(NJD& njd, std::vector<NJDNode*>& run) {
+  const size_t n = run.size();
+  if ((n + 3) / 4 > kMaxGroups) return;
+  bool groupHasValue = false;
+  for (size_t i = 0; i < n; ++i) {
+    NJDNode& node = *run[i];
+    const int v = DigitValue(node);
+    const size_t place = (n - 1 - i) % 4;
+    const size_t group = (n - 1 - i) / 4;
+    if (v == 0) {
+      Silence(node);
+    } else {
+      groupHasValue = true;
+      if (place > 0) {
+        const std::string& unit = InGroupUnitFeatures()[place - 1];
+        if (v == 1) {
+          Reload(node, unit);
+        } else {
+          ChangeSounds(node, *InsertUnit(njd, &node, unit), v);
+        }
+      }
+    }
+    if (place == 0) {
+      if (groupHasValue && group > 0) {
+        InsertUnit(njd, &node, GroupUnitFeatures()[group - 1]);
+      }
+      groupHasValue = false;
+    }
+  }
+}
+
+void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
+  // Commas between groups of three digits go first.
+  std::vector<NJDNode*> digits;
+  for (NJDNode* node : run) {
+    if (node->GetString() == "，") {
+      Silence(*node);
+    } else {
+      digits.push_back(node);
+    }
+  }
+  if (digits.size() < 2) return;
+  int score = 0;
+  const NJDNode* prev = digits.front()->prev;
+  while (prev != nullptr && prev->pron.empty()) prev = prev->prev;
+  const NJDNode* next = digits.back()->next;
+  if (IsCounter(prev)) ++score;
+  if (IsCounter(next)) ++score;
+  if (LowersScore(prev)) --score;
+  if (LowersScore(next)) --score;
+  if (score < 0) {
+    ReadDigitByDigit(digits);
+  } else {
+    ReadAsNumber(njd, digits);
+  }
+}
+
+}  // namespace
+
+void NjdPassDigits(NJD& njd) {
+  bool anyNumber = false;
+  for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
+    if (node->GetPosGroup1() == "数") anyNumber = true;
+    const int v = DigitValue(*node);
+    if (v >= 0) {
+      const std::string digit = DigitFeatures()[static_cast<size_t>(v)];
+      Reload(*node, digit);
+    }
+  }
+  if (!anyNumber) return;
+
+  std::vector<NJDNode*> run;
+  for (NJDNode* node = njd.head; node != nullptr;) {
+    NJDNode* next = node->next;
+    const bool digit = DigitValue(*node) >= 0;
+    const bool comma = node->GetString() == "，" && !run.empty() && next != nullptr && DigitValue(*next) >= 0;
+    if (digit || comma) {
+      run.push_back(node);
+    } else if (!run.empty()) {
+      ConvertRun(njd, run);
+      run.clear();
+    }
+    node = next;
+  }
+  if (!run.empty()) ConvertRun(njd, run);
+  njd.RemoveSilentNodes();
+
+  // Decimal points between digits.
+  for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
+    if (node->GetString() != "．" || node->prev == nullptr || node->next == nullptr) continue;
+    const int before = DigitValue(*node->prev);
+    if (before < 0 || DigitValue(*node->next) < 0) continue;
+    Reload(*node, "．,名詞,接尾,助数詞,*,*,*,．,テン,テン,0/2,*,-1");
+    node->chain_flag = 1;
+    NJDNode& p = *node->prev;
+    if (before == 0) p.pron = p.read = "レー";
+    if (before == 2) p.pron = p.read = "ニー";
+    if (before == 5) p.pron = p.read = "ゴー";
+    if (before == 0 || before == 2 || before == 5) p.mora_size = 2;
+    if (before == 6) p.SetAcc(1);
+  }
+  // Counters join the number before them.
+  for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
+    if (node->prev != nullptr && node->prev->GetPosGroup1() == "数" && IsCounter(node)) node->chain_flag = 1;
+  }
+  njd.RemoveSilentNodes();
+}
 
 }  // namespace orvane2

@@ -255,3 +255,85 @@ TEST(NjdUnvoicedVowel, StopsAtAnUnreadablePronunciation) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+std::string Feature(const std::string& surface) {
+  if (surface == "－") return "－,記号,一般,*,*,*,*,－,－,－,*,*";
+  if (surface == "個") return "個,名詞,接尾,助数詞,*,*,*,個,コ,コ,1/1,*";
+  return surface + ",名詞,数,*,*,*,*,*";
+}
+
+std::string Readings(const std::vector<std::string>& surfaces) {
+  std::vector<std::string> features;
+  for (const std::string& s : surfaces) features.push_back(Feature(s));
+  NJD njd;
+  FeaturesToNjd(njd, features);
+  NjdPassPronunciation(njd);
+  NjdPassDigits(njd);
+  std::string out;
+  for (const NJDNode* n = njd.head; n != nullptr; n = n->next) {
+    out += (out.empty() ? "" : "|") + n->string + ":" + n->GetPron();
+  }
+  return out;
+}
+
+TEST(NjdDigits, RunsOfDigitsReadAsNumbers) {
+  struct Case {
+    std::vector<std::string> digits;
+    const char* readings;
+  } cases[] = {
+      {{"１", "２", "３"}, "百:ヒャク|二:ニ|十:ジュー|三:サン"},
+      {{"３", "０", "０"}, "三:サン|百:ビャク"},
+      {{"１", "０", "５"}, "百:ヒャク|五:ゴ"},
+      {{"８", "０", "０", "０"}, "八:ハッ|千:セン"},
+      {{"２", "０", "０", "０", "０"}, "二:ニ|万:マン"},
+      {{"１", "，", "０", "０", "０"}, "千:セン"},
+      {{"１", "２", "０", "０", "０", "０", "３", "０", "０", "０", "０"},
+       "百:ヒャク|二:ニ|十:ジュー|億:オク|三:サン|万:マン"},
+      {{"７"}, "七:ナナ"},
+      {{"３", "個"}, "三:サン|個:コ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Readings(c.digits), c.readings) << c.readings;
+}
+
+TEST(NjdDigits, DigitsBeforeAHyphenAreReadOneByOne) {
+  NJD njd;
+  FeaturesToNjd(njd, {Feature("０"), Feature("９"), Feature("０"), Feature("－")});
+  NjdPassPronunciation(njd);
+  NjdPassDigits(njd);
+  auto n = Nodes(njd);
+  ASSERT_EQ(n.size(), 4u);
+  EXPECT_EQ(Prons(njd), "ゼロ|キュー|ゼロ|、");
+  EXPECT_EQ(n[0]->chain_flag, 0);
+  EXPECT_EQ(n[1]->chain_flag, 1);
+  EXPECT_EQ(n[2]->chain_flag, 0);
+  EXPECT_EQ(n[0]->acc, 3);
+}
+
+TEST(NjdDigits, DecimalPointJoinsBothSides) {
+  NJD njd;
+  FeaturesToNjd(njd, {Feature("２"), "．,記号,句点,*,*,*,*,．,．,．,*,*", Feature("５")});
+  NjdPassPronunciation(njd);
+  NjdPassDigits(njd);
+  EXPECT_EQ(Prons(njd), "ニー|テン|ゴ");
+  EXPECT_EQ(Nodes(njd)[1]->chain_flag, 1);
+  EXPECT_EQ(Nodes(njd)[0]->mora_size, 2);
+}
+
+TEST(NjdDigits, InsertedUnitsKeepTheByteRangesTiled) {
+  NJD njd;
+  FeaturesToNjd(njd, {Feature("１"), Feature("２"), Feature("０")});
+  NjdPassPronunciation(njd);
+  NjdPassDigits(njd);
+  int at = 0;
+  for (const NJDNode* n = njd.head; n != nullptr; n = n->next) {
+    EXPECT_EQ(n->start, at) << n->string;
+    at = n->end;
+  }
+  EXPECT_EQ(at, 9);
+}
+
+}  // namespace
+}  // namespace orvane2
