@@ -38,7 +38,7 @@ const char kCharDef[] =
     "HIRAGANA 0 1 0\n"
     "KATAKANA 1 1 0\n"
     "ALPHA 1 1 0\n"
-    "NUMERIC 1 1 0\n"
+    "NUMERIC 1 0 1\n"
     "0x0020 SPACE\n"
     "0x3000 SPACE\n"
     "0x3001..0x303F SYMBOL\n"
@@ -107,7 +107,7 @@ JaFixture::JaFixture() {
       {"LABEL_CFORM_TABLE", "BASIC:2"},
       {"SPECIAL_PRON_TABLE", "SHORT_PAUSE:、,QUESTION:？,LONG_VOWEL:ー,DEVOICED:’"},
       {"MORA2PHONEME_LIST",
-       "ネ:n-e,コ:k-o,ガ:g-a,イ:i,ル:r-u,デ:d-e,ス:s-u,ワ:w-a,タ:t-a,シ:sh-i,ト:t-o,キョ:ky-o,ニ:n-i,ア:a,ウ:u,エ:e,オ:o"},
+       "ネ:n-e,コ:k-o,ガ:g-a,イ:i,ル:r-u,デ:d-e,ス:s-u,ワ:w-a,タ:t-a,シ:sh-i,ト:t-o,キョ:ky-o,ニ:n-i,ア:a,ウ:u,エ:e,オ:o,ヒャ:hy-a,ク:k-u,ジュ:j-u,サ:s-a,ン:N"},
       {"MARK_PRON_LIST", "、,？"},
       {"SHORT_PAUSE_PRON_LIST", "、"},
       {"LP_IS_NOT_CORE_RULE_LIST", "助詞,助動詞"},

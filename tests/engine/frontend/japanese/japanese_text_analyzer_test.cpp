@@ -224,3 +224,22 @@ TEST(JapaneseTextAnalyzer, AnalysedTextBecomesOneLabelPerPhoneme) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(JapaneseTextAnalyzer, NumbersGainUnitWordsPointingAtTheirDigits) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("numbers")));
+  StructuredText text;
+  Put(text, {"123"});
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  EXPECT_EQ(Words(text), "百/ヒャク/hy,a|k,u 二/ニ/n,i 十/ジュー/j,u|u 三/サン/s,a|N");
+  const auto& dm = text.GetDataManager();
+  EXPECT_EQ(Phrases(text, StructuredText::PhraseLevel::kLinguistic), "百二十三");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("begin_byte_index"), "0");
+  EXPECT_EQ(dm.GetWord(3)->GetAttribute("end_byte_index"), "3");
+}
+
+}  // namespace
+}  // namespace orvane2
