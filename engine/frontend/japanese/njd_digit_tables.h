@@ -19,4 +19,12 @@ const std::vector<std::string>& InGroupUnitFeatures();
 // Feature strings of 万 .. 無量大数 (index 0 = 10^4).
 const std::vector<std::string>& GroupUnitFeatures();
 
+// Day-of-month rows: the spelling after a month, and its feature or the
+// features it splits into.
+struct DateRow {
+  const char* surface;
+  std::vector<std::string> features;
+};
+const std::vector<DateRow>& DateRows();
+
 }  // namespace orvane2

@@ -192,6 +192,28 @@ void NjdPassDigits(NJD& njd) {
     if (before == 0 || before == 2 || before == 5) p.mora_size = 2;
     if (before == 6) p.SetAcc(1);
   }
+  // Days of the month: the number and "日" after a month become one reading.
+  for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
+    if (node->GetString() != "日" && node->GetString() != "日間") continue;
+    NJDNode* first = node->prev;
+    if (first == nullptr || first->GetPosGroup1() != "数") continue;
+    while (first->prev != nullptr && first->prev->GetPosGroup1() == "数") first = first->prev;
+    if (first->prev == nullptr || first->prev->GetString().find("月") == std::string::npos) continue;
+    std::string spelling;
+    for (NJDNode* n = first; n != node->next; n = n->next) spelling += n->string;
+    for (const DateRow& row : DateRows()) {
+      if (spelling != row.surface) continue;
+      NJDNode* at = first;
+      for (size_t k = 0; k < row.features.size() && at != node->next; ++k, at = at->next) {
+        Reload(*at, row.features[k]);
+        if (k == 0) at->chain_flag = -1;
+        if (k > 0) at->chain_flag = 0;
+      }
+      for (; at != node->next; at = at->next) Silence(*at);
+      break;
+    }
+  }
+  njd.RemoveSilentNodes();
   // Counters join the number before them.
   for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
     if (node->prev != nullptr && node->prev->GetPosGroup1() == "数" && IsCounter(node)) node->chain_flag = 1;

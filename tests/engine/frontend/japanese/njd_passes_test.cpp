@@ -337,3 +337,36 @@ TEST(NjdDigits, InsertedUnitsKeepTheByteRangesTiled) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(NjdDigits, DaysOfTheMonthTakeTheirOwnReadings) {
+  struct Case {
+    std::vector<std::string> surfaces;
+    const char* readings;
+  } cases[] = {
+      {{"１", "日"}, "四月:シガツ|一日:ツイタチ"},
+      {{"２", "０", "日"}, "四月:シガツ|二十日:ハツカ"},
+      {{"２", "４", "日"}, "四月:シガツ|二十:ニジュー|四日:ヨッカ"},
+      {{"１", "４", "日間"}, "四月:シガツ|十四日間:ジューヨッカカン"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> features = {"四月,名詞,副詞可能,*,*,*,*,四月,シガツ,シガツ,3/3,*"};
+    for (const std::string& s : c.surfaces) {
+      features.push_back(s.rfind("日", 0) == 0 ? s + ",名詞,接尾,助数詞,*,*,*," + s + ",ニチ,ニチ,1/2,*" : Feature(s));
+    }
+    NJD njd;
+    FeaturesToNjd(njd, features);
+    NjdPassPronunciation(njd);
+    NjdPassDigits(njd);
+    std::string out;
+    for (const NJDNode* n = njd.head; n != nullptr; n = n->next) out += (out.empty() ? "" : "|") + n->string + ":" + n->GetPron();
+    EXPECT_EQ(out, c.readings);
+    EXPECT_EQ(njd.tail->end, static_cast<int>(std::string("四月").size() + 3 * (c.surfaces.size() - 1) +
+                                               c.surfaces.back().size()));
+  }
+}
+
+}  // namespace
+}  // namespace orvane2
