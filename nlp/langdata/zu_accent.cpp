@@ -25,7 +25,79 @@ bool FindValue(const std::string& text, const std::string& key, std::string& val
     return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int LeadingNumber(const std::string& text, std::size_t at) {
+    int v = 0;
+    while (at < text.size() && IsDigit(text[at])) {
+        if (v < 100000) v = v * 10 + (text[at] - '0');
+        ++at;
+    }
+    return v;
+}
+
+int CountDigitItems(const std::string& text) {
+    if (text.empty()) return 0;
+    int n = IsDigit(text[0]) ? 1 : 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == ',' && IsDigit(text[i + 1])) ++n;
+    return n;
+}
+
+std::size_t ParseItem(const std::string& text, int& accClass, int& nucleus, int& moraCount, int& sValue,
+                      std::size_t start) {
+    accClass = nucleus = moraCount = 0;
+    sValue = -1;
+    std::size_t pos = start;
+    if (pos >= text.size()) return 0;
+    if (text[pos] == 'p' || text[pos] == 's') {
+        std::size_t i = pos;
+        for (;;) {
+            i = text.find(',', i);
+            if (i == std::string::npos) return 0;
+            if (i + 1 < text.size() && IsDigit(text[i + 1])) break;
+            ++i;
+        }
+        pos = i + 1;
+    }
+    std::size_t end = text.find(',', pos);
+    const std::size_t itemEnd = end == std::string::npos ? text.size() : end;
+    nucleus = LeadingNumber(text, pos);
+    const std::size_t dash = text.find('-', pos);
+    if (dash != std::string::npos && dash < itemEnd) moraCount = LeadingNumber(text, dash + 1);
+    accClass = moraCount == 1 ? nucleus : (nucleus == 1 ? 1 : 2);
+    if (end != std::string::npos && end + 2 < text.size() && text[end + 1] == 's' && IsDigit(text[end + 2])) {
+        sValue = LeadingNumber(text, end + 2);
+        end = text.find(',', end + 1);
+    }
+    return end == std::string::npos ? 0 : end + 1;
+}
+
+int Clamp99(int v) { return v < 0 ? 0 : (v > 99 ? 99 : v); }
+
 }  // namespace
+
+int ZuAccent::CountItems() const { return CountDigitItems(accent_); }
+
+std::size_t ZuAccent::GetItem(int& accClass, int& nucleus, int& moraCount, int& sValue, std::size_t start) const {
+    return ParseItem(accent_, accClass, nucleus, moraCount, sValue, start);
+}
+
+int ZuAccent2::CountItems() const { return CountDigitItems(kaccent_.empty() ? accent_ : kaccent_); }
+
+std::size_t ZuAccent2::GetItem(int& accClass, int& nucleus, int& moraCount, int& sValue, std::size_t start) const {
+    return ParseItem(kaccent_.empty() ? accent_ : kaccent_, accClass, nucleus, moraCount, sValue, start);
+}
+
+void ZuAccent::FormatAccentItem(int nucleus, int moraCount, int sValue) {
+    if (moraCount <= 0) {
+        accent_ = "*";
+        return;
+    }
+    std::string out = std::to_string(Clamp99(nucleus)) + "-" + std::to_string(moraCount > 99 ? 99 : moraCount);
+    if (sValue >= 0) out += ",s" + std::to_string(sValue > 99 ? 99 : sValue);
+    accent_ = out;
+}
 
 std::string ZuAccent::ToFeature() const {
     if (accent_.empty()) return {};

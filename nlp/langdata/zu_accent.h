@@ -3,6 +3,7 @@
 // ("kaccent=", "kaccent_con="). Texts are CP932.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace fe_commlangzu {
@@ -16,6 +17,13 @@ public:
     virtual void SetAccentCon(const std::string& text) { accentCon_ = text; }
     virtual std::string ToFeature() const;
     virtual bool ParseFeature(const std::string& text);
+    // Items of the accent text that begin with a digit.
+    virtual int CountItems() const;
+    // Reads the item at or after `start`; returns the position after it, 0
+    // at the end of the text.
+    virtual std::size_t GetItem(int& accClass, int& nucleus, int& moraCount, int& sValue, std::size_t start) const;
+    // Stores "N-M" (",sV" when sValue >= 0), or "*" without morae, as accent.
+    void FormatAccentItem(int nucleus, int moraCount, int sValue);
 
 protected:
     std::string accent_;
@@ -28,6 +36,10 @@ public:
     std::string GetAccentCon() const override { return kaccentCon_.empty() ? accentCon_ : kaccentCon_; }
     std::string ToFeature() const override;
     bool ParseFeature(const std::string& text) override;
+    int CountItems() const override;
+    std::size_t GetItem(int& accClass, int& nucleus, int& moraCount, int& sValue, std::size_t start) const override;
+    void SetKaccent(const std::string& text) { kaccent_ = text; }
+    void SetKaccentCon(const std::string& text) { kaccentCon_ = text; }
 
     const std::string& kaccent() const noexcept { return kaccent_; }
     const std::string& kaccentCon() const noexcept { return kaccentCon_; }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "nlp/util/kana.h"
+
 namespace fe_commlangzu {
 namespace {
 
@@ -29,14 +31,90 @@ std::string Joined(const ZuYomiList& list, bool pron) {
 
 }  // namespace
 
+ZuMorph::~ZuMorph() { FreeAttached(); }
+
+ZuMorph::ZuMorph(const ZuMorph& other) : ZuElemNav<ZuMorph>(other) {
+    CopyFields(other);
+    tags = other.tags;
+}
+
+ZuMorph& ZuMorph::operator=(const ZuMorph& other) {
+    if (this == &other) return *this;
+    FreeAttached();
+    ZuLangElem::operator=(other);
+    CopyFields(other);
+    tags.insert(tags.end(), other.tags.begin(), other.tags.end());
+    return *this;
+}
+
+void ZuMorph::CopyFields(const ZuMorph& o) {
+    pword = o.pword;
+    chunk = o.chunk;
+    attachedHead = attachedTail = nullptr;
+    srcOffset = o.srcOffset;
+    srcLength = o.srcLength;
+    srcSegment = o.srcSegment;
+    base = o.base;
+    surface = o.surface;
+    ne = o.ne;
+    posId = o.posId;
+    cformId = o.cformId;
+    ctypeId = o.ctypeId;
+    btypeId = o.btypeId;
+    endTagBtypeId = o.endTagBtypeId;
+    bptn = o.bptn;
+    yomi = o.yomi;
+    numType = o.numType;
+    ltag = o.ltag;
+    tagPiece = o.tagPiece;
+    srcText = o.srcText;
+    srcTextDiffers = o.srcTextDiffers;
+    entryFlag = o.entryFlag;
+}
+
+void ZuMorph::FreeAttached() noexcept {
+    ZuMorph* m = attachedHead;
+    while (m != nullptr) {
+        ZuMorph* n = m->NextElem();
+        m->Unlink();
+        delete m;
+        m = n;
+    }
+    attachedHead = attachedTail = nullptr;
+}
+
+void ZuMorph::Unlink() {
+    if (pword != nullptr && pword->firstMorph == this) pword->firstMorph = nullptr;
+    if (chunk != nullptr && chunk->firstMorph == this) chunk->firstMorph = nullptr;
+    pword = nullptr;
+    chunk = nullptr;
+}
+
+ZuPWord* ZuMorph::FindPWord() const noexcept {
+    for (const ZuMorph* m = this; m != nullptr; m = m->PrevElem())
+        if (m->pword != nullptr) return m->pword;
+    return nullptr;
+}
+
+ZuChunk* ZuMorph::FindChunk() const noexcept {
+    for (const ZuMorph* m = this; m != nullptr; m = m->PrevElem())
+        if (m->chunk != nullptr) return m->chunk;
+    return nullptr;
+}
+
 void ZuMorph::Init() {
     srcOffset = srcLength = srcSegment = -1;
     base.clear();
     surface.clear();
     ne.clear();
     posId = cformId = ctypeId = btypeId = endTagBtypeId = 0;
+    bptn.clear();
     yomi.Resize(0);
     yomi.accClass = yomi.nucleus = yomi.moraCount = yomi.sValue = -1;
+    numType.clear();
+    ltag = 0;
+    tags.clear();
+    tagPiece = PhraseMarkPiece{};
     srcText.clear();
     srcTextDiffers = false;
     entryFlag = false;
@@ -48,6 +126,65 @@ std::string ZuMorph::GetPron() const { return Joined(yomi, true); }
 std::string ZuMorph::GetAccentFeature() const {
     const ZuYomi* y = yomi.At(yomi.selected());
     return y != nullptr ? y->accent.ToFeature() : std::string();
+}
+
+std::string ZuMorph::GetAccent() const {
+    const ZuYomi* y = yomi.At(yomi.selected());
+    return y != nullptr ? y->accent.GetAccent() : std::string();
+}
+
+std::string ZuMorph::GetAccentCon() const {
+    const ZuYomi* y = yomi.At(yomi.selected());
+    return y != nullptr ? y->accent.GetAccentCon() : std::string();
+}
+
+std::string ZuMorph::GetYomiAccentFeature(int i) const {
+    const ZuYomi* y = yomi.At(i);
+    return y != nullptr ? y->accent.ToFeature() : std::string();
+}
+
+std::string ZuMorph::GetAccentFeatures() const {
+    if (yomi.count() >= 2) {
+        std::string out = "{";
+        for (int i = 0; i < yomi.count(); ++i) {
+            if (i > 0) out += "/";
+            out += GetYomiAccentFeature(i);
+        }
+        return out + "}";
+    }
+    const ZuYomi* y = yomi.At(yomi.selected());
+    if (y == nullptr) return {};
+    const ZuAccent2& a = y->accent;
+    std::string out = "accent=" + a.ZuAccent::GetAccent();
+    for (const ZuMorph* m = attachedHead; m != nullptr; m = m->NextElem()) {
+        const ZuYomi* ay = m->yomi.At(m->yomi.selected());
+        out += ",";
+        if (ay != nullptr) out += ay->accent.ZuAccent::GetAccent();
+    }
+    out += ":accent_con=" + a.ZuAccent::GetAccentCon();
+    if (!a.kaccent().empty()) out += ":kaccent=" + a.kaccent() + ":kaccent_con=" + a.kaccentCon();
+    return out;
+}
+
+bool ZuMorph::SelectYomiByRead(const std::string& read) {
+    for (int i = 0; i < yomi.count(); ++i) {
+        if (yomi.GetRead(i) == read) {
+            yomi.Select(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int ZuMorph::UpdateAccentPosition() {
+    const ZuYomi* y = yomi.At(yomi.selected());
+    if (y == nullptr || y->accent.GetAccent().empty()) return yomi.nucleus;
+    y->accent.GetItem(yomi.accClass, yomi.nucleus, yomi.moraCount, yomi.sValue, 0);
+    yomi.moraCount = nlp::CountMora(y->pron.data(), static_cast<std::uint32_t>(y->pron.size()));
+    if (yomi.nucleus > yomi.moraCount) yomi.nucleus = yomi.moraCount;
+    if (yomi.nucleus != 0 && (yomi.nucleus < yomi.accClass || yomi.accClass == 0))
+        yomi.accClass = yomi.nucleus < yomi.accClass ? yomi.nucleus : 1;
+    return yomi.nucleus;
 }
 
 void ZuMorph::ParseYomiFeature(const std::string& reads, const std::string& prons, const std::string& accents) {

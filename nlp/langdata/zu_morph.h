@@ -1,23 +1,46 @@
-// A morpheme of an analysed sentence: its span in the input, its texts
-// (CP932), its vocabulary ids and its readings. Only the fields that the
-// morphological analysis fills are here so far.
+// A morpheme of an analysed sentence: its links to its prosodic word and
+// chunk, its span in the input, its texts (CP932), its vocabulary ids, its
+// readings and the inline tags standing at it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "nlp/langdata/zu_lang_elem.h"
 #include "nlp/langdata/zu_yomi_list.h"
 
 namespace fe_commlangzu {
 
-class ZuMorph {
+class InlineTag;
+
+// One piece of phonetic (kana) input: a span of the input text, its boundary
+// mark text, and the frame kind and sentence-end mark code.
+struct PhraseMarkPiece {
+    const char* text = nullptr;
+    std::size_t length = 0;
+    std::string mark;
+    std::int32_t frameKind = 2;
+    std::int32_t endMark = 10;
+};
+
+class ZuMorph : public ZuElemNav<ZuMorph> {
 public:
     ZuMorph() { Init(); }
-    virtual ~ZuMorph() = default;
-    ZuMorph(const ZuMorph&) = default;
-    ZuMorph& operator=(const ZuMorph&) = default;
+    ~ZuMorph() override;
+    // Copies start with an empty attached chain; the assignment appends the
+    // source's tags to the target's.
+    ZuMorph(const ZuMorph& other);
+    ZuMorph& operator=(const ZuMorph& other);
 
-    virtual void Init();
+    void Init() override;
+    void Unlink() override;
+    // Destroys the chain of morphemes merged into this one.
+    void FreeAttached() noexcept;
+
+    ZuPWord* FindPWord() const noexcept;
+    ZuChunk* FindChunk() const noexcept;
 
     // With fewer than two readings the selected one's text (empty when none
     // is selected); with more, "{" r0 "/" r1 ... "}".
@@ -30,6 +53,19 @@ public:
     // a missing accent becomes "*".
     void ParseYomiFeature(const std::string& reads, const std::string& prons, const std::string& accents);
 
+    std::string GetAccent() const;
+    std::string GetAccentCon() const;
+    std::string GetYomiAccentFeature(int i) const;
+    std::string GetAccentFeatures() const;
+    bool SelectYomiByRead(const std::string& read);
+    // Fills the accent numbers of the reading list from the selected
+    // reading's first accent item; returns the nucleus.
+    int UpdateAccentPosition();
+
+    ZuPWord* pword = nullptr;
+    ZuChunk* chunk = nullptr;
+    ZuMorph* attachedHead = nullptr;
+    ZuMorph* attachedTail = nullptr;
     std::int64_t srcOffset = -1;
     std::int64_t srcLength = -1;
     std::int64_t srcSegment = -1;
@@ -41,10 +77,18 @@ public:
     std::uint32_t ctypeId = 0;
     std::uint32_t btypeId = 0;
     std::uint32_t endTagBtypeId = 0;
+    std::string bptn;
     ZuYomiList yomi;
+    std::string numType;
+    char ltag = 0;
+    std::vector<const InlineTag*> tags;
+    PhraseMarkPiece tagPiece;
     std::string srcText;
     bool srcTextDiffers = false;
     bool entryFlag = false;
+
+private:
+    void CopyFields(const ZuMorph& other);
 };
 
 }  // namespace fe_commlangzu

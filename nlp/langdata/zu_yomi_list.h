@@ -27,6 +27,9 @@ public:
     const ZuYomi* At(int i) const noexcept {
         return i >= 0 && i < count() ? &items_[static_cast<std::size_t>(i)] : nullptr;
     }
+    // Splits the three comma-separated lists; the shortest one gives the
+    // reading count.
+    void Build(const std::string& reads, const std::string& prons, const std::string& accents);
     ZuYomi* At(int i) noexcept { return i >= 0 && i < count() ? &items_[static_cast<std::size_t>(i)] : nullptr; }
 
     int accClass = -1;
@@ -38,5 +41,14 @@ private:
     std::vector<ZuYomi> items_;
     int selected_ = 0;
 };
+
+// Sets a reading: the pron is reduced to its katakana, its morae counted, and
+// the accent item written in plain form (level < 0) or kana-mode form.
+void SetYomiAccent(ZuYomi& yomi, const std::string& read, const std::string& pron, int level, int nucleus,
+                   int sValue, const std::string& accentCon);
+
+// Keeps the CP932 katakana (0x8340-0x8394 but 0x837F) and the long-vowel
+// mark, in order; drops every other character.
+std::string KeepKatakana(const std::string& text);
 
 }  // namespace fe_commlangzu

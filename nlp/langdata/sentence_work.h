@@ -1,0 +1,66 @@
+// The per-sentence work record: owns the four element lists of one analysis
+// pass and edits them keeping the hierarchy links consistent. Every edit
+// returns null and changes nothing when it is refused.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nlp/langdata/zu_lang_list.h"
+
+namespace nlp {
+class Lingua;
+}
+
+namespace fe_commlangzu {
+
+// The current input of the sentence as the text object hands it out.
+struct SentenceInput {
+    const char* text = nullptr;
+    std::int32_t encoding = 0;  // 0 UTF-8, 1 CP932
+    std::int64_t position = 0;
+    std::int64_t length = 0;
+};
+
+struct MorphResult {
+    std::int64_t consumed = 0;
+    std::vector<std::int32_t> values;
+    std::uint8_t flag = 0;
+};
+
+class SentenceWork {
+public:
+    SentenceWork();
+    explicit SentenceWork(const SentenceInput& in, nlp::Lingua* owner = nullptr);
+    SentenceWork(const SentenceWork&) = delete;
+    SentenceWork& operator=(const SentenceWork&) = delete;
+    ~SentenceWork();
+
+    ZuMorph* AppendMorph(const ZuMorph& m);
+    ZuChunk* AppendChunk(const ZuChunk& t);
+    ZuChunk* InsertChunk(const ZuChunk& t);
+    ZuChunk* RemoveChunk(ZuChunk* c);
+    ZuPWord* AppendPWord(const ZuPWord& t);
+    ZuPWord* InsertPWord(const ZuPWord& t);
+    ZuPWord* RemovePWord(ZuPWord* w);
+    // A sentence whose first chunk and prosodic word are those of the end.
+    ZuSent* AppendSent(const ZuSent& s);
+    ZuSent* RemoveSent(ZuSent* s);
+    ZuMorph* InsertMorphBefore(ZuMorph* pos, const ZuMorph& m);
+    ZuMorph* RemoveMorph(ZuMorph* m);
+    ZuMorph* MergeMorphRun(ZuMorph* p, ZuMorph* q);
+
+    nlp::Lingua* lingua = nullptr;
+    std::unique_ptr<char[]> surfaceText;
+    std::int64_t surfaceSize = 0;
+    SentenceInput input;
+    MorphResult morphResult;
+    ZuMorphList morphs;
+    ZuChunkList chunks;
+    ZuPWordList pwords;
+    ZuSentList sents;
+};
+
+}  // namespace fe_commlangzu

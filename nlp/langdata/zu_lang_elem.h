@@ -1,0 +1,119 @@
+// Linked elements of an analysed sentence. Sentences, chunks and prosodic
+// words each point at their first child only; a child's parent pointer is set
+// on the first child of each parent and null on the others. Every list ends in
+// a blank end element, and the end elements are linked to each other like
+// parents and children, so `next->firstX` always exists for the last item.
+#pragma once
+
+#include <cstdint>
+
+namespace fe_commlangzu {
+
+class ZuSent;
+class ZuChunk;
+class ZuPWord;
+class ZuMorph;
+
+class ZuLangElem {
+public:
+    virtual void Init() = 0;
+    virtual void Unlink() = 0;
+    virtual ~ZuLangElem() = default;
+
+    ZuLangElem* prev = nullptr;
+    ZuLangElem* next = nullptr;
+
+protected:
+    ZuLangElem() = default;
+    ZuLangElem(const ZuLangElem&) = default;
+    ZuLangElem& operator=(const ZuLangElem&) = default;
+};
+
+// Navigation shared by the element classes. `Self` is the concrete class,
+// `Child` the class its second link points at.
+template <class Self>
+class ZuElemNav : public ZuLangElem {
+public:
+    Self* NextElem() const noexcept { return static_cast<Self*>(next); }
+    Self* PrevElem() const noexcept { return static_cast<Self*>(prev); }
+    // The next element unless it is the end element of the list.
+    Self* Next() const noexcept {
+        Self* n = NextElem();
+        return n != nullptr && n->next != nullptr ? n : nullptr;
+    }
+    // True for a list's end element.
+    bool IsEnd() const noexcept { return next == nullptr; }
+};
+
+class ZuSent : public ZuElemNav<ZuSent> {
+public:
+    ZuSent() { Init(); }
+    void Init() override {
+        frameKind = 2;
+        endMark = 10;
+    }
+    void Unlink() override;
+    ZuChunk* ChildEnd() const noexcept;
+    ZuMorph* GrandchildEnd() const noexcept;
+    ZuPWord* PWordEnd() const noexcept;
+
+    ZuPWord* firstPWord = nullptr;
+    ZuChunk* firstChunk = nullptr;
+    std::int32_t frameKind = 2;
+    std::int32_t endMark = 10;
+};
+
+class ZuChunk : public ZuElemNav<ZuChunk> {
+public:
+    ZuChunk() { Init(); }
+    void Init() override {
+        id = -1;
+        idLetter = -1;
+        rel = 0;
+        stag = 0;
+        link = -1;
+    }
+    void Unlink() override;
+    ZuMorph* ChildEnd() const noexcept;
+    // The sentence of this chunk: the nearest earlier chunk with `sent` set.
+    ZuSent* FindSent() const noexcept;
+
+    ZuSent* sent = nullptr;
+    ZuMorph* firstMorph = nullptr;
+    std::int32_t id = -1;
+    std::int32_t idLetter = -1;
+    char rel = 0;
+    char stag = 0;
+    std::int32_t link = -1;
+};
+
+class ZuPWord : public ZuElemNav<ZuPWord> {
+public:
+    ZuPWord() { Init(); }
+    void Init() override {
+        accType = 0;
+        accent = 0;
+        moraCount = -1;
+        extra = 0;
+        flag1 = 0;
+        flag2 = 0;
+    }
+    void Unlink() override;
+    ZuMorph* ChildEnd() const noexcept;
+    ZuSent* FindSent() const noexcept;
+
+    ZuSent* sent = nullptr;
+    ZuMorph* firstMorph = nullptr;
+    std::int32_t accType = 0;
+    std::int32_t accent = 0;
+    std::int32_t moraCount = -1;
+    std::int32_t extra = 0;
+    std::uint8_t flag1 = 0;
+    std::uint8_t flag2 = 0;
+};
+
+// Copies with every field, links included.
+ZuPWord* NewZuPWordCopy(const ZuPWord& w);
+ZuChunk* NewZuChunkCopy(const ZuChunk& c);
+
+}  // namespace fe_commlangzu
