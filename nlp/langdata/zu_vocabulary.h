@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace fe_commlangzu {
@@ -24,5 +25,24 @@ const VocabularyRow* VocabularyAt(Vocabulary v, std::size_t index) noexcept;
 std::uint32_t VocabularyId(Vocabulary v, std::size_t index) noexcept;
 // Index of the first row with that UTF-8 name; 0 when there is none.
 std::size_t VocabularyIndexOf(Vocabulary v, std::string_view name) noexcept;
+
+// Name (CP932) to id: exact byte-wise match in table order; 0 when no row
+// matches or the name is empty. Only full names match.
+std::uint32_t LookupPosId(std::string_view cp932Name);
+std::uint32_t LookupCtypeId(std::string_view cp932Name);
+std::uint32_t LookupCformId(std::string_view cp932Name);
+std::uint32_t LookupBtypeId(std::string_view cp932Name);
+
+// Id to CP932 name: the first row holding the id; empty for an unknown id.
+const std::string& PosName(std::uint32_t id);
+const std::string& CtypeName(std::uint32_t id);
+const std::string& CformName(std::uint32_t id);
+const std::string& BtypeName(std::uint32_t id);
+
+// Boundary-type count (38), strength of the boundary after a morpheme and
+// its pause class (> 0: a pause can stand there); 0 for unknown ids.
+std::size_t BtypeCount() noexcept;
+float BtypeWeight(std::uint32_t id) noexcept;
+std::int64_t BtypePauseClass(std::uint32_t id) noexcept;
 
 }  // namespace fe_commlangzu
