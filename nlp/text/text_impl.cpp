@@ -5,6 +5,7 @@
 
 #include "nlp/core/text_create_params.h"
 #include "nlp/text/inline_tag.h"
+#include "nlp/text/prompt_tags.h"
 #include "nlp/text/text_chars.h"
 #include "nlp/util/encoding.h"
 
@@ -276,6 +277,7 @@ TextImpl::Unit TextImpl::SegmentUnit() {
 
 SentenceInput TextImpl::GetCurrentInput(const UserKeywordDics* /*keywordDics*/) {
     Unit unit = SegmentUnit();
+    ResolvePromptTags(unit.segments);
     SentenceInput in;
     in.text = text_;
     in.encoding = encoding_;
