@@ -52,6 +52,12 @@ public:
     ZuMorph* RemoveMorph(ZuMorph* m);
     ZuMorph* MergeMorphRun(ZuMorph* p, ZuMorph* q);
 
+    // Lattice text of every sentence, each ending in "EOS\n".
+    void ToLattice(std::string& out) const;
+    // Merges the dependency parser's lattice output (chunk lines and named
+    // entities) into the existing structure; never creates morphemes.
+    void FromLattice(const std::string& text);
+
     nlp::Lingua* lingua = nullptr;
     std::unique_ptr<char[]> surfaceText;
     std::int64_t surfaceSize = 0;

@@ -5,7 +5,9 @@
 // parents and children, so `next->firstX` always exists for the last item.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace fe_commlangzu {
 
@@ -75,6 +77,11 @@ public:
     }
     void Unlink() override;
     ZuMorph* ChildEnd() const noexcept;
+    // "* id[letter] link[rel]\n" then each morpheme's lattice text and "\n".
+    void ToLattice(std::string& out) const;
+    // Reads a chunk line; returns the characters consumed including the line
+    // end.
+    std::size_t ParseLink(const std::string& line);
     // The sentence of this chunk: the nearest earlier chunk with `sent` set.
     ZuSent* FindSent() const noexcept;
 

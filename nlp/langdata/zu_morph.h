@@ -39,6 +39,14 @@ public:
     // Destroys the chain of morphemes merged into this one.
     void FreeAttached() noexcept;
 
+    // Nine TAB-separated fields, no line end.
+    void ToLatticeText(std::string& out) const;
+    // The feature line handed to the dependency parser.
+    void ToLatticeLine(std::string& out) const;
+    // Reads a feature line (with the parser's named-entity column); returns
+    // a positive count on success, 0 when the line has no TAB.
+    int ParseLatticeLine(const std::string& line);
+
     ZuPWord* FindPWord() const noexcept;
     ZuChunk* FindChunk() const noexcept;
 

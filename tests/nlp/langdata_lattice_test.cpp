@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nlp/langdata/sentence_work.h"
+#include "nlp/langdata/zu_vocabulary.h"
+#include "nlp/util/encoding.h"
+
+namespace fe_commlangzu {
+namespace {
+
+std::string Sj(const std::string& utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }
+
+ZuMorph Noun(const std::string& surface) {
+    ZuMorph m;
+    m.surface = surface;
+    m.base = surface;
+    m.posId = LookupPosId(Sj("名詞-一般"));
+    m.yomi.Build("r" + surface, "P" + surface, "1-1");
+    m.yomi.At(0)->accent.SetAccentCon("C1");
+    return m;
+}
+
+void OneSentence(SentenceWork& w, std::initializer_list<const char*> surfaces) {
+    w.AppendSent(ZuSent());
+    w.AppendChunk(ZuChunk());
+    for (const char* s : surfaces) w.AppendMorph(Noun(s));
+}
+
+TEST(LangdataLattice, EmptyRecordWritesOneEosPerSentence) {
+    SentenceWork w;
+    w.AppendSent(ZuSent());
+    w.AppendSent(ZuSent());
+    std::string out = "old";
+    w.ToLattice(out);
+    EXPECT_EQ(out, "EOS\nEOS\n");
+}
+
+TEST(LangdataLattice, MorphemeTextHasNineFieldsAndJoinsReadings) {
+    ZuMorph m = Noun("a");
+    m.ne = "B-X";
+    m.ctypeId = 0x0105;  // held by no row
+    std::string out;
+    m.ToLatticeText(out);
+    EXPECT_EQ(out, "a\tra\ta\t" + Sj("名詞-一般") + "\t\t\tPa\taccent=1-1:accent_con=C1\tB-X");
+    m.yomi.Build("x,y", "X,Y", "0-1,1-1");
+    out.clear();
+    m.ToLatticeText(out);
+    EXPECT_NE(out.find("\t{x/y}\t"), std::string::npos);
+}
+
+TEST(LangdataLattice, FeatureLinePadsMissingLevels) {
+    ZuMorph m = Noun("a");
+    std::string out;
+    m.ToLatticeLine(out);
+    EXPECT_EQ(out, "a\t" + Sj("名詞") + "," + Sj("一般") + ",*,*,,,a,ra,Pa,accent=1-1:accent_con=C1");
+    ZuMorph none;
+    none.surface = "z";
+    out.clear();
+    none.ToLatticeLine(out);
+    EXPECT_EQ(out, "z\t*,*,*,*,,,,,,");
+}
+
+TEST(LangdataLattice, ChunkLineRoundTrips) {
+    const struct {
+        const char* line;
+        int id, letter, link;
+        char rel;
+    } cases[] = {{"* 2A 5D\n", 2, 0, 5, 'D'}, {"* 0 -1\n", 0, -1, -1, 0}, {"* 3z 1", 3, 51, 1, 0},
+                 {"* 4~ 6O", 4, 52, 6, 'O'}, {"*", -1, -1, -1, 0}};
+    for (const auto& c : cases) {
+        ZuChunk k;
+        const std::string line = c.line;
+        EXPECT_EQ(k.ParseLink(line), line.size()) << c.line;
+        EXPECT_EQ(k.id, c.id) << c.line;
+        EXPECT_EQ(k.idLetter, c.letter) << c.line;
+        EXPECT_EQ(k.link, c.link) << c.line;
+        EXPECT_EQ(k.rel, c.rel) << c.line;
+    }
+    SentenceWork w;
+    OneSentence(w, {"a"});
+    ZuChunk* c = w.chunks.head;
+    c->id = 2;
+    c->idLetter = 0;
+    c->link = 5;
+    std::string out;
+    c->ToLattice(out);
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "* 2A 5\n");
+}
+
+TEST(LangdataLattice, FromLatticeSplitsChunksAndTakesNamedEntities) {
+    SentenceWork w;
+    OneSentence(w, {"a", "b", "c"});
+    OneSentence(w, {"d"});
+    std::string parsed;
+    for (ZuMorph* m = w.morphs.head; m != nullptr; m = m->Next()) {
+        std::string line;
+        m->ToLatticeLine(line);
+        parsed += line + "\tN-" + m->surface + "\n";
+        if (m->surface == "a") parsed = "* 0 1D\n" + parsed;
+        if (m->surface == "a") parsed += "* 1 -1O\n";
+        if (m->surface == "c") parsed += "EOS\n* 7 -1D\n";
+    }
+    parsed += "EOS\n";
+    w.FromLattice(parsed);
+    ASSERT_EQ(w.chunks.count, 4);
+    ZuChunk* c0 = w.chunks.head;
+    ZuChunk* c1 = c0->Next();
+    ZuChunk* c2 = c1->Next();
+    EXPECT_EQ(c0->link, 1);
+    EXPECT_EQ(c0->rel, 'D');
+    EXPECT_EQ(c1->firstMorph->surface, "b");
+    EXPECT_EQ(c1->rel, 'O');
+    EXPECT_EQ(c2->id, 7);
+    EXPECT_EQ(c2->firstMorph->surface, "d");
+    for (ZuMorph* m = w.morphs.head; m != nullptr; m = m->Next()) EXPECT_EQ(m->ne, "N-" + m->surface);
+    EXPECT_EQ(w.morphs.count, 5);
+}
+
+TEST(LangdataLattice, FromLatticeIgnoresBadLinesAndExtraSentences) {
+    SentenceWork w;
+    OneSentence(w, {"a"});
+    w.FromLattice("garbage-without-tab\na\tx\tB\nEOS\nb\tx\tC\nEOS\n");
+    EXPECT_EQ(w.morphs.head->ne, "B");
+    EXPECT_EQ(w.morphs.count, 2);
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
