@@ -5,6 +5,7 @@
 
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/file_stream.h"
+#include "engine/foundation/memory_stream.h"
 #include "engine/foundation/trie_tree.h"
 #include "engine/frontend/japanese/japanese_word_info_complementer.h"
 #include "engine/frontend/japanese/njd_tables.h"
@@ -82,6 +83,23 @@ void WriteTagger(const fs::path& path, size_t columns, const std::vector<std::st
   WriteText(path, m.binary());
 }
 
+// Category transducer over (POS, POS_GROUP1 .. CHAIN): nouns go to context
+// 1, particles to 2.
+const char kDetector[] =
+    "0 1 名詞 1\n0 1 助詞 2\n"
+    "1 2 * <eps>\n1 2 一般 <eps>\n1 2 固有名詞 <eps>\n1 2 格助詞 <eps>\n"
+    "2 3 * <eps>\n2 3 一般 <eps>\n2 3 人名 <eps>\n"
+    "3 4 * <eps>\n3 4 一般 <eps>\n3 4 姓 <eps>\n3 4 名 <eps>\n"
+    "4 5 * <eps>\n5 6 * <eps>\n6 7 * <eps>\n7\n";
+
+bool BuildDetector(orvane2::JapaneseWordCategoryDetector& detector) {
+  orvane2::MemoryStream text;
+  text.Write(kDetector, sizeof(kDetector) - 1);
+  text.Seek(0, 0);
+  return orvane2::WfstNetwork::ReadText(detector.GetNetwork(), text, detector.GetInputSymbols(),
+                                        detector.GetOutputSymbols());
+}
+
 }  // namespace
 
 JaFixture::JaFixture() {
@@ -124,6 +142,20 @@ JaFixture::JaFixture() {
   pronunciationKeys = {"ネコ", "ワタシ"};
 }
 
+bool BuildComplementer(orvane2::JapaneseWordInfoComplementer& complementer, const std::vector<long long>& costs) {
+  complementer.Clear();
+  complementer.GetConfiguration().Set("VOWEL_REDUCTION", "’");
+  complementer.GetConfiguration().Set("WORD_INFO_TYPES", "POS,POS_GROUP1,POS_GROUP2,POS_GROUP3,CTYPE,CFORM,CHAIN");
+  complementer.GetConfiguration().Set("WORD_INFO_ORDER", "0,1,2,3,4,5,6");
+  for (const orvane2::KanaMora& m : orvane2::KanaMoraList()) {
+    if (m.kana == m.pron) complementer.GetMoraTrie().Add(m.kana, 1);
+  }
+  if (!BuildDetector(complementer.GetLeftDetector()) || !BuildDetector(complementer.GetRightDetector())) return false;
+  complementer.GetLeftIdToIndex() = {0, 1};
+  complementer.GetDefaultCosts().assign(costs.begin(), costs.end());
+  return true;
+}
+
 bool WriteJaLanguage(const std::string& root, const JaFixture& f) {
   const fs::path dir = fs::path(root) / "ja_JP.UTF-8";
   std::error_code ec;
@@ -152,6 +184,7 @@ bool WriteJaLanguage(const std::string& root, const JaFixture& f) {
     for (const auto& [k, v] : f.settings) settings.Set(k, v);
     settings.ToStream(out);
     orvane2::JapaneseWordInfoComplementer complementer;
+    if (!BuildComplementer(complementer, f.defaultCosts)) return false;
     complementer.ToStream(out);
     orvane2::TrieTree<std::uint64_t> keys;
     for (const std::string& key : f.pronunciationKeys) keys.Add(key, 1);

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace orvane2 {
+class JapaneseWordInfoComplementer;
+}
+
 namespace jagen {
 
 struct JaWord {
@@ -29,9 +33,15 @@ struct JaFixture {
   std::vector<std::string> apJoinPos;
   // Accent-type model: one label for every word. Empty: no at.bin.
   std::string atLabel;
+  // Default costs of user words (entry 1 is the noun context's).
+  std::vector<long long> defaultCosts = {3000, 2500};
   // Bytes written instead of dict.bin when not empty.
   std::string rawDict;
 };
+
+// The user-word completion block of the tiny directory: katakana morae,
+// nouns to context 1 and particles to 2, `costs` as default costs.
+bool BuildComplementer(orvane2::JapaneseWordInfoComplementer& complementer, const std::vector<long long>& costs);
 
 // False when a file cannot be written or the dictionary does not compile.
 bool WriteJaLanguage(const std::string& root, const JaFixture& fixture);

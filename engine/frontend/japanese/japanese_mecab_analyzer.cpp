@@ -189,7 +189,7 @@ bool JapaneseMecabAnalyzer::MarkShortFeatureWords(const StructuredText::DataMana
   for (std::uint64_t w = 0; w < byWord.size(); ++w) {
     for (size_t f : byWord[w]) {
       if (firstFeatures_[f].empty()) return false;
-      if (FieldCount(firstFeatures_[f]) < 12) markBits_[w] = true;
+      if (FieldCount(firstFeatures_[f]) + 1 < 12) markBits_[w] = true;
     }
   }
   return true;

@@ -5,6 +5,8 @@
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/file_stream.h"
+#include "engine/frontend/toolkit/string_id_tree.h"
+#include "engine/frontend/toolkit/word_dictionary.h"
 #include "engine/label/language_analyzer_registry.h"
 #include "engine/label/structured_text.h"
 
@@ -30,7 +32,40 @@ std::vector<std::string> SplitAt(const std::string& text, char sep) {
   }
 }
 
+const char* const kEntryKeys[] = {"COST",  "PRIORITY", "POS",      "POS_GROUP1", "POS_GROUP2", "POS_GROUP3",
+                                  "CTYPE", "CFORM",    "ORIGINAL", "READ",       "ACCENT",     "CHAIN"};
+
 }  // namespace
+
+bool JapaneseTextAnalyzer::LoadUserDictionary(const std::string& path, std::string& rows) const {
+  rows.clear();
+  WordDictionary dictionary;
+  StringIdTree words;
+  if (!dictionary.LoadTextFile(path, words)) return false;
+  for (std::uint64_t id = 1; id <= words.GetSize(); ++id) {
+    const std::string key = words.GetString(id);
+    if (key.empty()) return false;
+    const WordDictionary::CandidateList candidates = dictionary.GetCandidates(id);
+    for (std::uint64_t i = 0; i < candidates.GetSize(); ++i) {
+      const WordDictionary::Candidate candidate = candidates.GetCandidate(i);
+      std::map<std::string, std::string> entry;
+      entry["KEY"] = key;
+      for (const char* k : kEntryKeys) entry[k] = candidate.GetValue(k);
+      JapaneseWordInfoComplementer::Result r;
+      if (!wordInfoComplementer_.Complement(entry, candidate.GetText(), r)) return false;
+      // Commas inside a field would shift every later field of the row.
+      for (const std::string* field : {&r.surface, &r.pos, &r.posGroup1, &r.posGroup2, &r.posGroup3, &r.ctype,
+                                       &r.cform, &r.original, &r.reading, &r.chainRule}) {
+        if (field->find_first_of(",\n\r") != std::string::npos) return false;
+      }
+      rows += r.surface + "," + std::to_string(r.leftId) + "," + std::to_string(r.rightId) + "," +
+              std::to_string(r.cost) + "," + r.pos + "," + r.posGroup1 + "," + r.posGroup2 + "," + r.posGroup3 + "," +
+              r.ctype + "," + r.cform + "," + r.original + "," + r.reading + "," + r.reading + "," +
+              std::to_string(r.accent) + "/" + std::to_string(r.moraCount) + "," + r.chainRule + "\n";
+    }
+  }
+  return true;
+}
 
 JapaneseTextAnalyzer::JapaneseTextAnalyzer() = default;
 JapaneseTextAnalyzer::~JapaneseTextAnalyzer() { Clear(); }
@@ -90,11 +125,10 @@ bool JapaneseTextAnalyzer::Load(const std::string& directory, const std::string&
     }
     wordInfoComplementer_.FromStream(file);
 
-    // Completing user words needs the category transducers, which are not
-    // provided yet: a user dictionary cannot be taken in.
-    if (!userDictionary.empty()) return false;
+    std::string rows;
+    if (!userDictionary.empty() && !LoadUserDictionary(userDictionary, rows)) return false;
 
-    mecabAnalyzer_.Load(configuration, languageDir, std::string(), file);
+    mecabAnalyzer_.Load(configuration, languageDir, rows, file);
     wordAnalyzer_.Load(configuration);
     phraseAnalyzer_.Load(configuration);
     styleAnalyzer_ = CreateJapaneseStyleAnalyzer();
@@ -103,6 +137,10 @@ bool JapaneseTextAnalyzer::Load(const std::string& directory, const std::string&
     // No high/low estimator is built in, so the accent model is needed.
     openJTalkAnalyzer_.Load(configuration, languageDir + "/ap.bin", languageDir + "/at.bin");
   } catch (const StreamException&) {
+    Clear();
+    return false;
+  } catch (const std::runtime_error&) {
+    // The completion block was never read.
     Clear();
     return false;
   } catch (const std::logic_error&) {

@@ -51,6 +51,9 @@ class JapaneseTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler {
   OpenJTalkAnalyzer& GetOpenJTalkAnalyzer() { return openJTalkAnalyzer_; }
 
  private:
+  // The user dictionary as morphological dictionary rows.
+  bool LoadUserDictionary(const std::string& path, std::string& rows) const;
+
   Utf8CharRange charRange_;
   JapaneseWordInfoComplementer wordInfoComplementer_;
   JapaneseMecabAnalyzer mecabAnalyzer_;

@@ -1,38 +1,87 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/stream.h"
 #include "engine/foundation/trie_tree.h"
+#include "engine/frontend/toolkit/string_id_map.h"
 #include "engine/frontend/toolkit/wfst_network.h"
 
 namespace orvane2 {
 
-// The user-word completion block of the compiled dictionary: settings, the
-// mora splitter, the two category transducers and the default-cost tables.
-// Completion of user words is not provided yet; the analyzer reads and
-// checks the block so the dictionary layout stays whole.
-class JapaneseWordInfoComplementer : public IStreamReadable, public IStreamWritable {
+// Maps a word's information to a context-category id through a transducer.
+// Stored form: input symbols, output symbols, network. The output symbol
+// of the best path is the category id in decimal.
+class JapaneseWordCategoryDetector : public IStreamReadable, public IStreamWritable {
  public:
   void Clear();
-  // Throws StreamException on a short read or a table larger than the
-  // stream can hold.
+  // WORD_INFO_TYPES (field keys) and WORD_INFO_ORDER (feeding position of
+  // each field); both empty or both of exactly 7 entries.
+  bool SetConfiguration(const std::vector<std::string>& types, const std::vector<std::string>& order);
+  // The category id, or -1 when the transducer gives none.
+  int GetCategoryId(const std::map<std::string, std::string>& entry) const;
+
   IInputStream& FromStream(IInputStream& stream) override;
   IOutputStream& ToStream(IOutputStream& stream) override;
 
-  Configuration& GetConfiguration() { return configuration_; }
-  bool IsLoaded() const { return loaded_; }
+  StringIdMap& GetInputSymbols() { return inputSymbols_; }
+  StringIdMap& GetOutputSymbols() { return outputSymbols_; }
+  WfstNetwork& GetNetwork() { return network_; }
 
  private:
+  StringIdMap inputSymbols_;
+  StringIdMap outputSymbols_;
+  WfstNetwork network_;
+  std::vector<std::string> feedOrder_;  // field keys in feeding order
+};
+
+// Completes a user-dictionary entry into a full morphological entry.
+class JapaneseWordInfoComplementer : public IStreamReadable, public IStreamWritable {
+ public:
+  struct Result {
+    std::string surface;
+    int leftId = 0;
+    int rightId = 0;
+    int cost = 0;
+    std::string pos, posGroup1, posGroup2, posGroup3, ctype, cform, original, reading;
+    unsigned accent = 0;
+    unsigned moraCount = 0;
+    std::string chainRule;
+  };
+
+  void Clear();
+  // Throws StreamException on a short read, a table larger than the stream
+  // can hold, or a detector configuration it refuses.
+  IInputStream& FromStream(IInputStream& stream) override;
+  IOutputStream& ToStream(IOutputStream& stream) override;
+
+  // `entry` holds the entry's fields by key ("KEY" is the word itself);
+  // `surface` is the entry's text. False when it cannot be completed.
+  bool Complement(const std::map<std::string, std::string>& entry, const std::string& surface, Result& result) const;
+
+  // Compilation side: the parts filled in place.
+  Configuration& GetConfiguration() { return configuration_; }
+  TrieTree<unsigned char>& GetMoraTrie() { return moraTrie_; }
+  JapaneseWordCategoryDetector& GetLeftDetector() { return leftDetector_; }
+  JapaneseWordCategoryDetector& GetRightDetector() { return rightDetector_; }
+  std::vector<std::uint32_t>& GetLeftIdToIndex() { return leftIdToIndex_; }
+  std::vector<std::uint32_t>& GetRightIdToIndex() { return rightIdToIndex_; }
+  std::vector<std::int64_t>& GetDefaultCosts() { return defaultCosts_; }
+
+ private:
+  bool SplitMorae(const std::string& text, unsigned& count) const;
+
   Configuration configuration_;
+  std::string vowelReduction_;
   TrieTree<unsigned char> moraTrie_;
-  WfstNetwork leftDetector_;
-  WfstNetwork rightDetector_;
+  JapaneseWordCategoryDetector leftDetector_;
+  JapaneseWordCategoryDetector rightDetector_;
   std::vector<std::uint32_t> leftIdToIndex_;
   std::vector<std::uint32_t> rightIdToIndex_;
   std::vector<std::int64_t> defaultCosts_;
-  bool loaded_ = false;
 };
 
 }  // namespace orvane2
