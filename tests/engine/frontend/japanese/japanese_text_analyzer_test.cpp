@@ -243,3 +243,39 @@ TEST(JapaneseTextAnalyzer, NumbersGainUnitWordsPointingAtTheirDigits) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+std::string UserDictionary(const std::string& name, const std::string& text) {
+  const fs::path path = fs::path(Root(name)) / "user.txt";
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+TEST(JapaneseTextAnalyzer, UserWordsAreAnalysedWithTheirReadingAndAccent) {
+  const std::string root = Written("user");
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(root, UserDictionary("user", "犬 [イヌ] POS=名詞,POS_GROUP1=一般,ACCENT=2\n")));
+  StructuredText text;
+  Put(text, {"犬がいる"});
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  const auto& dm = text.GetDataManager();
+  ASSERT_EQ(dm.GetNumberOfWords(), 3u);
+  EXPECT_EQ(dm.GetWord(0)->GetText(), "犬");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("pronunciation"), "イヌ");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("_accent"), "2");
+}
+
+TEST(JapaneseTextAnalyzer, UserDictionariesThatCannotBeCompletedFailTheLoad) {
+  const std::string root = Written("user_bad");
+  JapaneseTextAnalyzer analyzer;
+  EXPECT_FALSE(analyzer.Load(root, UserDictionary("user_bad", "犬 [イヌ] POS=動詞\n")));
+  EXPECT_FALSE(analyzer.Load(root, UserDictionary("user_bad", "犬 イヌ\n")));
+  EXPECT_FALSE(analyzer.Load(root, Root("user_bad") + "/none.txt"));
+  EXPECT_TRUE(analyzer.Load(root, UserDictionary("user_bad", ";;; header only\n")));
+}
+
+}  // namespace
+}  // namespace orvane2
