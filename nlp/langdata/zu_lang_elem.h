@@ -108,6 +108,8 @@ public:
     void Unlink() override;
     ZuMorph* ChildEnd() const noexcept;
     ZuSent* FindSent() const noexcept;
+    // The mark written after this word; empty for the last of a sentence.
+    std::string PhraseMark() const;
 
     ZuSent* sent = nullptr;
     ZuMorph* firstMorph = nullptr;

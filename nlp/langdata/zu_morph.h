@@ -13,7 +13,11 @@
 
 namespace fe_commlangzu {
 
+}  // namespace fe_commlangzu
+namespace nlp {
 class InlineTag;
+}  // namespace nlp
+namespace fe_commlangzu {
 
 // One piece of phonetic (kana) input: a span of the input text, its boundary
 // mark text, and the frame kind and sentence-end mark code.
@@ -89,7 +93,7 @@ public:
     ZuYomiList yomi;
     std::string numType;
     char ltag = 0;
-    std::vector<const InlineTag*> tags;
+    std::vector<const nlp::InlineTag*> tags;
     PhraseMarkPiece tagPiece;
     std::string srcText;
     bool srcTextDiffers = false;

@@ -207,16 +207,16 @@ TEST(LangdataSentenceWork, MorphCopyHasEmptyChainAndAssignmentAppendsTags) {
     EXPECT_EQ(copy.attachedHead, nullptr);
     EXPECT_EQ(copy.surface, "a");
 
-    const auto* t1 = reinterpret_cast<const InlineTag*>(0x10);
-    const auto* t2 = reinterpret_cast<const InlineTag*>(0x20);
+    const auto* t1 = reinterpret_cast<const nlp::InlineTag*>(0x10);
+    const auto* t2 = reinterpret_cast<const nlp::InlineTag*>(0x20);
     ZuMorph src;
     src.tags = {t2};
     ZuMorph dst;
     dst.tags = {t1};
     dst = src;
-    EXPECT_EQ(dst.tags, (std::vector<const InlineTag*>{t1, t2}));
+    EXPECT_EQ(dst.tags, (std::vector<const nlp::InlineTag*>{t1, t2}));
     ZuMorph built(src);
-    EXPECT_EQ(built.tags, (std::vector<const InlineTag*>{t2}));
+    EXPECT_EQ(built.tags, (std::vector<const nlp::InlineTag*>{t2}));
 }
 
 TEST(LangdataLists, ClearKeepsEndAndNedClearRemovesAll) {
