@@ -6,6 +6,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/file_stream.h"
 #include "engine/frontend/toolkit/string_id_tree.h"
+#include "engine/frontend/toolkit/word_boundary_estimator.h"
 #include "engine/frontend/toolkit/word_dictionary.h"
 #include "engine/label/language_analyzer_registry.h"
 #include "engine/label/structured_text.h"
@@ -35,7 +36,89 @@ std::vector<std::string> SplitAt(const std::string& text, char sep) {
 const char* const kEntryKeys[] = {"COST",  "PRIORITY", "POS",      "POS_GROUP1", "POS_GROUP2", "POS_GROUP3",
                                   "CTYPE", "CFORM",    "ORIGINAL", "READ",       "ACCENT",     "CHAIN"};
 
+bool InNetwork(const StructuredText::Word& word) { return !word.IsMark() && !word.GetSyllables().empty(); }
+
+bool DiffersOnlyInDevoicing(const std::string& a, const std::string& b) {
+  static const char* const kPairs[][2] = {{"a", "A"}, {"i", "I"}, {"u", "U"}, {"e", "E"}, {"o", "O"}};
+  for (const auto& pair : kPairs) {
+    if ((a == pair[0] && b == pair[1]) || (a == pair[1] && b == pair[0])) return true;
+  }
+  return false;
+}
+
+const std::vector<std::string>& GroupAt(const WordBoundaryEstimator::Result& result, size_t index) {
+  if (index >= result.GetGroups().size()) {
+    throw std::range_error("WordBoundaryEstimator::Result::GetPhonemeList() index is larger than list size.");
+  }
+  return result.GetGroups()[index];
+}
+
 }  // namespace
+
+bool JapaneseTextAnalyzer::ApplyGivenPhonemes(StructuredText::DataManager& text,
+                                              const std::vector<std::string>& given) {
+  auto estimate = [&](WordBoundaryEstimator::Result& result) {
+    WordBoundaryEstimator estimator;
+    estimator.SetConfiguration(configuration_);
+    return estimator.BuildNetwork(text, given) && estimator.Estimate(given, result);
+  };
+  const std::uint64_t count = text.GetNumberOfWords();
+  std::vector<bool> consumed(count, false);
+
+  // A lone closure that the speaker did not produce goes.
+  WordBoundaryEstimator::Result first;
+  if (!estimate(first)) return false;
+  size_t group = 0;
+  for (std::uint64_t w = 0; w < count; ++w) {
+    StructuredText::Word& word = *text.GetWord(w);
+    if (!InNetwork(word)) continue;
+    const std::vector<std::string>& list = GroupAt(first, group++);
+    auto& syllables = word.GetSyllables();
+    if (list.empty() && syllables.size() == 1 && syllables[0].GetPhonemes().size() == 1 &&
+        syllables[0].GetPhonemes()[0].GetName() == "cl") {
+      syllables.clear();
+      consumed[w] = true;
+    }
+  }
+
+  // Breath groups where the speaker paused.
+  WordBoundaryEstimator::Result second;
+  if (!estimate(second) || !second.GetPhonemeList(text)) return false;
+  for (std::uint64_t p = 0; p < text.GetNumberOfAcousticPhrases(); ++p) text.GetAcousticPhrase(p)->SetFixed(true);
+  phraseAnalyzer_.SetPhrasePronunciation(text);
+
+  // Vowels the speaker devoiced or voiced against the dictionary.
+  WordBoundaryEstimator::Result third;
+  if (!estimate(third)) return false;
+  group = 0;
+  for (std::uint64_t w = 0; w < count; ++w) {
+    StructuredText::Word& word = *text.GetWord(w);
+    if (consumed[w] || !InNetwork(word)) continue;
+    const std::vector<std::string>& list = GroupAt(third, group++);
+    std::vector<StructuredText::Phoneme*> phonemes;
+    for (auto& syllable : word.GetSyllables()) {
+      for (auto& phoneme : syllable.GetPhonemes()) phonemes.push_back(&phoneme);
+    }
+    if (phonemes.size() != list.size()) continue;
+    bool differs = false;
+    bool matches = true;
+    for (size_t i = 0; i < list.size() && matches; ++i) {
+      if (phonemes[i]->GetName() == list[i]) continue;
+      if (DiffersOnlyInDevoicing(phonemes[i]->GetName(), list[i])) {
+        differs = true;
+      } else {
+        matches = false;
+      }
+    }
+    if (!matches || !differs) continue;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (phonemes[i]->GetName() != list[i]) *phonemes[i] = StructuredText::Phoneme(list[i], JapanesePhonemeClass(list[i]));
+    }
+  }
+  text.UpdatePhonemeAttribute();
+  text.UpdatePronunciationAttribute();
+  return true;
+}
 
 bool JapaneseTextAnalyzer::LoadUserDictionary(const std::string& path, std::string& rows) const {
   rows.clear();
@@ -87,6 +170,7 @@ void JapaneseTextAnalyzer::Clear() {
   }
   tables_.Clear();
   specialPronTable_.clear();
+  configuration_.Clear();
 }
 
 bool JapaneseTextAnalyzer::SaveCompiledDict(const std::string&) {
@@ -103,7 +187,7 @@ bool JapaneseTextAnalyzer::Load(const std::string& directory, const std::string&
       Clear();
       return false;
     }
-    Configuration configuration;
+    Configuration& configuration = configuration_;
     configuration.FromStream(file);
 
     const std::string posItems = configuration.GetValue("NJD_POS_CONVERT_LIST");
@@ -177,9 +261,7 @@ bool JapaneseTextAnalyzer::Analyze(StructuredText& structured, const std::vector
   if (!phraseAnalyzer_.SetPhrasePronunciation(text) || !phraseAnalyzer_.SetAccentPhraseChain(text)) return false;
   if (!hlLoaded && !phraseAnalyzer_.SetAccent(text)) return false;
   moraPhonemeAnalyzer_.Analyze(text);
-  // Alignment to given phonemes needs the word-boundary estimator's
-  // application to the structured text, which is not wired in yet.
-  if (givenPhonemes != nullptr) return false;
+  if (givenPhonemes != nullptr && !ApplyGivenPhonemes(text, *givenPhonemes)) return false;
   if (hlLoaded) {
     if (!hlAnalyzer_->Analyze(text) || !phraseAnalyzer_.SetAccent(text)) return false;
   }

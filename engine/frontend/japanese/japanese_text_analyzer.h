@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/configuration.h"
 #include "engine/frontend/japanese/japanese_mecab_analyzer.h"
 #include "engine/frontend/japanese/japanese_mora_phoneme_analyzer.h"
 #include "engine/frontend/japanese/japanese_phrase_analyzer.h"
@@ -53,6 +54,9 @@ class JapaneseTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler {
  private:
   // The user dictionary as morphological dictionary rows.
   bool LoadUserDictionary(const std::string& path, std::string& rows) const;
+  // Aligns the words to the phonemes actually spoken: drops unspoken lone
+  // closures, takes the speaker's pauses and devoicing.
+  bool ApplyGivenPhonemes(StructuredText::DataManager& text, const std::vector<std::string>& given);
 
   Utf8CharRange charRange_;
   JapaneseWordInfoComplementer wordInfoComplementer_;
@@ -63,6 +67,7 @@ class JapaneseTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler {
   std::unique_ptr<IJapaneseStyleAnalyzer> styleAnalyzer_;
   JapaneseMoraPhonemeAnalyzer moraPhonemeAnalyzer_;
   std::unique_ptr<IJapaneseHlAnalyzer> hlAnalyzer_;
+  Configuration configuration_;
   JapaneseLabelTables tables_;
   std::map<std::string, std::string> specialPronTable_;
 };

@@ -279,3 +279,30 @@ TEST(JapaneseTextAnalyzer, UserDictionariesThatCannotBeCompletedFailTheLoad) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(JapaneseTextAnalyzer, GivenPhonemesBringTheSpeakersDevoicingAndPauses) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("given")));
+  StructuredText text;
+  Put(text, {"猫がいる"});
+  const std::vector<std::string> given = {"sil", "n", "e", "k", "o", "g", "a", "pau", "i", "r", "U", "sil"};
+  ASSERT_TRUE(analyzer.Analyze(text, &given));
+  EXPECT_EQ(Words(text), "猫/ネコ/n,e|k,o が/ガ/g,a いる/イル/i|r,U");
+  EXPECT_EQ(text.GetDataManager().GetWord(2)->GetSyllables().at(1).GetPhonemes().at(1).GetClass(), "v");
+  EXPECT_EQ(Phrases(text, StructuredText::PhraseLevel::kAcoustic), "猫が|いる");
+}
+
+TEST(JapaneseTextAnalyzer, GivenPhonemesThatDoNotFitFail) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("given_bad")));
+  StructuredText text;
+  Put(text, {"猫"});
+  const std::vector<std::string> given = {"sil", "n e", "sil"};
+  EXPECT_FALSE(analyzer.Analyze(text, &given));
+}
+
+}  // namespace
+}  // namespace orvane2
