@@ -125,7 +125,7 @@ JaFixture::JaFixture() {
       {"LABEL_CFORM_TABLE", "BASIC:2"},
       {"SPECIAL_PRON_TABLE", "SHORT_PAUSE:、,QUESTION:？,LONG_VOWEL:ー,DEVOICED:’"},
       {"MORA2PHONEME_LIST",
-       "ネ:n-e,コ:k-o,ガ:g-a,イ:i,ル:r-u,デ:d-e,ス:s-u,ワ:w-a,タ:t-a,シ:sh-i,ト:t-o,キョ:ky-o,ニ:n-i,ア:a,ウ:u,エ:e,オ:o,ヒャ:hy-a,ク:k-u,ジュ:j-u,サ:s-a,ン:N"},
+       "ネ:n-e,コ:k-o,ガ:g-a,イ:i,ル:r-u,デ:d-e,ス:s-u,ワ:w-a,タ:t-a,シ:sh-i,ト:t-o,キョ:ky-o,ニ:n-i,ア:a,ウ:u,エ:e,オ:o,ヒャ:hy-a,ク:k-u,ジュ:j-u,サ:s-a,ン:N,ッ:cl"},
       {"MARK_PRON_LIST", "、,？"},
       {"SHORT_PAUSE_PRON_LIST", "、"},
       {"LP_IS_NOT_CORE_RULE_LIST", "助詞,助動詞"},

@@ -306,3 +306,30 @@ TEST(JapaneseTextAnalyzer, GivenPhonemesThatDoNotFitFail) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(JapaneseTextAnalyzer, AnUnspokenLoneClosureLosesItsSyllable) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("closure")));
+  StructuredText text;
+  auto& dm = text.GetDataManager();
+  dm.InsertWord(0, "猫", false, true);
+  dm.InsertWord(1, "っ", false, true)->SetAttribute("pronunciation", "ッ");
+  const std::vector<std::string> given = {"sil", "n", "e", "k", "o", "sil"};
+  ASSERT_TRUE(analyzer.Analyze(text, &given));
+  ASSERT_EQ(dm.GetNumberOfWords(), 2u);
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("phoneme"), "n,e|k,o");
+  EXPECT_TRUE(dm.GetWord(1)->GetSyllables().empty());
+
+  StructuredText spoken;
+  spoken.GetDataManager().InsertWord(0, "猫", false, true);
+  spoken.GetDataManager().InsertWord(1, "っ", false, true)->SetAttribute("pronunciation", "ッ");
+  const std::vector<std::string> withClosure = {"sil", "n", "e", "k", "o", "cl", "sil"};
+  ASSERT_TRUE(analyzer.Analyze(spoken, &withClosure));
+  EXPECT_EQ(spoken.GetDataManager().GetWord(1)->GetAttribute("phoneme"), "cl");
+}
+
+}  // namespace
+}  // namespace orvane2
