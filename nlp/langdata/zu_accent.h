@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace fe_commlangzu {
 
@@ -30,6 +31,9 @@ protected:
     std::string accentCon_;
 };
 
+// Evaluates one rule text up to its end or the next "," or "|".
+int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int moraLength);
+
 class ZuAccent2 : public ZuAccent {
 public:
     std::string GetAccent() const override { return kaccent_.empty() ? accent_ : kaccent_; }
@@ -38,6 +42,11 @@ public:
     bool ParseFeature(const std::string& text) override;
     int CountItems() const override;
     std::size_t GetItem(int& accClass, int& nucleus, int& moraCount, int& sValue, std::size_t start) const override;
+    // Rule code for a preceding word of `kind` (0 none, 1 noun, 2 verb,
+    // 3 adjective, 4 special auxiliary, 5 adnominal clause): 0-25 a rule,
+    // 26 none found, 27 kind not in the text. The outputs start from the
+    // first accent item and take the rule's "*" and "@" values.
+    int EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength) const;
     void SetKaccent(const std::string& text) { kaccent_ = text; }
     void SetKaccentCon(const std::string& text) { kaccentCon_ = text; }
 
