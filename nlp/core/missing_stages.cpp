@@ -8,7 +8,6 @@ std::unique_ptr<Resource> LoadAlphabetModel(const PackagePtr&) { return nullptr;
 std::unique_ptr<Resource> CreateDependencyParser(const PackagePtr&) { return nullptr; }
 std::unique_ptr<Resource> LoadNumberRules(const PackagePtr&) { return nullptr; }
 std::unique_ptr<Resource> CreatePausePredictor(const PackagePtr&) { return nullptr; }
-std::unique_ptr<IKeywordContainer> CreateKeywordContainer(tts::PriorityInKeywordDic) { return nullptr; }
 bool AnalyzeSentence(IText&, const SentenceRequest&) { return false; }
 IAnalysis* CreateAnalysisObject() { return nullptr; }
 bool SplitNextSentence(IText&, std::string*) { return false; }
