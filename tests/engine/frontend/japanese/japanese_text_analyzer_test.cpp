@@ -333,3 +333,44 @@ TEST(JapaneseTextAnalyzer, AnUnspokenLoneClosureLosesItsSyllable) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(JapaneseTextAnalyzer, RandomTextNeverCrashes) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("random")));
+  const std::vector<std::string> pieces = {"猫", "が", "いる", "１", "2", "、", "？", "ｶﾞ", "ﾟ", "\xE3", "\x80", "a",
+                                           " ", "。", "日", "四月", "ー", "っ", "\xF0\x9F\x98\x80", "\t"};
+  unsigned seed = 7;
+  for (int round = 0; round < 200; ++round) {
+    StructuredText text;
+    const int words = 1 + round % 4;
+    for (int w = 0; w < words; ++w) {
+      std::string piece;
+      for (int k = 0; k < 1 + round % 6; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        piece += pieces[(seed >> 8) % pieces.size()];
+      }
+      seed = seed * 1103515245u + 12345u;
+      auto* word = text.GetDataManager().InsertWord(text.GetDataManager().GetNumberOfWords(), piece, false,
+                                                    (seed >> 9) % 2 == 0);
+      if ((seed >> 10) % 3 == 0) word->SetAttribute("pronunciation", piece);
+      if ((seed >> 11) % 4 == 0) word->SetAttribute("hl", "HLU");
+      if ((seed >> 12) % 4 == 0) word->SetAttribute("chain", "1");
+      if ((seed >> 13) % 4 == 0) word->SetAttribute("_accent", "3");
+    }
+    analyzer.Analyze(text, nullptr);
+  }
+}
+
+TEST(JapaneseTextAnalyzer, AnAnalyzerWithoutDictionaryRefusesText) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(""));
+  StructuredText text;
+  Put(text, {"猫"});
+  EXPECT_FALSE(analyzer.Analyze(text, nullptr));
+}
+
+}  // namespace
+}  // namespace orvane2
