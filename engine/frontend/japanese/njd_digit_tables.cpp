@@ -58,6 +58,42 @@ const std::vector<std::string>& GroupUnitFeatures() {
   return list;
 }
 
+namespace {
+
+std::vector<std::tuple<int, std::string, std::string>> Changes(std::initializer_list<int> values,
+                                                              std::initializer_list<std::pair<const char*, const char*>> kana) {
+  std::vector<std::tuple<int, std::string, std::string>> out;
+  for (int v : values) {
+    for (const auto& [from, to] : kana) out.emplace_back(v, from, to);
+  }
+  return out;
+}
+
+const std::vector<std::pair<int, std::string>> kGeminated = {{1, "イッ"}, {6, "ロッ"}, {8, "ハッ"}, {10, "ジュッ"}, {100, "ヒャッ"}};
+
+}  // namespace
+
+const std::vector<CounterRule>& CounterRules() {
+  static const std::vector<CounterRule> rules = [] {
+    std::vector<CounterRule> r;
+    CounterRule h{{"本", "匹", "杯", "泊", "発", "票", "品", "袋", "拍"}, kGeminated, {}};
+    h.kanaChanges = Changes({1, 6, 8, 10, 100}, {{"ハ", "パ"}, {"ヒ", "ピ"}, {"フ", "プ"}, {"ヘ", "ペ"}, {"ホ", "ポ"}});
+    for (auto& c : Changes({3}, {{"ハ", "バ"}, {"ヒ", "ビ"}, {"フ", "ブ"}, {"ヘ", "ベ"}, {"ホ", "ボ"}})) h.kanaChanges.push_back(c);
+    r.push_back(h);
+    CounterRule f{{"分"}, kGeminated, Changes({1, 3, 4, 6, 8, 10, 100}, {{"フ", "プ"}})};
+    r.push_back(f);
+    CounterRule k{{"回", "個", "階", "軒", "曲", "件", "ヶ月", "か月", "カ月", "口", "校", "課"}, kGeminated, {}};
+    k.kanaChanges = Changes({3}, {{"カイ", "ガイ"}, {"ケン", "ゲン"}});
+    r.push_back(k);
+    CounterRule s{{"冊", "歳", "才", "足", "室", "点", "通", "頭", "着"},
+                  {{1, "イッ"}, {8, "ハッ"}, {10, "ジュッ"}},
+                  Changes({3}, {{"ソク", "ゾク"}})};
+    r.push_back(s);
+    return r;
+  }();
+  return rules;
+}
+
 const std::vector<DateRow>& DateRows() {
   static const std::vector<DateRow> rows = {
       {"一日", {"一日,名詞,副詞可能,*,*,*,*,一日,ツイタチ,ツイタチ,4/4,*"}},

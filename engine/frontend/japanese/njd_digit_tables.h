@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace orvane2 {
@@ -18,6 +20,16 @@ const std::vector<std::string>& DigitFeatures();
 const std::vector<std::string>& InGroupUnitFeatures();
 // Feature strings of 万 .. 無量大数 (index 0 = 10^4).
 const std::vector<std::string>& GroupUnitFeatures();
+
+// Counters sharing one change of the numeral before them (by its value:
+// 1..9, 10 for 十, 100 for 百) and of their own first kana.
+struct CounterRule {
+  std::vector<std::string> counters;
+  std::vector<std::pair<int, std::string>> numeralProns;
+  // (numeral value, first kana, changed kana)
+  std::vector<std::tuple<int, std::string, std::string>> kanaChanges;
+};
+const std::vector<CounterRule>& CounterRules();
 
 // Day-of-month rows: the spelling after a month, and its feature or the
 // features it splits into.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/frontend/japanese/njd_digit_tables.h"
 #include "engine/frontend/japanese/njd_node.h"
 #include "engine/frontend/japanese/njd_passes.h"
@@ -214,9 +216,27 @@ void NjdPassDigits(NJD& njd) {
     }
   }
   njd.RemoveSilentNodes();
-  // Counters join the number before them.
+  // Counters join the number before them and change its sound and theirs.
   for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
-    if (node->prev != nullptr && node->prev->GetPosGroup1() == "数" && IsCounter(node)) node->chain_flag = 1;
+    NJDNode* number = node->prev;
+    if (number == nullptr || number->GetPosGroup1() != "数" || !IsCounter(node)) continue;
+    int value = DigitValue(*number);
+    if (number->GetString() == "十") value = 10;
+    if (number->GetString() == "百") value = 100;
+    for (const CounterRule& rule : CounterRules()) {
+      if (std::find(rule.counters.begin(), rule.counters.end(), node->GetString()) == rule.counters.end()) continue;
+      for (const auto& [v, pron] : rule.numeralProns) {
+        if (v == value) number->pron = number->read = pron;
+      }
+      for (const auto& [v, from, to] : rule.kanaChanges) {
+        if (v != value || node->pron.compare(0, from.size(), from) != 0) continue;
+        node->pron = to + node->pron.substr(from.size());
+        if (node->read.compare(0, from.size(), from) == 0) node->read = to + node->read.substr(from.size());
+        break;
+      }
+      break;
+    }
+    node->chain_flag = 1;
   }
   njd.RemoveSilentNodes();
 }

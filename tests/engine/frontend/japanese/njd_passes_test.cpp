@@ -262,6 +262,9 @@ namespace {
 std::string Feature(const std::string& surface) {
   if (surface == "－") return "－,記号,一般,*,*,*,*,－,－,－,*,*";
   if (surface == "個") return "個,名詞,接尾,助数詞,*,*,*,個,コ,コ,1/1,*";
+  if (surface == "本") return "本,名詞,接尾,助数詞,*,*,*,本,ホン,ホン,1/2,*";
+  if (surface == "分") return "分,名詞,接尾,助数詞,*,*,*,分,フン,フン,1/2,*";
+  if (surface == "階") return "階,名詞,接尾,助数詞,*,*,*,階,カイ,カイ,1/2,*";
   return surface + ",名詞,数,*,*,*,*,*";
 }
 
@@ -294,6 +297,13 @@ TEST(NjdDigits, RunsOfDigitsReadAsNumbers) {
        "百:ヒャク|二:ニ|十:ジュー|億:オク|三:サン|万:マン"},
       {{"７"}, "七:ナナ"},
       {{"３", "個"}, "三:サン|個:コ"},
+      {{"１", "本"}, "一:イッ|本:ポン"},
+      {{"３", "本"}, "三:サン|本:ボン"},
+      {{"２", "本"}, "二:ニ|本:ホン"},
+      {{"１", "０", "本"}, "十:ジュッ|本:ポン"},
+      {{"４", "分"}, "四:ヨン|分:プン"},
+      {{"３", "階"}, "三:サン|階:ガイ"},
+      {{"６", "階"}, "六:ロッ|階:カイ"},
   };
   for (const Case& c : cases) EXPECT_EQ(Readings(c.digits), c.readings) << c.readings;
 }
