@@ -5,6 +5,7 @@
 
 #include "nlp/core/stage_seams.h"
 #include "nlp/package/package.h"
+#include "nlp/text/keyword_apply.h"
 #include "nlp/text/keyword_dics.h"
 #include "nlp/util/width.h"
 
@@ -61,6 +62,7 @@ public:
     }
 
     std::size_t Count() const override { return dics_.dics().size(); }
+    const KeywordDics& dics() const { return dics_; }
 
 private:
     bool ReadText(const char* name, Kro::IPackage* package, const char* member, const char* file, const char* tag,
@@ -91,3 +93,12 @@ std::unique_ptr<IKeywordContainer> CreateKeywordContainer(tts::PriorityInKeyword
 }
 
 }  // namespace nlp::stages
+
+namespace nlp {
+
+const KeywordDics* KeywordDicsOf(const stages::IKeywordContainer* container) {
+    auto* own = dynamic_cast<const stages::KeywordContainer*>(container);
+    return own ? &own->dics() : nullptr;
+}
+
+}  // namespace nlp

@@ -5,6 +5,7 @@
 
 #include "nlp/core/text_create_params.h"
 #include "nlp/text/inline_tag.h"
+#include "nlp/text/keyword_apply.h"
 #include "nlp/text/prompt_tags.h"
 #include "nlp/text/text_chars.h"
 #include "nlp/util/encoding.h"
@@ -275,7 +276,7 @@ TextImpl::Unit TextImpl::SegmentUnit() {
     return unit;
 }
 
-SentenceInput TextImpl::GetCurrentInput(const UserKeywordDics* /*keywordDics*/) {
+SentenceInput TextImpl::GetCurrentInput(const KeywordDics* keywordDics) {
     Unit unit = SegmentUnit();
     ResolvePromptTags(unit.segments);
     SentenceInput in;
@@ -286,6 +287,7 @@ SentenceInput TextImpl::GetCurrentInput(const UserKeywordDics* /*keywordDics*/) 
     TextAttrState state(text_ + current_.position, unit.consumed, encoding_, unit.cut, !current_.sentenceClosed,
                         current_.position == 0, unit.atEnd, 0, std::move(unit.segments), current_.attrs, defaults_);
     in.state = state.ToUtf8();
+    if (keywordDics) ApplyContainer(*keywordDics, in.state);
     return in;
 }
 

@@ -18,7 +18,7 @@
 namespace nlp {
 
 struct TextCreateParams;
-class UserKeywordDics;
+class KeywordDics;
 
 using RubyDecision = std::pair<std::int32_t, std::int32_t>;  // {ruby index, 1 = read the reading}
 
@@ -69,8 +69,8 @@ public:
     const char* GetTagCloseMark(std::size_t i) const override;
     std::size_t GetTagCloseMarkCount() const override { return tagCloseMarks_.size(); }
 
-    // The next unit. Keyword dictionaries are not applied yet (may be null).
-    SentenceInput GetCurrentInput(const UserKeywordDics* keywordDics);
+    // The next unit, with the keyword dictionaries applied (may be null).
+    SentenceInput GetCurrentInput(const KeywordDics* keywordDics);
     // Moves past what the analysis consumed; always true.
     bool Advance(const AdvanceResult& result);
 

@@ -1,0 +1,33 @@
+// Application of the user keyword dictionaries to one analysis unit: every
+// place where a key occurs is found, longest key first, and read as the
+// entry's value.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "nlp/text/keyword_dics.h"
+#include "nlp/text/text_attr_state.h"
+
+namespace nlp {
+
+namespace stages {
+class IKeywordContainer;
+}
+
+struct KeywordMatch {
+    const KeywordDicEntry* entry = nullptr;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;  // exclusive, bytes of the state's text
+};
+
+// Non-overlapping matches in text order.
+std::vector<KeywordMatch> FindMatches(const KeywordDics& dics, const TextAttrState& state);
+// Rewrites the matched stretches as Keyword segments (each followed by a
+// zero-length KeywordEnd); no change without a match.
+void ApplyContainer(const KeywordDics& dics, TextAttrState& state);
+
+// The dictionaries behind the library's keyword container (null for none).
+const KeywordDics* KeywordDicsOf(const stages::IKeywordContainer* container);
+
+}  // namespace nlp
