@@ -374,3 +374,30 @@ TEST(JapaneseTextAnalyzer, AnAnalyzerWithoutDictionaryRefusesText) {
 
 }  // namespace
 }  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(JapaneseTextAnalyzer, UserAttributesOverrideTheDictionaryWithinTheirLists) {
+  JapaneseTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(Written("override")));
+  StructuredText text;
+  auto& dm = text.GetDataManager();
+  StructuredText::Word* neko = dm.InsertWord(0, "猫", false, true);
+  neko->SetAttribute("pos", "副詞");
+  neko->SetAttribute("pronunciation", "ネコサン");
+  StructuredText::Word* ga = dm.InsertWord(1, "が", false, true);
+  ga->SetAttribute("pos", "謎");          // not a known part of speech: ignored
+  ga->SetAttribute("pos_group1", "係助詞");  // a known group: taken
+  ASSERT_TRUE(analyzer.Analyze(text, nullptr));
+  ASSERT_EQ(dm.GetNumberOfWords(), 2u);
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("pos"), "副詞");
+  EXPECT_FALSE(dm.GetWord(0)->HasAttribute("pos_group1"));  // user-typed: groups not given become "*"
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("pronunciation"), "ネコサン");
+  EXPECT_EQ(dm.GetWord(0)->GetAttribute("_accent_phrase_accent"), "0");  // new mora count drops the accent
+  EXPECT_EQ(dm.GetWord(1)->GetAttribute("pos"), "助詞");
+  EXPECT_EQ(dm.GetWord(1)->GetAttribute("pos_group1"), "係助詞");
+}
+
+}  // namespace
+}  // namespace orvane2
