@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct PauseRecord {
     int markClass = 3;
     int level = 3;
     std::vector<int> marks;
+};
+
+// Pause records attached to the last morpheme of their prosodic word.
+struct PauseMap {
+    std::map<const ZuMorph*, PauseRecord> records;
 };
 
 // False, leaving the record unchanged, when the mark does not begin with

@@ -57,6 +57,8 @@ public:
     // Merges the dependency parser's lattice output (chunk lines and named
     // entities) into the existing structure; never creates morphemes.
     void FromLattice(const std::string& text);
+    // Token XML of every sentence.
+    void ToXml(std::string& out) const;
 
     nlp::Lingua* lingua = nullptr;
     std::unique_ptr<char[]> surfaceText;

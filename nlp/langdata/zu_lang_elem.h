@@ -15,6 +15,7 @@ class ZuSent;
 class ZuChunk;
 class ZuPWord;
 class ZuMorph;
+struct PauseMap;
 
 class ZuLangElem {
 public:
@@ -58,6 +59,9 @@ public:
     ZuChunk* ChildEnd() const noexcept;
     ZuMorph* GrandchildEnd() const noexcept;
     ZuPWord* PWordEnd() const noexcept;
+    // "<sentence>" with the XML of each chunk; empty when the next
+    // sentence has no first chunk.
+    void ToXml(std::string& out) const;
 
     ZuPWord* firstPWord = nullptr;
     ZuChunk* firstChunk = nullptr;
@@ -82,6 +86,7 @@ public:
     // Reads a chunk line; returns the characters consumed including the line
     // end.
     std::size_t ParseLink(const std::string& line);
+    void ToXml(std::string& out, const PauseMap& pauses) const;
     // The sentence of this chunk: the nearest earlier chunk with `sent` set.
     ZuSent* FindSent() const noexcept;
 

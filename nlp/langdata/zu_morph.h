@@ -50,6 +50,8 @@ public:
     // Reads a feature line (with the parser's named-entity column); returns
     // a positive count on success, 0 when the line has no TAB.
     int ParseLatticeLine(const std::string& line);
+    // The token XML element, surfaces of attached morphemes included.
+    void ToXml(std::string& out, const PauseMap& pauses) const;
 
     ZuPWord* FindPWord() const noexcept;
     ZuChunk* FindChunk() const noexcept;

@@ -127,3 +127,57 @@ TEST(LangdataLattice, FromLatticeIgnoresBadLinesAndExtraSentences) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(LangdataXml, ChunkAndTokensWithPauseAttributes) {
+    SentenceWork w;
+    w.AppendSent(ZuSent());
+    w.AppendChunk(ZuChunk());
+    ZuPWord p;
+    p.firstMorph = w.morphs.tail;
+    w.InsertPWord(p);
+    ZuMorph a = Noun("a");
+    a.btypeId = 2;  // "$2_2" after the first word
+    a.yomi.Build("x,y", "X,Y", "1-1,0-1");
+    a.yomi.Select(1);
+    w.AppendMorph(a);
+    p.firstMorph = w.morphs.tail;
+    w.InsertPWord(p);
+    w.AppendMorph(Noun("b"));
+    w.chunks.head->id = 0;
+    w.chunks.head->link = -1;
+    std::string out;
+    w.ToXml(out);
+    const std::string pos = Sj("名詞-一般");
+    const std::string expect =
+        "<sentence>\n <chunk id=\"0\" link=\"-1\" rel=\" \">\n"
+        "  <tok read=\"y\" base=\"a\" pos=\"" + pos + "\" ctype=\"\" cform=\"\" pron=\"Y\" btype=\"" +
+        Sj("節境界") + "\" info=\"accent=0-1:accent_con=\" ne=\"\" pwend=\"1\" bpauinx=\"2\">a</tok>\n"
+        "  <tok read=\"rb\" base=\"b\" pos=\"" + pos + "\" ctype=\"\" cform=\"\" pron=\"Pb\" info=\"accent=1-1:accent_con=C1\" ne=\"\">b</tok>\n"
+        " </chunk>\n</sentence>\n";
+    EXPECT_EQ(out, expect);
+}
+
+TEST(LangdataXml, RecordWithoutMorphemesWritesNothing) {
+    SentenceWork w;
+    w.AppendSent(ZuSent());
+    std::string out = "x";
+    w.ToXml(out);
+    EXPECT_EQ(out, "");
+}
+
+TEST(LangdataXml, AttachedMorphemesJoinTexts) {
+    SentenceWork w;
+    OneSentence(w, {"a", "b"});
+    w.MergeMorphRun(w.morphs.head, nullptr);
+    std::string out;
+    w.ToXml(out);
+    EXPECT_NE(out.find("read=\"rarb\" base=\"ab\""), std::string::npos) << out;
+    EXPECT_NE(out.find("info=\"accent=1-1,1-1:accent_con=C1\""), std::string::npos) << out;
+    EXPECT_NE(out.find(">ab</tok>"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
