@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "nlp/core/text_create_params.h"
+#include "nlp/text/format_runs.h"
 #include "nlp/text/inline_tag.h"
 #include "nlp/text/keyword_apply.h"
 #include "nlp/text/prompt_tags.h"
@@ -278,14 +279,20 @@ TextImpl::Unit TextImpl::SegmentUnit() {
 
 SentenceInput TextImpl::GetCurrentInput(const KeywordDics* keywordDics) {
     Unit unit = SegmentUnit();
-    ResolvePromptTags(unit.segments);
+    const std::string bytes(text_ + current_.position, unit.consumed);
+    std::int32_t skipRegion = 0;
+    std::vector<TextSegment> segments =
+        ConvertFormatRuns(SplitFormatRuns(unit.segments, current_.attrs, defaults_), unit.segments, bytes, encoding_,
+                          skipRegion);
+    ResolvePromptTags(segments);
     SentenceInput in;
     in.text = text_;
     in.encoding = encoding_;
     in.position = current_.position;
     in.length = next_.position - current_.position;
-    TextAttrState state(text_ + current_.position, unit.consumed, encoding_, unit.cut, !current_.sentenceClosed,
-                        current_.position == 0, unit.atEnd, 0, std::move(unit.segments), current_.attrs, defaults_);
+    TextAttrState state(bytes.data(), bytes.size(), encoding_, unit.cut, !current_.sentenceClosed,
+                        current_.position == 0, unit.atEnd, skipRegion, std::move(segments), current_.attrs,
+                        defaults_);
     in.state = state.ToUtf8();
     if (keywordDics) ApplyContainer(*keywordDics, in.state);
     return in;
