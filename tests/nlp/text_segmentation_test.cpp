@@ -177,3 +177,34 @@ TEST(TextSegmentation, ReportsItsMarksAndDefaults) {
     EXPECT_EQ(t.GetDefaultToi()->format, 3);
     EXPECT_EQ(Kinds(t.GetCurrentInput(nullptr)), (K{6}));
 }
+
+TEST(TextSegmentation, HostileBytesAlwaysFinish) {
+    // Fragments that open, close and nest marks in awkward ways.
+    const char* pieces[] = {"#[[", "]]", "TOI type=jeita", "TOI type=zu-kana alt=x", "REVERT", "<S>", "<F>",
+                            "｜", "《", "》", "。", "\n", "\xE3\x81", "\x82", "\xFF", "ｱ", "@9", "CONCAT", " "};
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int i = 0; i < 20; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        for (int encoding : {0, 1}) {
+            for (std::uint64_t limit : {0u, 7u, 2500u}) {
+                TextImpl t(text.c_str(), text.size(), Params(encoding, limit, true));
+                int units = 0;
+                while (!t.IsAtEnd() && units < 1000) {
+                    SentenceInput in = t.GetCurrentInput(nullptr);
+                    AdvanceResult r;
+                    r.consumed = in.length;
+                    r.skipRegion = in.state.skipRegion != 0;
+                    const std::size_t before = t.GetPosition();
+                    t.Advance(r);
+                    ASSERT_GT(t.GetPosition(), before) << text;
+                    ++units;
+                }
+                EXPECT_TRUE(t.IsAtEnd()) << text;
+            }
+        }
+    }
+}
