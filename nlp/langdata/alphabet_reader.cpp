@@ -5,6 +5,7 @@
 
 #include "nlp/langdata/zu_vocabulary.h"
 #include "nlp/util/encoding.h"
+#include "nlp/text/inline_tag.h"
 #include "nlp/util/kana.h"
 
 namespace fe_commlangzu {
@@ -107,8 +108,25 @@ std::vector<ZuMorph*> JoinRun(SentenceWork& work, std::vector<ZuMorph*> run, std
     return joined;
 }
 
+// Applies a morpheme's tags to the settings copy; true when spelling is on
+// at it (the copy is then set back to its state before those tags).
+struct AttrWalk {
+    nlp::TextAttrs* copy = nullptr;
+    const nlp::TextAttrs* defaults = nullptr;
+    bool SpellAt(const ZuMorph& m) const {
+        if (copy == nullptr || defaults == nullptr) return false;
+        const nlp::TextAttrs before = *copy;
+        for (const nlp::InlineTag* t : m.tags)
+            if (t != nullptr) nlp::TextAttrs::ApplyTag(*copy, *t, *defaults);
+        if (copy->readMode != 1) return false;
+        *copy = before;
+        return true;
+    }
+};
+
 template <class Finish>
-void RunPass(SentenceWork& work, ZuChunk* chunk, Test member, std::size_t secondLimit, Finish finish) {
+void RunPass(SentenceWork& work, ZuChunk* chunk, Test member, std::size_t secondLimit, Finish finish,
+             const AttrWalk* attrs = nullptr) {
     std::vector<ZuMorph*> run;
     const auto close = [&] {
         if (!run.empty())
@@ -120,6 +138,7 @@ void RunPass(SentenceWork& work, ZuChunk* chunk, Test member, std::size_t second
     for (ZuMorph* m = chunk->firstMorph; m != nullptr && m != chunk->ChildEnd() && !m->IsEnd(); m = m->NextElem())
         morphs.push_back(m);
     for (ZuMorph* m : morphs) {
+        if (attrs != nullptr && attrs->SpellAt(*m)) close();
         if (!member(m->surface)) {
             close();
             continue;
@@ -187,7 +206,10 @@ void ReadLatinWord(const Abc2Kana* model, ZuMorph& m) {
     m.posId = LookupPosId(Sj("名詞-固有名詞-英単語"));
 }
 
-void ReadAlphabetWords(const Abc2Kana* model, SentenceWork& work) {
+void ReadAlphabetWords(const Abc2Kana* model, SentenceWork& work, const nlp::TextAttrs* attrs,
+                       const nlp::TextAttrs* defaults) {
+    nlp::TextAttrs copy = attrs != nullptr ? *attrs : nlp::TextAttrs{};
+    const AttrWalk walk{attrs != nullptr ? &copy : nullptr, defaults};
     const std::uint32_t sahen = LookupPosId(Sj("名詞-サ変接続"));
     std::vector<ZuChunk*> chunks;
     for (ZuChunk* c = work.chunks.head; c != nullptr && !c->IsEnd(); c = c->NextElem()) chunks.push_back(c);
@@ -202,7 +224,7 @@ void ReadAlphabetWords(const Abc2Kana* model, SentenceWork& work) {
             m.base = m.surface;
             m.posId = sahen;
         });
-        RunPass(work, c, IsLetterSurface, 2, [&](ZuMorph& m) { ReadLatinWord(model, m); });
+        RunPass(work, c, IsLetterSurface, 2, [&](ZuMorph& m) { ReadLatinWord(model, m); }, &walk);
         std::vector<ZuMorph*> morphs;
         for (ZuMorph* m = c->firstMorph; m != nullptr && m != c->ChildEnd() && !m->IsEnd(); m = m->NextElem())
             morphs.push_back(m);

@@ -7,6 +7,7 @@
 
 #include "nlp/langdata/abc2kana.h"
 #include "nlp/langdata/sentence_work.h"
+#include "nlp/text/text_attrs.h"
 
 namespace fe_commlangzu {
 
@@ -17,6 +18,9 @@ int LoanwordAccent(const std::string& cp932Reading);
 // when short, else by the letter readers. Resets its reading list.
 void ReadLatinWord(const Abc2Kana* model, ZuMorph& morph);
 
-void ReadAlphabetWords(const Abc2Kana* model, SentenceWork& work);
+// `attrs` are the text settings at the start of the sentence and `defaults`
+// what tags return to; without them no tag changes the read mode.
+void ReadAlphabetWords(const Abc2Kana* model, SentenceWork& work, const nlp::TextAttrs* attrs = nullptr,
+                       const nlp::TextAttrs* defaults = nullptr);
 
 }  // namespace fe_commlangzu

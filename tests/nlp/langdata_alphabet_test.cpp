@@ -114,3 +114,22 @@ TEST(LangdataAlphabet, LoanwordAccentShortWordsOnFirstMora) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(LangdataAlphabet, SpellTagClosesOpenLetterRun) {
+    Sentence s({"Ａ", "Ｂ", "Ｃ"});
+    const nlp::InlineTag spell = nlp::InlineTag::Parse("READPTN type=\"spell\"");
+    ASSERT_EQ(spell.type, nlp::kTagReadPtn);
+    s.Morphs()[1]->tags.push_back(&spell);
+    nlp::TextAttrs attrs, defaults;
+    ReadAlphabetWords(nullptr, s.w, &attrs, &defaults);
+    const auto ms = s.Morphs();
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_EQ(ms[0]->surface, Sj("Ａ"));
+    EXPECT_EQ(ms[1]->surface, Sj("ＢＣ"));
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
