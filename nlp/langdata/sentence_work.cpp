@@ -1,5 +1,7 @@
 #include "nlp/langdata/sentence_work.h"
 
+#include <algorithm>
+
 namespace fe_commlangzu {
 namespace {
 
@@ -91,6 +93,21 @@ SentenceWork::~SentenceWork() {
         c->sent = nullptr, c->firstMorph = nullptr;
     for (ZuMorph* m = morphs.head != nullptr ? morphs.head : morphs.tail; m != nullptr; m = m->NextElem())
         ClearLinks(m);
+}
+
+void SentenceWork::BuildSurfaceText() {
+    if (input.length <= 0) return;
+    const auto room = static_cast<std::size_t>(input.length);
+    auto buffer = std::make_unique<char[]>(room + 1);
+    std::size_t used = 0;
+    for (const ZuMorph* m = morphs.head; m != nullptr && !m->IsEnd(); m = m->NextElem()) {
+        if (m->surface.size() > room - used) break;
+        std::copy(m->surface.begin(), m->surface.end(), buffer.get() + used);
+        used += m->surface.size();
+    }
+    buffer[used] = '\0';
+    surfaceText = std::move(buffer);
+    surfaceSize = static_cast<std::int64_t>(used + 1);
 }
 
 ZuMorph* SentenceWork::AppendMorph(const ZuMorph& m) {

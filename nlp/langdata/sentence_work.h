@@ -57,6 +57,9 @@ public:
     // Merges the dependency parser's lattice output (chunk lines and named
     // entities) into the existing structure; never creates morphemes.
     void FromLattice(const std::string& text);
+    // Concatenated surfaces of all morphemes within the input length,
+    // NUL-terminated; unchanged when the input is empty.
+    void BuildSurfaceText();
     // Token XML of every sentence.
     void ToXml(std::string& out) const;
 

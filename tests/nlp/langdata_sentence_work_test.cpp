@@ -259,3 +259,26 @@ TEST(LangdataLists, MorphInitResetsFieldsButKeepsLinks) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(LangdataSentenceWork, SurfaceBufferStopsBeforeMorphemeThatDoesNotFit) {
+    SentenceInput in;
+    in.length = 5;
+    SentenceWork w(in);
+    Fill(w, {"ab", "cd", "ef"});
+    w.BuildSurfaceText();
+    ASSERT_NE(w.surfaceText, nullptr);
+    EXPECT_STREQ(w.surfaceText.get(), "abcd");
+    EXPECT_EQ(w.surfaceSize, 5);
+
+    SentenceWork empty;
+    Fill(empty, {"ab"});
+    empty.BuildSurfaceText();
+    EXPECT_EQ(empty.surfaceText, nullptr);
+    EXPECT_EQ(empty.surfaceSize, 0);
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
