@@ -248,6 +248,23 @@ std::string PhraseMark(const ZuPWord& word) {
     }
 }
 
+std::string ZuPWord::MoraText(int i) const {
+    std::string pron;
+    const ZuMorph* end = ChildEnd();
+    for (const ZuMorph* m = firstMorph; m != nullptr && m != end && !m->IsEnd(); m = m->NextElem()) {
+        const ZuYomi* y = m->yomi.At(m->yomi.selected());
+        if (y != nullptr) pron += y->pron;
+    }
+    int mora = -1;
+    for (std::size_t at = 0; at < pron.size();) {
+        const std::size_t step = WideAt(pron, at) != 0 ? 2 : 1;
+        if (nlp::CountMora(pron.data() + at, static_cast<std::uint32_t>(step)) > 0 && ++mora == i)
+            return pron.substr(at);
+        at += step;
+    }
+    return i <= 0 ? pron : std::string();
+}
+
 std::string ZuPWord::PhraseMark() const { return fe_commlangzu::PhraseMark(*this); }
 
 }  // namespace fe_commlangzu

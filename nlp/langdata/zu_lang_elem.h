@@ -115,6 +115,8 @@ public:
     ZuSent* FindSent() const noexcept;
     // The mark written after this word; empty for the last of a sentence.
     std::string PhraseMark() const;
+    // The word's pron text from mora `i` (0-based) on.
+    std::string MoraText(int i) const;
 
     ZuSent* sent = nullptr;
     ZuMorph* firstMorph = nullptr;

@@ -152,3 +152,19 @@ TEST(LangdataPhraseMark, BoundaryTagAndKanaMarkDecide) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(LangdataPhraseMark, MoraTextStartsAtWholeMora) {
+    TwoWords t(0);
+    ZuMorph* a = t.first->firstMorph;
+    a->yomi.At(0)->pron = Sj("キャベツ");
+    EXPECT_EQ(t.first->MoraText(0), Sj("キャベツ"));
+    EXPECT_EQ(t.first->MoraText(1), Sj("ベツ"));
+    EXPECT_EQ(t.first->MoraText(2), Sj("ツ"));
+    EXPECT_EQ(t.first->MoraText(3), "");
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
