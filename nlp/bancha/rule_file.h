@@ -1,0 +1,27 @@
+// Reading of the number rule files from a dictionary package: the enciphered
+// form under the name with a trailing "x" first, else the plain name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Kro {
+class IPackage;
+}
+
+namespace fe_bancha::bancha {
+
+enum class LineResult { kContinue, kStop, kFail };
+
+// One rule line; `enciphered` tells which reading delivered it (plain lines
+// keep their line feed, enciphered lines have none).
+using RuleLineHandler = std::function<LineResult(const std::string& line, bool enciphered)>;
+
+// Reads the rule file `baseName`, skipping blank and ";" comment lines.
+// True when the file opened and no line failed (a kStop ends with success).
+bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const RuleLineHandler& handler);
+
+// Plain readings keep the line end; drops a trailing LF, then a trailing CR.
+void TrimLineEnd(std::string& line);
+
+}  // namespace fe_bancha::bancha
