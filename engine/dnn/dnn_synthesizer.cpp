@@ -101,7 +101,7 @@ void DnnSynthesizer::Clear() {
     output_ = nullptr;
     vocoder_stage_ = nullptr;
     timing_ = nullptr;
-    while (!elements_.empty()) elements_.pop_back();
+    elements_.Clear();
     for (DnnEngine& engine : engines_) engine.SetModel(nullptr);
     ratio_.SetRatios({1.0});
     filter_.reset();

@@ -20,6 +20,7 @@
 #include "engine/pipeline/parameter_cache.h"
 #include "engine/pipeline/parameter_changer_set.h"
 #include "engine/pipeline/random_access_parameter.h"
+#include "engine/pipeline/element_owner.h"
 
 namespace orvane2 {
 
@@ -94,10 +95,7 @@ public:
 private:
     template <typename T, typename... Args>
     T* Own(Args&&... args) {
-        auto owned = std::make_shared<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        elements_.push_back(std::move(owned));
-        return raw;
+        return elements_.Make<T>(std::forward<Args>(args)...);
     }
     IRandomAccessParameter<double>* CreateCnnInput(IRandomAccessParameter<double>* ffnn_frames, StatusCode& status);
     IRandomAccessParameter<double>* CreateFullCacheReader(IRandomAccessParameter<double>* source,
@@ -135,7 +133,7 @@ private:
     ITimingInfoGetter* timing_ = nullptr;
     std::unique_ptr<MlsaFilter> filter_;
     Vocoder* vocoder_stage_ = nullptr;
-    std::vector<std::shared_ptr<void>> elements_;
+    ElementOwner elements_;
     std::map<std::string, IRandomAccessParameter<double>*> streams_;
     std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> changers_;
     std::map<std::string, std::unique_ptr<ParameterChangerSet<double>>> excitation_changers_;

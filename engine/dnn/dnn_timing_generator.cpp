@@ -39,7 +39,7 @@ void DnnTimingGenerator::Reset() noexcept {
     overwriter_ = nullptr;
     engine_.SetModel(nullptr);
     // Later elements read earlier ones: delete from the last.
-    while (!elements_.empty()) elements_.pop_back();
+    elements_.Clear();
     realignment_pool_.reset();
     states_ = 0;
 }
@@ -143,7 +143,7 @@ StatusCode DnnTimingGenerator::Build(const SynthesisConfiguration& config) {
     if (!decider) return StatusCode(6);
     if (config.shortened_silence) decider->SetShortenedSilence(config.current_phoneme_field);
     duration_decider_ = decider.get();
-    elements_.push_back(std::shared_ptr<DurationDecider>(std::move(decider)));
+    elements_.Adopt(std::shared_ptr<DurationDecider>(std::move(decider)));
 
     if (config.max_duration_rate < 0.0) return StatusCode(6);
     // Label times reach the timing chain already in frames.

@@ -12,6 +12,7 @@
 #include "engine/foundation/status_code.h"
 #include "engine/hmm/hmm_timing_generator.h"
 #include "engine/hmm/timing_info_getter.h"
+#include "engine/pipeline/element_owner.h"
 
 namespace orvane2 {
 
@@ -52,10 +53,7 @@ private:
     void Reset() noexcept;
     template <typename T, typename... Args>
     T* Own(Args&&... args) {
-        auto owned = std::make_shared<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        elements_.push_back(std::move(owned));
-        return raw;
+        return elements_.Make<T>(std::forward<Args>(args)...);
     }
 
     DnnVoice* voice_;
@@ -65,7 +63,7 @@ private:
     DnnEngine engine_;
     // Declared before the elements so that they go after them.
     std::unique_ptr<LabelPatternPool> realignment_pool_;
-    std::vector<std::shared_ptr<void>> elements_;
+    ElementOwner elements_;
     std::vector<IParameterCacheReleaser*> releasers_;
     std::uint64_t states_ = 0;
     DurationDecider* duration_decider_ = nullptr;

@@ -30,9 +30,7 @@ HmmTimingGenerator::~HmmTimingGenerator() { Reset(); }
 
 template <typename T, typename... Args>
 T* HmmTimingGenerator::Own(Args&&... args) {
-  auto object = std::make_shared<T>(std::forward<Args>(args)...);
-  owned_.push_back(object);
-  return object.get();
+  return owned_.Make<T>(std::forward<Args>(args)...);
 }
 
 void HmmTimingGenerator::Reset() {
@@ -44,7 +42,7 @@ void HmmTimingGenerator::Reset() {
   timing_decider_ = nullptr;
   top_ = nullptr;
   // Later objects read from earlier ones: delete them first.
-  while (!owned_.empty()) owned_.pop_back();
+  owned_.Clear();
   states_ = 0;
 }
 
@@ -98,7 +96,7 @@ StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration
     return StatusCode(6);
   }
   DurationDecider* decider = made.get();
-  owned_.push_back(std::shared_ptr<DurationDecider>(std::move(made)));
+  owned_.Adopt(std::shared_ptr<DurationDecider>(std::move(made)));
   if (configuration.shortened_silence) decider->SetShortenedSilence(configuration.current_phoneme_field);
 
   const HmmVoice::GlobalOptions& options = voices_[0]->GetGlobalOptions();

@@ -11,6 +11,7 @@
 #include "engine/foundation/status_code.h"
 #include "engine/hmm/timing_info_getter.h"
 #include "engine/pipeline/random_access_parameter.h"
+#include "engine/pipeline/element_owner.h"
 
 namespace orvane2 {
 
@@ -80,7 +81,7 @@ class HmmTimingGenerator : public IAdvancedTimingGenerator,
   const LabelAnalyzer* analyzer_;
   InterpolationRatio* ratio_;
   uint64_t states_ = 0;
-  std::vector<std::shared_ptr<void>> owned_;
+  ElementOwner owned_;
   std::vector<IParameterCacheReleaser*> releasers_;
   DurationDecider* duration_decider_ = nullptr;
   TimingOverwriter* overwriter_ = nullptr;
