@@ -31,7 +31,8 @@ struct FileCloser {
     void operator()(Kro::File* f) const noexcept { Kro::CloseFile(f); }
 };
 
-bool ReadPlain(Kro::IPackage& package, const std::string& name, const RuleLineHandler& handler) {
+bool ReadPlain(Kro::IPackage& package, const std::string& name, const RuleLineHandler& handler,
+               const PlainLineOptions& options) {
     std::unique_ptr<Kro::File, FileCloser> file(package.openFile(name.c_str(), "rt"));
     if (!file || !file->read) return false;
     constexpr std::size_t kLineMax = 4095;
@@ -50,17 +51,23 @@ bool ReadPlain(Kro::IPackage& package, const std::string& name, const RuleLineHa
         }
         if (line.empty()) break;
         const char first = line[0];
-        if (first == '\0' || first == '\n' || first == '\r' || first == ';') continue;
+        if (first == ';') continue;
+        if ((first == '\0' || first == '\n' || first == '\r') && !options.deliverBlankLines) continue;
         const LineResult r = handler(line, false);
         if (r == LineResult::kFail) return false;
         if (r == LineResult::kStop) return true;
     }
-    return true;
+    return options.atPlainEnd ? options.atPlainEnd() : true;
 }
 
 }  // namespace
 
 bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const RuleLineHandler& handler) {
+    return ReadRuleFile(package, baseName, handler, PlainLineOptions{});
+}
+
+bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const RuleLineHandler& handler,
+                  const PlainLineOptions& plain) {
     const auto mode = std::ios_base::in | std::ios_base::binary;
     std::string name = baseName + "x";
     std::unique_ptr<Kro::basic_ifstream> in(package.openStream(name.c_str(), mode));
@@ -74,7 +81,7 @@ bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const Rul
     if (!reader.Open(*in)) return false;
     if (!reader.IsEnciphered()) {
         in.reset();
-        return ReadPlain(package, name, handler);
+        return ReadPlain(package, name, handler, plain);
     }
     while (reader.Remaining() > 0 && in->peek() != std::char_traits<char>::eof()) {
         const std::string line = reader.ReadLine();

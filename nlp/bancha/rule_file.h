@@ -21,6 +21,16 @@ using RuleLineHandler = std::function<LineResult(const std::string& line, bool e
 // True when the file opened and no line failed (a kStop ends with success).
 bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const RuleLineHandler& handler);
 
+// For loaders whose plain form has blank-line structure: blank plain lines
+// (first byte NUL, CR or LF) reach the handler, and `atPlainEnd` (when set)
+// decides the result when a plain file ends without a kStop.
+struct PlainLineOptions {
+    bool deliverBlankLines = false;
+    std::function<bool()> atPlainEnd;
+};
+bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const RuleLineHandler& handler,
+                  const PlainLineOptions& plain);
+
 // Plain readings keep the line end; drops a trailing LF, then a trailing CR.
 void TrimLineEnd(std::string& line);
 
