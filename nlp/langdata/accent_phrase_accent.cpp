@@ -182,7 +182,9 @@ bool IsSpecialMoraText(const std::string& moraText) {
 // The word's morphemes run from its first to the next word's first one.
 bool InWord(const ZuMorph* m, const ZuMorph* end) { return m != nullptr && m != end && !m->IsEnd(); }
 
-std::vector<int> GroupOrder(const ZuMorph& m) {
+}  // namespace
+
+std::vector<int> AccentGroupOrder(const ZuMorph& m) {
     const int major = Major(m);
     if (major == 4) return {3, 1};
     if (major == 9) {
@@ -193,6 +195,8 @@ std::vector<int> GroupOrder(const ZuMorph& m) {
     if (major == 3 || major == 9) return {2, 1};
     return {1};
 }
+
+namespace {
 
 int ClampLow(int v) { return v <= 0 ? 1 : v; }
 
@@ -352,7 +356,7 @@ int ConnectAccent(const OutputTextMaker& maker, const ZuMorph& m, const ZuMorph&
     }
 
     const int mm = MorphMorae(m);
-    for (const int group : GroupOrder(m)) {
+    for (const int group : AccentGroupOrder(m)) {
         const Rule r = Kind(next, group, mm);
         if (r.code == kNoRule || r.code == kEmptyRule) continue;
         int g = RuleG(r, next);
@@ -437,7 +441,18 @@ void CombineAccent(const OutputTextMaker& maker, AccentState& s, const ZuMorph& 
 }
 
 bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuPWord& word) {
+    return AccentPhraseAccent(maker, previousWord, word, nullptr);
+}
+
+bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuPWord& word, const ZuMorph* stop) {
     const ZuMorph* end = word.ChildEnd();
+    if (stop != nullptr) {
+        for (const ZuMorph* m = word.firstMorph; InWord(m, end); m = m->NextElem())
+            if (m == stop) {
+                end = stop;
+                break;
+            }
+    }
     ZuMorph* r = word.firstMorph;
     while (InWord(r, end) && (!IsPronounced(*r) || IsPureMark(*r))) r = r->NextElem();
 

@@ -4,6 +4,8 @@
 // nucleus and mora count.
 #pragma once
 
+#include <vector>
+
 #include "nlp/langdata/output_text_maker.h"
 #include "nlp/langdata/zu_lang_elem.h"
 #include "nlp/langdata/zu_morph.h"
@@ -20,6 +22,9 @@ struct AccentState {
 
 // Always true; writes word.accType, word.accent and word.moraCount.
 bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuPWord& word);
+// The same, with the word also ending at `stop` (the sentence end while the
+// following sentences have no words yet).
+bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuPWord& word, const ZuMorph* stop);
 
 // Folds `m` into the state; `next` is the following morpheme of the word or
 // null for the last one.
@@ -39,5 +44,9 @@ bool IsMiruAuxiliary(const ZuMorph& m);
 int MorphMorae(const ZuMorph& m);
 // Pronounced: the selected reading has a mora, or the morpheme has kana input.
 bool IsPronounced(const ZuMorph& m);
+
+// The preceding-word kinds under which a morpheme's successor looks up its
+// connection rule, in order.
+std::vector<int> AccentGroupOrder(const ZuMorph& m);
 
 }  // namespace fe_commlangzu
