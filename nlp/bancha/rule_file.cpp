@@ -85,7 +85,7 @@ bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const Rul
     }
     while (reader.Remaining() > 0 && in->peek() != std::char_traits<char>::eof()) {
         const std::string line = reader.ReadLine();
-        if (line.empty() || line[0] == ';') continue;
+        if ((line.empty() && !plain.deliverEmptyEncipheredLines) || (!line.empty() && line[0] == ';')) continue;
         const LineResult r = handler(line, true);
         if (r == LineResult::kFail) return false;
         if (r == LineResult::kStop) break;

@@ -26,6 +26,8 @@ bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const Rul
 // decides the result when a plain file ends without a kStop.
 struct PlainLineOptions {
     bool deliverBlankLines = false;
+    // Empty enciphered lines reach the handler too.
+    bool deliverEmptyEncipheredLines = false;
     std::function<bool()> atPlainEnd;
 };
 bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const RuleLineHandler& handler,
