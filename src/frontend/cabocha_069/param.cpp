@@ -1,0 +1,51 @@
+#include <cerrno>
+#include <cstdlib>
+
+#include "src/frontend/cabocha_069/analyzer.h"
+
+namespace CaboCha {
+
+int Param::getInt(const std::string& key) const {
+    auto it = conf_.find(key);
+    if (it == conf_.end()) return 0;
+    const std::string& text = it->second;
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    const std::size_t digits = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    if (j == digits) return 0;
+    for (std::size_t k = j; k < text.size(); ++k)
+        if (text[k] != ' ' && text[k] != '\t' && text[k] != '\r' && text[k] != '\n') return 0;
+    errno = 0;
+    const long v = std::strtol(text.c_str() + i, nullptr, 10);
+    if (errno != 0 || v > 0x7FFFFFFFL || v < -0x7FFFFFFFL - 1) return 0;
+    return static_cast<int>(v);
+}
+
+std::string Param::getString(const std::string& key) const {
+    auto it = conf_.find(key);
+    return it == conf_.end() ? std::string() : it->second;
+}
+
+bool Param::load(std::istream& in) {
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        const std::size_t pos = line.find('=');
+        if (pos == std::string::npos) {
+            log_ << "param(" << __LINE__ << ") [pos != std::string::npos] format error: " << line;
+            return false;
+        }
+        std::string key = line.substr(0, pos);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+        std::size_t v = pos + 1;
+        while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+        set(key, line.substr(v));
+    }
+    return true;
+}
+
+}  // namespace CaboCha
