@@ -122,7 +122,10 @@ bool DependencyParser::parse(Tree* tree) const {
         return true;
     }
     // Without a model nothing can be decided; report it instead of guessing.
-    if (!model_) return false;
+    if (!model_) {
+        a.log << "dep(" << __LINE__ << ") [model_] no model is loaded";
+        return false;
+    }
     SVMModelInterface& model = *model_;
 
     work.chunks.assign(n, ChunkInfo{});

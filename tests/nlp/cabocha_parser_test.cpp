@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "nlp/package/dir_package.h"
+#include "src/frontend/cabocha_069/charset_names.h"
+#include "src/frontend/cabocha_069/parser.h"
+#include "src/frontend/cabocha_069/tree.h"
+
+namespace CaboCha {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PackageDir {
+    explicit PackageDir(const std::string& name) : dir(fs::path(SORVEL_TEST_OUTPUT_DIR) / "cabocha_parser" / name) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void write(const char* member, const std::string& text) const {
+        std::ofstream(dir / member, std::ios::binary) << text;
+    }
+    fs::path dir;
+};
+
+TEST(CabochaParserFrame, ResourceFileSetsLayersFormatsAndSets) {
+    struct Case {
+        const char* rc;
+        const char* charsetFile;  // null: none
+        int format, inputLayer, charset, posset;
+    };
+    const Case cases[] = {
+        {"output-layer=3\n", nullptr, FORMAT_LATTICE, 0, CP932, IPA},
+        {"output-layer=4\naction-mode=1\noutput-format=3\n", nullptr, FORMAT_NONE, 0, CP932, IPA},
+        {"output-layer=4\noutput-format=3\nposset=Juman\n", nullptr, FORMAT_XML, 0, CP932, JUMAN},
+        {"output-layer=4\nposset=foo\ncharset=utf-8\n", nullptr, FORMAT_TREE, 0, UTF8, IPA},
+        {"output-layer=4\ncharset-file=cs\ncharset=EUC\n", "\r\n", FORMAT_TREE, 0, EUC_JP, IPA},
+        {"output-layer=4\ncharset-file=cs\ncharset=EUC\n", "utf8\r\n", FORMAT_TREE, 0, UTF8, IPA},
+        {"input-layer=3  \noutput-layer=3\n", nullptr, FORMAT_LATTICE, 3, CP932, IPA},
+        {"  input-layer=3\n", nullptr, FORMAT_LATTICE, 0, CP932, IPA},
+    };
+    for (const Case& c : cases) {
+        PackageDir pkg("layers");
+        pkg.write("cabochamrc", c.rc);
+        if (c.charsetFile) pkg.write("cs", c.charsetFile);
+        Kro::DirPackage package(pkg.dir.string());
+        auto parser = CreateCaboChaParser(&package);
+        ASSERT_NE(parser, nullptr) << c.rc;
+        EXPECT_EQ(parser->output_format(), c.format) << c.rc;
+        EXPECT_EQ(parser->input_layer(), c.inputLayer) << c.rc;
+        EXPECT_EQ(parser->charset(), c.charset) << c.rc;
+        EXPECT_EQ(parser->posset(), c.posset) << c.rc;
+        EXPECT_EQ(parser->analyzer_count(), 0u) << c.rc;
+    }
+}
+
+TEST(CabochaParserFrame, BrokenOrMissingResourceFile) {
+    PackageDir pkg("broken");
+    Kro::DirPackage package(pkg.dir.string());
+    auto empty = CreateCaboChaParser(&package);
+    ASSERT_NE(empty, nullptr);  // no resource file: every layer 0, empty chain
+    EXPECT_EQ(empty->parse(static_cast<Tree*>(nullptr)), nullptr);
+    EXPECT_STREQ(empty->what(), "");
+    EXPECT_EQ(empty->parse(static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_STREQ(empty->what(), "NULL pointer is given");
+
+    pkg.write("cabochamrc", "output-layer=4\nno equals sign\n");
+    EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
+    pkg.write("cabochamrc", "input-layer=2\noutput-layer=4\nparser-model=absent\n");
+    EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
+}
+
+TEST(CabochaParserFrame, ChunkedInputIsSelectedAndParsed) {
+    PackageDir pkg("full");
+    pkg.write("cabochamrc", "input-layer=2\noutput-layer=4\noutput-format=1\nparser-model=dep.txt\ncharset=UTF8\n");
+    pkg.write("dep.txt", "charset: UTF8\nposset: IPA\n\n0 DIST:1\n\n1 0\n");
+    Kro::DirPackage package(pkg.dir.string());
+    auto parser = CreateCaboChaParser(&package);
+    ASSERT_NE(parser, nullptr) << (parser ? "" : "no parser");
+    EXPECT_EQ(parser->analyzer_count(), 2u);
+    const std::string input = "* 0 -1D\na\tN,x\n* 1 -1D\nb\tN,y\n* 2 -1D\nc\tV,z\nEOS\n";
+    const char* text = parser->parseToText(input.c_str());
+    ASSERT_NE(text, nullptr) << parser->what();
+    EXPECT_STREQ(text, "* 0 1D 0/0 4.000000\na\tN,x\n* 1 2D 0/0 4.000000\nb\tN,y\n* 2 -1D 0/0 0.000000\nc\tV,z\nEOS\n");
+
+    char small[8];
+    EXPECT_EQ(parser->parseToText(input.c_str(), input.size(), small, sizeof small), nullptr);
+    EXPECT_EQ(parser->parseToText("* x\n"), nullptr);
+    EXPECT_NE(std::string(parser->what()).find("format error: [* x\n] "), std::string::npos);
+}
+
+TEST(CabochaParserFrame, TaggingChainsAreRefusedUntilTaggersExist) {
+    PackageDir pkg("tagger");
+    pkg.write("cabochamrc", "input-layer=1\noutput-layer=4\n");
+    Kro::DirPackage package(pkg.dir.string());
+    EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
+}
+
+}  // namespace
+}  // namespace CaboCha
