@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nlp/langdata/analysis_elements.h"
+#include "nlp/langdata/zu_vocabulary.h"
 #include "nlp/util/encoding.h"
 #include "nlp/util/kana.h"
 
@@ -69,7 +70,7 @@ struct Words {
     std::string deru, nai, sukunai, yoi, ii, toutoi1, toutoi2, toutoi3, shitekureru, tekureru, teru, shitemiru,
         uttaeru, miru1, miru2, tageru, nahiru;
     std::vector<std::string> notMiru;
-    std::string sokuon, choon, hatsuon, small, to, ni, mo;
+    std::string sokuon, choon, hatsuon, small, to, ni, mo, akan, ee, touten;
 };
 
 std::string Sj(const char* u8) { return nlp::Utf8ToCp932(u8, std::char_traits<char>::length(u8), " "); }
@@ -103,6 +104,9 @@ const Words& W() {
         x.to = Sj("と");
         x.ni = Sj("に");
         x.mo = Sj("も");
+        x.akan = Sj("アカン");
+        x.ee = Sj("エエ");
+        x.touten = Sj("、");
         return x;
     }();
     return w;
@@ -308,6 +312,49 @@ int RepeatedHalfAccent(const AccentState& s, const ZuMorph& m, const ZuMorph& ne
 
 }  // namespace
 
+int MorphMorae(const ZuMorph& m);
+
+namespace {
+
+// Dialect exceptions of single words.
+void KansaiLexical(AccentState& s, const ZuMorph& m, const ZuMorph* next) {
+    const Words& w = W();
+    if (m.surface.empty()) {
+        const std::string pron = Pron(m);
+        if (pron == w.akan) s.tone = 1;
+        if (pron == w.ee) s.tone = 2;
+    }
+    if (next == nullptr && s.tone == s.offset && s.accent == 0 &&
+        (m.posId == 0x01000000 || m.posId == 0x01010100 || m.posId == 0x01020000)) {
+        const ZuMorph* after = m.Next();
+        if (after != nullptr && (after->posId == 0x03000000 || after->posId == 0x04000000) &&
+            std::min(MorphMorae(*after), ToneValue(*after)) == 1)
+            s.tone = 0;
+    }
+    const bool verbLike = m.posId == 0x03000000 || m.posId == kPosVerbDependent || m.posId == kPosVerbSuffix ||
+                          Major(m) == 9;
+    if (verbLike && IsImperative(m) && m.pword != nullptr) {
+        const int mm = MorphMorae(m);
+        const bool long2 = (m.ctypeId == 0x040b && m.cformId == 0x0501 && mm > 2) || m.base == w.nahiru;
+        s.accent = std::max(0, mm - (long2 ? 2 : 1));
+    }
+    if (m.posId == 0x04000000) {
+        const ZuYomi* y = Selected(m);
+        const std::string text = y != nullptr ? y->accent.GetAccent() : std::string();
+        const std::size_t dash = text.rfind('-');
+        if (dash != std::string::npos) {
+            int n = 0;
+            for (std::size_t i = dash + 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && n < 1000; ++i)
+                n = n * 10 + (text[i] - '0');
+            if (m.cformId == 0x0603) s.accent = std::max(0, n - 1);
+            else if (m.cformId == 0x0700) s.accent = 0;
+            else if ((m.cformId == 0x0202 || m.cformId == 0x0601) && n >= 3) s.accent = n - 1;
+        }
+    }
+}
+
+}  // namespace
+
 int MorphMorae(const ZuMorph& m) {
     const std::string pron = Pron(m);
     return std::max(0, static_cast<int>(nlp::CountMora(pron.data(), static_cast<std::uint32_t>(pron.size()))));
@@ -405,6 +452,8 @@ void CombineAccent(const OutputTextMaker& maker, AccentState& s, const ZuMorph& 
         if (maker.active != 0 && Major(m) == 4 && IsFoldedAdjectiveForm(m, true)) adjForm = true;
     }
 
+    if (maker.kansai != 0) KansaiLexical(s, m, next);
+
     if (maker.kansai == 0 && (verbForm || adjForm) && !EndsWithChars(m.base, w.deru) && !IsMiruAuxiliary(m) &&
         m.posId != kPosVerbDependent && m.posId != kPosAdjDependent && m.base != w.shitekureru &&
         m.base != w.tekureru && m.base != w.teru && m.base != w.shitemiru && !(m.base == w.uttaeru && s.accent == 3))
@@ -497,6 +546,21 @@ bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuP
                 tone = f;
         }
         word.accType = tone;
+        if (tone == 1 && previousWord != nullptr && previousWord->accent == 0 &&
+            previousWord->accType == previousWord->moraCount) {
+            // A flat word that rises to its end falls back to low before a
+            // head-high word unless a boundary stands between them.
+            float weight = -1.0f;
+            const ZuMorph* prevEnd = previousWord->ChildEnd();
+            const ZuMorph* last = nullptr;
+            for (const ZuMorph* m = previousWord->firstMorph; InWord(m, prevEnd); m = m->NextElem()) last = m;
+            for (const ZuMorph* m = last; m != nullptr && !m->IsEnd() && (m == last || !IsPronounced(*m));
+                 m = m->NextElem()) {
+                const float wgt = m->surface == W().touten ? 0.2f : BtypeWeight(m->btypeId);
+                if (wgt > weight) weight = wgt;
+            }
+            if (last != nullptr && weight <= 0.01f) previousWord->accType = 0;
+        }
     }
     word.accent = f;
     word.moraCount = s.offset;

@@ -219,3 +219,41 @@ TEST(ProsodyAccent, LexicalTests) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(ProsodyAccentKansai, StartToneFollowsNucleus) {
+    const struct {
+        const char* pron;
+        int nucleus;
+        Expect e;
+    } cases[] = {
+        {"サクラ", 0, {3, 0, 3}},  // flat: high up to the end
+        {"イノチ", 1, {1, 1, 3}},  // head-high stays
+        {"オトコ", 3, {3, 3, 3}},
+        {"ハナビ", 2, {2, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        const Expect got = WordAccent({{"名詞-一般", c.pron, c.nucleus, ""}}, 1);
+        EXPECT_EQ(got.accType, c.e.accType) << c.pron;
+        EXPECT_EQ(got.accent, c.e.accent) << c.pron;
+        EXPECT_EQ(got.morae, c.e.morae) << c.pron;
+    }
+}
+
+TEST(ProsodyAccentKansai, ImperativeAtWordStartTakesFixedNucleus) {
+    Word w({{"動詞-自立", "カケ", 0, "", "書く", "命令ｅ", "五段・カ行イ音便"}});
+    w.word.firstMorph->pword = &w.word;
+    OutputTextMaker maker;
+    maker.kansai = 1;
+    AccentPhraseAccent(maker, nullptr, w.word);
+    EXPECT_EQ(w.word.accent, 1);
+    // The standard rules leave the flat imperative flat.
+    maker.kansai = 0;
+    AccentPhraseAccent(maker, nullptr, w.word);
+    EXPECT_EQ(w.word.accent, 0);
+}
+
+}  // namespace
+}  // namespace fe_commlangzu

@@ -114,3 +114,23 @@ TEST(ProsodyFormAccentPhrases, WeakSuffixFoldsBackAfterFlatWord) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(ProsodyFormAccentPhrases, KansaiFlatWordDropsBeforeHeadHighWithoutBoundary) {
+    OutputTextMaker maker;
+    maker.kansai = 1;
+    const std::vector<M> ms = {{"名詞-一般", "サクラ", 0}, {"助詞-格助詞-一般", "ガ", 0, "名詞%F1", "が"},
+                               {"名詞-一般", "イノチ", 1}};
+    Sentence plain(ms);
+    ASSERT_TRUE(FormAccentPhrases(maker, plain.work, *plain.sent));
+    EXPECT_EQ(plain.sent->firstPWord->accType, 0);
+    Sentence paused(ms);
+    paused.work.morphs.head->NextElem()->btypeId = 22;  // comma boundary after the particle
+    ASSERT_TRUE(FormAccentPhrases(maker, paused.work, *paused.sent));
+    EXPECT_EQ(paused.sent->firstPWord->accType, 4);
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
