@@ -91,10 +91,34 @@ TEST(CabochaParserFrame, ChunkedInputIsSelectedAndParsed) {
     EXPECT_NE(std::string(parser->what()).find("format error: [* x\n] "), std::string::npos);
 }
 
-TEST(CabochaParserFrame, TaggingChainsAreRefusedUntilTaggersExist) {
-    PackageDir pkg("tagger");
-    pkg.write("cabochamrc", "input-layer=1\noutput-layer=4\n");
+// Two labels; "x" starts a chunk, "y" continues one.
+const char kChunkModel[] =
+    "version: 100\ncost-factor: 1\nmaxid: 4\nxsize: 2\n\nB\nI\n\nU00:%x[0,0]\n\n0 U00:x\n2 U00:y\n\n"
+    "1\n0\n0\n1\n";
+
+TEST(CabochaParserFrame, TaggedInputIsChunkedSelectedAndParsed) {
+    PackageDir pkg("tagged");
+    pkg.write("cabochamrc",
+              "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\n"
+              "parser-model=dep.txt\ncharset=UTF8\n");
+    pkg.write("chunk.txt", kChunkModel);
+    pkg.write("dep.txt", "charset: UTF8\nposset: IPA\n\n0 DIST:1\n\n-1 0\n");
     Kro::DirPackage package(pkg.dir.string());
+    auto parser = CreateCaboChaParser(&package);
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(parser->analyzer_count(), 3u);
+    Tree* tree = parser->parse("x\tN\ny\tN\ny\tN\nx\tN\ny\tN\nEOS\n");
+    ASSERT_NE(tree, nullptr) << parser->what();
+    ASSERT_EQ(tree->ChunkSize(), 2u);
+    EXPECT_EQ(tree->Chunk(0)->token_count, 3u);
+    EXPECT_EQ(tree->Chunk(1)->first_token, 3u);
+    EXPECT_EQ(tree->Chunk(1)->token_count, 2u);
+    EXPECT_EQ(tree->Chunk(0)->link, 1);
+    EXPECT_EQ(tree->Token(3)->chunk, tree->Chunk(1));
+
+    pkg.write("cabochamrc", "input-layer=1\noutput-layer=2\nchunker-model=absent\n");
+    EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
+    pkg.write("cabochamrc", "input-layer=1\noutput-layer=2\nchunker-model=chunk.txt\nne=1\n");
     EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
 }
 

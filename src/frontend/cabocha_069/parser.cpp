@@ -6,6 +6,7 @@
 
 #include "nlp/package/package.h"
 #include "src/frontend/cabocha_069/charset_names.h"
+#include "src/frontend/cabocha_069/chunker.h"
 #include "src/frontend/cabocha_069/dependency_parser.h"
 #include "src/frontend/cabocha_069/selector.h"
 #include "src/frontend/cabocha_069/tree.h"
@@ -73,15 +74,17 @@ bool ParserImpl::open(Param& param, Kro::IPackage* package) {
     charset_ = resolveCharset(param, package);
     posset_ = ParsePossetName(param.getString("posset"));
 
-    // The chunker and the named-entity tagger are not part of this build:
-    // a chain that needs them cannot be made.
-    const bool needsTagger = input_layer_ == INPUT_POS && (ne != 0 || (output_layer_ >= 2 && output_layer_ <= 4));
-    if (needsTagger) {
-        log_ << "parser(" << __LINE__ << ") [tagger] chunker and named-entity tagger are not available";
+    // The named-entity tagger is not part of this build: a chain that needs
+    // it cannot be made.
+    if (input_layer_ == INPUT_POS && ne != 0) {
+        log_ << "parser(" << __LINE__ << ") [ne == 0] named-entity tagger is not available";
         return false;
     }
-    const bool selector = input_layer_ == INPUT_CHUNK && (output_layer_ == 3 || output_layer_ == 4);
-    const bool dependency = (input_layer_ == INPUT_CHUNK || input_layer_ == INPUT_SELECTION) && output_layer_ == 4;
+    const bool fromPos = input_layer_ == INPUT_POS;
+    const bool chunker = fromPos && output_layer_ >= 2 && output_layer_ <= 4;
+    const bool selector = (fromPos || input_layer_ == INPUT_CHUNK) && (output_layer_ == 3 || output_layer_ == 4);
+    const bool dependency = input_layer_ >= INPUT_POS && input_layer_ <= INPUT_SELECTION && output_layer_ == 4;
+    if (chunker && !append(std::make_unique<Chunker>(), param, package, true)) return false;
     if (selector && !append(std::make_unique<Selector>(), param, package, false)) return false;
     if (dependency && !append(std::make_unique<DependencyParser>(), param, package, true)) return false;
     return true;
