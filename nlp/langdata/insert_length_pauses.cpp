@@ -131,7 +131,7 @@ std::vector<WordPause> InsertLengthPauses(const OutputTextMaker& maker, ZuSent& 
                 int ahead = morae[i + 1];
                 if (i + 2 < n - 1 && ws[i + 1].pauseWeight <= 0) ahead += morae[i + 2];
                 const ZuMorph* f = ws[i + 1].word->firstMorph;
-                const bool object = f->posId == kCaseParticle && (f->base == wo || f->base == no);
+                const bool object = f != nullptr && f->posId == kCaseParticle && (f->base == wo || f->base == no);
                 if (ahead > minM && !object) cand = static_cast<std::ptrdiff_t>(i);
             }
             if (sum > maxM && cand >= 0) {
@@ -159,6 +159,7 @@ std::vector<WordPause> InsertLengthPauses(const OutputTextMaker& maker, ZuSent& 
             sum += morae[i];
             if (i + 2 < n && ws[i].pauseWeight <= 0 && BoundaryBefore(ws, i) == kDependency && sum > 2 * minM) {
                 const ZuMorph* f = ws[i + 1].word->firstMorph;
+                if (f == nullptr || ws[i + 2].word->firstMorph == nullptr) continue;
                 const bool verb = (f->posId == 0x03000000 || f->posId == 0x03010000 || f->posId == 0x09000000) &&
                                   f->cformId == 0x0100;
                 int rest = 0;

@@ -18,6 +18,7 @@ struct M {
     const char* pron;
     const char* con = "";
     std::uint32_t btype = 0;
+    const char* cform = "";
 };
 
 struct Sentence {
@@ -30,6 +31,7 @@ struct Sentence {
             ZuMorph m;
             m.posId = LookupPosId(Sj(x.pos));
             m.btypeId = x.btype;
+            m.cformId = LookupCformId(Sj(x.cform));
             if (*x.pron != '\0') {
                 m.yomi.Resize(1);
                 SetYomiAccent(*m.yomi.At(0), Sj(x.pron), Sj(x.pron), -1, 0, -1, Sj(x.con));
@@ -105,6 +107,19 @@ TEST(ProsodyLengthPauses, CommaBetweenWordsPauses) {
     EXPECT_FLOAT_EQ(ws[0].pauseWeight, 0.3f);
     EXPECT_EQ(ws[1].word->firstMorph->PrevElem()->btypeId, 22u);
     EXPECT_FALSE(ws[1].commaInside);  // the sentence's last comma
+}
+
+TEST(ProsodyLengthPauses, LongRunBreaksBeforeClauseFinalVerb) {
+    std::vector<M> ms = ParticleRun({0, 0, 1});
+    ms.push_back({"動詞-自立", "アルク", "", 0, "基本形"});
+    for (const M& x : ParticleRun({0, 0})) ms.push_back(x);
+    Sentence s(ms);
+    OutputTextMaker maker;
+    const auto ws = InsertLengthPauses(maker, *s.sent);
+    ASSERT_EQ(ws.size(), 6u);
+    for (std::size_t i = 0; i < ws.size(); ++i) EXPECT_EQ(ws[i].pauseAfter, i == 2) << i;
+    EXPECT_FLOAT_EQ(ws[2].pauseWeight, 0.22f);
+    EXPECT_EQ(ws[3].word->firstMorph->PrevElem()->btypeId, 7u);
 }
 
 TEST(ProsodyLengthPauses, SingleWordSentenceHasNoRecords) {
