@@ -10,6 +10,7 @@
 #include "nlp/langdata/zu_lang_elem.h"
 #include "nlp/langdata/zu_morph.h"
 #include "nlp/langdata/zu_vocabulary.h"
+#include "nlp/text/text_attrs.h"
 #include "nlp/util/encoding.h"
 
 namespace fe_bancha::bancha {
@@ -140,6 +141,23 @@ TEST(BanchaNumberRules, NumberTaggedPunctuationBecomesSymbols) {
     EXPECT_TRUE(comma->yomi.At(0)->pron.empty());
     EXPECT_EQ(comma->NextElem()->posId, Pos("記号-読点"));
     EXPECT_EQ(comma->NextElem()->NextElem()->posId, Pos("名詞-数"));
+}
+
+TEST(BanchaNumberRules, ApplyRunsOnlyTheEnabledStages) {
+    RulePackage p("numapply");
+    PutAll(p, false, true);
+    p.Put("bantanrc", Sj("個:1\n:\n00001:D0コ\n"));
+    NumberRules rules;
+    ASSERT_TRUE(rules.Load(p.package()));
+    for (const std::uint32_t options : {NumberRules::kAllStages, 0x211111u}) {
+        SentenceWork w;
+        Build(w, {{{"三", "名詞-数"}, {"個", "名詞-一般"}}});
+        w.morphs.head->NextElem()->ParseYomiFeature("", "", "*");
+        nlp::TextAttrs state, defaults;
+        EXPECT_TRUE(rules.Apply(options, w, w.chunks.head, w.chunks.tail, state, defaults));
+        const std::string read = w.morphs.head->NextElem()->yomi.At(0)->read;
+        EXPECT_EQ(read, (options & 0x100000) != 0 ? Sj("コ") : std::string()) << std::hex << options;
+    }
 }
 
 }  // namespace
