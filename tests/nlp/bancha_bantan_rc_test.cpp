@@ -138,5 +138,20 @@ TEST(BanchaBantanRC, ApplyReadsOnlyTwoByteWordsWithoutReading) {
     EXPECT_TRUE(longer.base.empty());
 }
 
+TEST(BanchaBantanRC, HiraganaConvertsToKatakanaAcrossTheRowGap) {
+    struct Case {
+        std::string in, want;
+    };
+    const Case cases[] = {
+        {"\x82\x9F", "\x83\x40"},          // small a
+        {"\x82\xDD", "\x83\x7E"},          // mi, last before the gap
+        {"\x82\xDE", "\x83\x80"},          // mu, first after it
+        {"\x82\xF1", "\x83\x93"},          // n
+        {"\x81\x5Bx\x8C\xC2", "\x81\x5Bx\x8C\xC2"},  // long mark, ASCII and kanji kept
+        {"\x82", "\x82"},                    // a cut lead byte stays
+    };
+    for (const Case& c : cases) EXPECT_EQ(ConvertCp932Kana(c.in), c.want);
+}
+
 }  // namespace
 }  // namespace fe_bancha::bancha
