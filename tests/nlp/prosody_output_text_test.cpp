@@ -136,3 +136,38 @@ TEST(ProsodyOutputText, SentenceWithoutPronouncedWordKeepsMarks) {
 
 }  // namespace
 }  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+TEST(ProsodyOutputText, SentencesKeepTheirOwnWords) {
+    SentenceWork work;
+    const auto add = [&](const char* pos, const char* pron, int nucleus, const char* base) {
+        ZuMorph m;
+        m.posId = LookupPosId(Sj(pos));
+        m.base = Sj(base);
+        if (*pron != '\0') {
+            m.yomi.Resize(1);
+            SetYomiAccent(*m.yomi.At(0), Sj(pron), Sj(pron), -1, nucleus, -1, "");
+        }
+        work.AppendMorph(m);
+    };
+    work.AppendSent(ZuSent());
+    work.AppendChunk(ZuChunk());
+    add("名詞-一般", "サクラ", 0, "桜");
+    add("記号-句点", "", 0, "。");
+    work.AppendSent(ZuSent());
+    work.AppendChunk(ZuChunk());
+    add("名詞-一般", "イノチ", 1, "命");
+    add("記号-一般", "", 0, "？");
+    OutputTextMaker maker;
+    maker.work = &work;
+    EXPECT_EQ(MakeOutputText(maker, nullptr), "<S>" + Sj("サクラ") + "<F><S>" + Sj("イ") + "!" + Sj("ノチ") + "<R>");
+    const ZuPWord* first = work.sents.head->firstPWord;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->moraCount, 3);
+    EXPECT_EQ(first->accent, 0);
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
