@@ -118,8 +118,13 @@ TEST(CabochaParserFrame, TaggedInputIsChunkedSelectedAndParsed) {
 
     pkg.write("cabochamrc", "input-layer=1\noutput-layer=2\nchunker-model=absent\n");
     EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
-    pkg.write("cabochamrc", "input-layer=1\noutput-layer=2\nchunker-model=chunk.txt\nne=1\n");
-    EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
+    // A named-entity model that does not load fails every parse, not the load.
+    pkg.write("cabochamrc", "input-layer=1\noutput-layer=2\nchunker-model=chunk.txt\nne=1\nne-model=absent\n");
+    auto withNe = CreateCaboChaParser(&package);
+    ASSERT_NE(withNe, nullptr);
+    EXPECT_EQ(withNe->analyzer_count(), 2u);
+    EXPECT_EQ(withNe->parse("x\tN\nEOS\n"), nullptr);
+    EXPECT_NE(std::string(withNe->what()).find("[model_]"), std::string::npos);
 }
 
 }  // namespace

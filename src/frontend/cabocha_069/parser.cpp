@@ -8,6 +8,7 @@
 #include "src/frontend/cabocha_069/charset_names.h"
 #include "src/frontend/cabocha_069/chunker.h"
 #include "src/frontend/cabocha_069/dependency_parser.h"
+#include "src/frontend/cabocha_069/ne_tagger.h"
 #include "src/frontend/cabocha_069/selector.h"
 #include "src/frontend/cabocha_069/tree.h"
 
@@ -74,16 +75,11 @@ bool ParserImpl::open(Param& param, Kro::IPackage* package) {
     charset_ = resolveCharset(param, package);
     posset_ = ParsePossetName(param.getString("posset"));
 
-    // The named-entity tagger is not part of this build: a chain that needs
-    // it cannot be made.
-    if (input_layer_ == INPUT_POS && ne != 0) {
-        log_ << "parser(" << __LINE__ << ") [ne == 0] named-entity tagger is not available";
-        return false;
-    }
     const bool fromPos = input_layer_ == INPUT_POS;
     const bool chunker = fromPos && output_layer_ >= 2 && output_layer_ <= 4;
     const bool selector = (fromPos || input_layer_ == INPUT_CHUNK) && (output_layer_ == 3 || output_layer_ == 4);
     const bool dependency = input_layer_ >= INPUT_POS && input_layer_ <= INPUT_SELECTION && output_layer_ == 4;
+    if (fromPos && ne != 0 && !append(std::make_unique<NE>(), param, package, true)) return false;
     if (chunker && !append(std::make_unique<Chunker>(), param, package, true)) return false;
     if (selector && !append(std::make_unique<Selector>(), param, package, false)) return false;
     if (dependency && !append(std::make_unique<DependencyParser>(), param, package, true)) return false;
