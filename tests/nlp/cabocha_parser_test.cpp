@@ -129,3 +129,32 @@ TEST(CabochaParserFrame, TaggedInputIsChunkedSelectedAndParsed) {
 
 }  // namespace
 }  // namespace CaboCha
+
+#include "src/frontend/cabocha_069/parser_resource.h"
+
+namespace CaboCha {
+namespace {
+
+TEST(CabochaParserResource, DictionaryLoadMakesTheParserFromItsPackage) {
+    PackageDir pkg("resource");
+    pkg.write("cabochamrc", "input-layer=2\noutput-layer=4\nparser-model=dep.txt\ncharset=UTF8\n");
+    pkg.write("dep.txt", "charset: UTF8\nposset: IPA\n\n0 DIST:1\n\n1 0\n");
+    auto package = std::make_shared<Kro::DirPackage>(pkg.dir.string());
+    auto resource = nlp::stages::CreateDependencyParser(package);
+    ASSERT_NE(resource, nullptr);
+    const auto* parser = dynamic_cast<ParserResource*>(resource.get());
+    ASSERT_NE(parser, nullptr);
+    Tree tree;
+    const std::string input = "* 0 -1D\na\tN\n* 1 -1D\nb\tN\n* 2 -1D\nc\tN\nEOS\n";
+    ASSERT_TRUE(tree.Read(input.data(), input.size(), INPUT_CHUNK));
+    ASSERT_NE(parser->parser().parse(&tree), nullptr);
+    EXPECT_EQ(tree.Chunk(0)->link, 1);
+    EXPECT_EQ(tree.Chunk(1)->link, 2);
+
+    pkg.write("dep.txt", "broken\n");
+    EXPECT_EQ(nlp::stages::CreateDependencyParser(package), nullptr);
+    EXPECT_EQ(nlp::stages::CreateDependencyParser(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace CaboCha
