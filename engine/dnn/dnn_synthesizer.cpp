@@ -24,7 +24,7 @@
 #include "engine/pipeline/parameter_overwriter.h"
 #include "engine/pipeline/parameter_scale_converter.h"
 #include "engine/pipeline/parameter_shifter.h"
-#include "engine/pipeline/spectrum_changer.h"
+#include "engine/pipeline/mcep_spectrum_changer.h"
 #include "engine/pipeline/style_parameter_changers.h"
 #include "engine/pipeline/crossfader.h"
 #include "engine/pipeline/equalizer.h"

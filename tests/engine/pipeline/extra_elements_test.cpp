@@ -21,7 +21,7 @@
 #include "engine/pipeline/parameter_compressor.h"
 #include "engine/pipeline/parameter_negative_positive_scale_changer.h"
 #include "engine/pipeline/parameter_scale_converter.h"
-#include "engine/pipeline/spectrum_changer.h"
+#include "engine/pipeline/mcep_spectrum_changer.h"
 #include "engine/pipeline/style_parameter_changers.h"
 #include "tests/engine/pipeline/waveform_support/fake_timing.h"
 #include "tests/engine/pipeline/waveform_support/frame_source.h"

@@ -1,4 +1,4 @@
-#include "engine/pipeline/spectrum_changer.h"
+#include "engine/pipeline/mcep_spectrum_changer.h"
 
 #include <algorithm>
 #include <cmath>
