@@ -1,3 +1,4 @@
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -394,6 +395,41 @@ TEST(ExclusiveFullParameterCache, TwoThreadsAskingForTheSameFramesReadThemOnce) 
     // The last request starts at 4989, so frames 0 ... 4998 exist; each is
     // read from the source once.
     EXPECT_EQ(source.FramesRead(), 4999u);
+}
+
+// A reader element over an exclusive cache opens, reads and closes (each
+// open and close releases the cache) while another thread keeps filling the
+// same cache; every frame read must still be the source's.
+template <typename Cache>
+class ExclusiveCacheCycleTest : public ::testing::Test {};
+using ExclusiveCacheTypes = ::testing::Types<ExclusiveParameterCache<double>, ExclusiveFullParameterCache<double>>;
+TYPED_TEST_SUITE(ExclusiveCacheCycleTest, ExclusiveCacheTypes);
+
+TYPED_TEST(ExclusiveCacheCycleTest, TenThousandOpenReadCloseCyclesWithAFillingThread) {
+    CountingSource source(kLength, 400);
+    TypeParam cache(&source, kLength);
+    ParameterCacheReader<double> reader(&cache);
+    std::atomic<bool> done{false};
+    std::thread filler([&] {
+        for (std::uint64_t k = 0; !done.load(); k = (k + 7) % 400) cache.Cache(k, 40);
+    });
+    AnalyzedLabel labels;
+    GeneratedParameters<double> block(16, kLength);
+    bool all_right = true;
+    for (int cycle = 0; cycle < 10000 && all_right; ++cycle) {
+        all_right = reader.Open(labels);
+        const std::uint64_t start = static_cast<std::uint64_t>(cycle % 300);
+        reader.Seek(static_cast<std::int32_t>(start), FROM_BEGIN);
+        const int reads = 1 + cycle % 4;
+        for (int r = 0; r < reads && all_right; ++r) {
+            const std::uint64_t first = reader.GetPosition();
+            all_right = reader.Read(16, block) == 16 && HoldsFrames(block, first, 16);
+        }
+        reader.Close();
+    }
+    done = true;
+    filler.join();
+    EXPECT_TRUE(all_right);
 }
 
 }  // namespace
