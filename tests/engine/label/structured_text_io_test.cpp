@@ -205,6 +205,34 @@ TEST(StructuredTextWriter, OutputReadsBackToTheSameWordsAndPhrases) {
               written);
 }
 
+// Quotes in a value and unknown mark-up in a word's text read back as they
+// were written: the writer encloses a value holding a double quote in single
+// quotes, and the reader keeps tags it does not know as text.
+TEST(StructuredTextWriter, AwkwardValuesAndTextsReadBackAsWritten) {
+    const struct {
+        const char* name;
+        std::string text;
+        Attributes attributes;
+    } cases[] = {
+        {"double quote in a value", "a", {{"k", "say \"hi\""}}},
+        {"single quote in a value", "b", {{"k", "it's"}}},
+        {"empty value", "c", {{"k", ""}}},
+        {"unknown tags in the text", "x<b>y</b>z", {}},
+        {"close angle bracket in the text", "p>q", {}},
+    };
+    for (const auto& c : cases) {
+        StructuredText original;
+        testing::TextBuilder(original).Word(c.text, c.attributes).Word("next");
+        const std::string written =
+            StructuredTextWriter(original, StructuredTextWriter::kAcousticPhrases).ToString();
+        StructuredText back;
+        Read(back, written);
+        EXPECT_EQ(Words(back), (std::vector<WordView>{{c.text, c.attributes, true, false},
+                                                      {"next", {}, true, true}}))
+            << c.name << ": " << written;
+    }
+}
+
 }  // namespace
 }  // namespace orvane2
 
