@@ -7,6 +7,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/memory_stream.h"
 #include "engine/foundation/stream_adapters.h"
+#include "engine/hmm/hmm_model.h"
 #include "engine/hmm/question_table.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
@@ -98,6 +99,22 @@ TEST_F(QuestionTableTest, BadPatternFailsOnlyItsOwnQuestion) {
     EXPECT_EQ(number, 1u);
     EXPECT_TRUE(HmmQuestionTable::Match(questions.GetQuestion(1), Label("x^y-c+z=w")));
     EXPECT_FALSE(HmmQuestionTable::Match(questions.GetQuestion(1), Label("x^y-b+z=w")));
+}
+
+// The trees of a voice are read after their questions; one question whose
+// pattern the analyzer refuses fails the whole load.
+TEST_F(QuestionTableTest, BadQuestionPatternFailsTheTreeLoad) {
+    const auto load = [&](HmmModel& model, const std::string& text) {
+        ConverterFromStringToInputStream stream(text);
+        return model.LoadTrees(stream, text.size());
+    };
+    const std::string tree = "{*}[2]\n{\n0 C-a m_1 m_2\n}\n";
+    HmmModel good(&pool);
+    ASSERT_TRUE(load(good, "QS C-a {*-a+*}\n" + tree));
+    EXPECT_EQ(good.GetTreeCount(), 1u);
+    HmmModel bad(&pool);
+    EXPECT_FALSE(load(bad, "QS C-a {*-a+*}\nQS Bad {*-b+*,nofields}\n" + tree));
+    EXPECT_EQ(bad.GetTreeCount(), 0u);
 }
 
 TEST_F(QuestionTableTest, MatchRefusesNumbersPastTheTable) {
