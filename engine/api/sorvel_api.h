@@ -134,6 +134,7 @@ typedef struct JobParam {
 
 SORVEL_STATIC_ASSERT(sizeof(void*) == 8, "the records are laid out for 64-bit hosts");
 SORVEL_STATIC_ASSERT(sizeof(TSpeakerParam) == 188, "TSpeakerParam size");
+SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, voiceName) == 0x00, "TSpeakerParam.voiceName");
 SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, volume) == 0x50, "TSpeakerParam.volume");
 SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, speed) == 0x54, "TSpeakerParam.speed");
 SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, pitch) == 0x58, "TSpeakerParam.pitch");
@@ -143,6 +144,7 @@ SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, pause2) == 0x64, "TSpeakerParam.pau
 SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, pause3) == 0x68, "TSpeakerParam.pause3");
 SORVEL_STATIC_ASSERT(offsetof(TSpeakerParam, styleName) == 0x6C, "TSpeakerParam.styleName");
 SORVEL_STATIC_ASSERT(sizeof(ParameterBlock) == 512, "ParameterBlock default size");
+SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, size) == 0x00, "ParameterBlock.size");
 SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, textCallback) == 0x04, "ParameterBlock.textCallback");
 SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, waveformCallback) == 0x0C, "ParameterBlock.waveformCallback");
 SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, eventCallback) == 0x14, "ParameterBlock.eventCallback");
@@ -160,7 +162,11 @@ SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, auxShortText) == 0x130, "Parameter
 SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, speakerCount) == 0x13C, "ParameterBlock.speakerCount");
 SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, reserved) == 0x140, "ParameterBlock.reserved");
 SORVEL_STATIC_ASSERT(offsetof(ParameterBlock, speakers) == 0x144, "ParameterBlock.speakers");
+SORVEL_STATIC_ASSERT(sizeof(InitConfig) == 12, "InitConfig size");
+SORVEL_STATIC_ASSERT(offsetof(InitConfig, hostField) == 0x00, "InitConfig.hostField");
 SORVEL_STATIC_ASSERT(offsetof(InitConfig, voiceDirectory) == 0x04, "InitConfig.voiceDirectory");
+SORVEL_STATIC_ASSERT(sizeof(JobParam) == 4, "JobParam size");
+SORVEL_STATIC_ASSERT(offsetof(JobParam, mode) == 0x00, "JobParam.mode");
 
 /* Lifecycle. */
 SORVEL_API_EXPORT int SorvelAPI_Init(const InitConfig* config);
