@@ -412,11 +412,14 @@ int SorvelAPI_TextToSpeech(int64_t* jobId, const char* langName, const JobParam*
                                        ? std::numeric_limits<std::int32_t>::max()
                                        : static_cast<std::int32_t>(length));
     }
-    // The host learns the id before the run can call back with it.
+    // The host learns the id before the run can call back with it; a job
+    // that is not queued after all leaves the host's variable as it was.
+    const std::int64_t previous_id = *jobId;
     *jobId = id;
     if (const StatusCode queued = orvane.Synthesize(job->GetCondition()); !queued.IsSuccess()) {
       OutputLog(kLogError, "SorvelAPI_TextToSpeech(), Orvane::Synthesize() failed, QzResult = %llu.",
                 Code(queued));
+      *jobId = previous_id;
       return SORVEL_ERROR_INTERNAL;
     }
     guard.Release();
