@@ -8,6 +8,7 @@
  * written file to the system's "aplay" (run directly, no shell).
  */
 #define _POSIX_C_SOURCE 200809L
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,15 +20,18 @@
 #include "engine/api/sorvel_api.h"
 
 #define OUTPUT_RATE 48000u
+/* The RIFF sizes are 32-bit: header plus 16-bit samples must stay below 4 GiB. */
+#define MAX_WAV_SAMPLES ((UINT32_MAX - 44u) / 2u)
 
-static volatile int g_finished = 0;
-static volatile int g_failed = 0;
+/* Set on the library's worker thread, read by the draining loop. */
+static atomic_int g_finished = 0;
+static int g_failed = 0;
 
 static void OnWaveform(int32_t code, int64_t jobId, uint64_t milliseconds, int64_t reserved) {
   (void)jobId;
   (void)milliseconds;
   (void)reserved;
-  if (code == SORVEL_WAVE_END) g_finished = 1;
+  if (code == SORVEL_WAVE_END) atomic_store(&g_finished, 1);
 }
 
 static void OnEvent(int32_t code, int64_t jobId, int64_t milliseconds, const char* text, int64_t reserved) {
@@ -203,11 +207,16 @@ int main(int argc, char** argv) {
   int idlePolls = 0; /* 2 ms each: give up after 60 s without any sample */
   for (;;) {
     uint32_t got = 0;
-    int finishedBefore = g_finished;
+    int finishedBefore = atomic_load(&g_finished);
     rc = SorvelAPI_GetData((int32_t)jobId, chunk, 4096, &got);
     if (rc == SORVEL_OK) {
+      if (got > MAX_WAV_SAMPLES - count) {
+        fprintf(stderr, "sorvel-say: the speech is too long for one WAV file\n");
+        g_failed = 1;
+        break;
+      }
       if (count + got > capacity) {
-        while (count + got > capacity) capacity *= 2;
+        while (count + got > capacity) capacity = capacity > MAX_WAV_SAMPLES / 2 ? MAX_WAV_SAMPLES : capacity * 2;
         int16_t* grown = realloc(all, capacity * sizeof *all);
         if (!grown) {
           fprintf(stderr, "sorvel-say: out of memory\n");
