@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +19,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/mutex.h"
 #include "tests/engine/facade/support/fake_audio_output.h"
+#include "tests/engine/facade/support/file_size_limit.h"
 #include "tests/support/test_files.h"
 #include "tests/support/error_of.h"
 
@@ -302,14 +301,10 @@ TEST(SavingNotifierTest, FileThatCannotBeFinishedIsReportedAtTheEnd) {
   // A file-size limit below what is buffered makes the final flush fail.
   const std::string path = OutputPath("limited.wav");
   std::filesystem::remove(path);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto previous = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 512;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool threw = false;
   {
+    testing::FileSizeLimit limit(512);
+    ASSERT_TRUE(limit.IsActive());
     SavingNotifier saver(path);
     saver.OnBegin(8000);
     saver.OnWaveform(std::vector<double>(300, 3.0));  // 644 bytes, still buffered
@@ -320,8 +315,6 @@ TEST(SavingNotifierTest, FileThatCannotBeFinishedIsReportedAtTheEnd) {
       EXPECT_STREQ(e.what(), "Fail to write wav file.");
     }
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
   EXPECT_TRUE(threw);
 }
 

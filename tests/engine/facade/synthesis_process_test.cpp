@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/facade/saving_notifier.h"
+#include "tests/engine/facade/support/file_size_limit.h"
 #include "tests/engine/facade/support/test_synthesizer.h"
+#include "tests/support/test_files.h"
 
 namespace orvane2 {
 namespace {
@@ -225,6 +227,29 @@ TEST(SynthesisProcessTest, FailuresBecomeTheResultToldAtTheEnd) {
     process.Run();
     EXPECT_EQ(host.result, QZ_RESULT_FAILURE);
   }
+}
+
+TEST(SynthesisProcessTest, WavThatCannotBeFinishedMakesTheRunAStreamFailure) {
+  // Every sample is delivered, but the header cannot be rewritten: the host
+  // must not hear of a success.
+  const std::string path = (testing::TestOutputDir("facade") / "unfinished.wav").string();
+  std::filesystem::remove(path);
+  TestSynthesizerOptions options;
+  options.rate = 48000;
+  Loop loop(options, 48000);
+  ScopedPointer<SynthesisCondition> condition(new SynthesisCondition());
+  condition->SetEndTime(0.005);  // 240 samples: 524 bytes, held in the writer's buffer
+  condition->GetNotifierManager().SetSaver(new SavingNotifier(path));
+  Host host;
+  {
+    testing::FileSizeLimit limit(512);
+    ASSERT_TRUE(limit.IsActive());
+    SynthesisProcess process(loop.entity, condition.Release(), new NotifierAdapter(&host));
+    process.Run();
+  }
+  EXPECT_EQ(host.samples, 240u);
+  EXPECT_EQ(host.ends, 1);
+  EXPECT_EQ(host.result, QZ_RESULT_STREAM_FAILURE);
 }
 
 TEST(SynthesisConditionTest, NegativeTimesAreRefused) {
