@@ -628,8 +628,18 @@ static void ClearingAVoiceKeepsRunningJobsWhole(void) {
 static void UserDictionaryReload(void) {
   CHECK_EQ(SORVEL_ERROR_NOT_LOADED, api.UserDicLoad(NULL, "fr"));
   CHECK_EQ(SORVEL_ERROR_NOT_FOUND, api.UserDicLoad(Path("lang/missing.dic"), "zh"));
+  /* A speech job open across the reloads renders whole: the analyzer it was
+   * analysed with is replaced, but the job holds its own labels. */
+  ResetEvents();
+  int64_t speech = 0;
+  CHECK_EQ(SORVEL_OK, api.TextToSpeech(&speech, "zh", &speech_mode, "hello world", NULL, 0, NULL, 0, NULL, 0));
   CHECK_EQ(SORVEL_OK, api.UserDicLoad(Path("lang/user.dic"), "zh"));
   CHECK_EQ(SORVEL_OK, api.UserDicLoad(NULL, "zh"));
+  int peak = 0, saw_end = 0;
+  const long samples = Drain(speech, &peak, &saw_end);
+  CHECK(saw_end);
+  CHECK_EQ((long)last_label_count * 4800, samples);
+  CHECK_EQ(SORVEL_OK, api.CloseSpeech((int32_t)speech));
   int64_t job = 0;
   CHECK_EQ(SORVEL_OK, api.TextToKana(&job, "zh", &kana_mode, "still works"));
   CHECK_EQ(SORVEL_OK, api.CloseKana((int32_t)job));
