@@ -74,8 +74,8 @@ class QzNeuralVoice {
 
   // Opens the voice file at `path` (UTF-8) and hands it to the voice
   // loaders registered in VoiceCreatorRegistry::Default(). 2 when it cannot
-  // be opened; 1 when no loader recognises it (always so while no voice
-  // back end is part of the build), which leaves the voice unloaded.
+  // be opened; 1 when no loader recognises it, which leaves the voice
+  // unloaded.
   // `names` receives the voice's names on success.
   QzResult Load(const std::string& path, std::vector<std::string>& names);
 
