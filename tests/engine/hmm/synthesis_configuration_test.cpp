@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <locale>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,27 @@ TEST_F(SynthesisConfigurationTest, DoublesAndStringsAreTakenAsWritten) {
   EXPECT_EQ(config_.spectrum_changer_averaging_rate, 0.75);
   EXPECT_EQ(config_.mlpg_patterns_to_divide, " *-pau+* ");
   EXPECT_EQ(config_.generation_skipping_patterns, "*-sil+*");
+}
+
+TEST_F(SynthesisConfigurationTest, HostLocaleDoesNotChangeHowNumbersRead) {
+  // A host whose global locale writes "0,5" and groups thousands must not
+  // change what the engine's settings mean.
+  struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const bool loaded = Load({{"SYNTHESIZER_NUM_THREADS", "2"},
+                            {"SYNTHESIZER_PARAMETER_PREFETCHING_TIME", "0.5"},
+                            {"SYNTHESIZER_MLPG_MIN_PACKAGE_LENGTH", "1234.75"},
+                            {"SYNTHESIZER_MLPG_SIDE_BUFFER_SIZE", "1000"}});
+  std::locale::global(previous);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(config_.parameter_prefetching_time, 0.5);
+  EXPECT_EQ(config_.mlpg_min_package_length, 1234.75);
+  EXPECT_EQ(config_.mlpg_side_buffer_size, 1000u);
 }
 
 }  // namespace
