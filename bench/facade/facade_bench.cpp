@@ -1,7 +1,9 @@
 // Output resampler throughput and a whole synthesis run of the test
 // synthesizer through the read loop and the notifiers.
 //
-//   x_realtime   seconds of audio rendered per second of wall time
+//   x_realtime   seconds of audio rendered per second of CPU time (a rate
+//                counter; every stage runs on the benchmark's own thread, so
+//                on a quiet machine wall time is close to it)
 //   allocs/chunk heap allocations per delivered chunk during the run
 
 #include <benchmark/benchmark.h>
