@@ -92,6 +92,83 @@ bool DurationDecider::IsSilence(uint64_t line) const {
   return IsSilenceLine(labels_, line, current_phoneme_field_);
 }
 
+bool DurationDecider::ReadStateRecords(uint64_t p0, uint64_t phonemes) {
+  const uint64_t n = states_;
+  if (p0 > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  if (state_reader_->Seek(static_cast<int32_t>(p0), FROM_BEGIN) != p0) return false;
+  GeneratedParameters<double> state_block(phonemes, 2 * n);
+  if (state_reader_->Read(phonemes, state_block) != phonemes) return false;
+  records_.assign(phonemes * n, StateDuration());
+  const bool variance_limited = max_variance_ != kUnsetVariance;
+  for (uint64_t j = 0; j < phonemes; ++j) {
+    const double* frame = state_block.GetVector(j);
+    StateDuration* phoneme = &records_[j * n];
+    for (uint64_t k = 0; k < n; ++k) {
+      phoneme[k].mean = SaneMean(frame[k], 0.1);
+      phoneme[k].variance = SaneVariance(frame[n + k]);
+      if (variance_limited && phoneme[k].variance > max_variance_) phoneme[k].variance = max_variance_;
+      phoneme[k].minimum = 1;
+    }
+  }
+  SetStateLimits(p0, phonemes);
+  return true;
+}
+
+void DurationDecider::SetStateLimits(uint64_t p0, uint64_t phonemes) {
+  const uint64_t n = states_;
+  if (allow_skipping_state_) {
+    for (uint64_t j = 0; j < phonemes; ++j) {
+      StateDuration* phoneme = &records_[j * n];
+      uint64_t longest = 0;
+      for (uint64_t k = 1; k < n; ++k) {
+        if (phoneme[k].mean > phoneme[longest].mean) longest = k;
+      }
+      for (uint64_t k = 0; k < n; ++k) phoneme[k].minimum = (k == longest) ? 1 : 0;
+    }
+  }
+  if (shortened_silence_) {
+    const uint64_t lines = labels_->GetSize();
+    if (p0 == 0 && IsSilence(0)) {
+      for (uint64_t k = 0; k + 1 < n; ++k) {
+        records_[k].minimum = 0;
+        records_[k].maximum = 0;
+      }
+      records_[n - 1].minimum = 1;
+      records_[n - 1].maximum = 1;
+    }
+    if (p0 + phonemes == lines && IsSilence(lines - 1)) {
+      StateDuration* last = &records_[(phonemes - 1) * n];
+      for (uint64_t k = 0; k < n; ++k) {
+        last[k].minimum = 1;
+        last[k].maximum = 5;
+      }
+    }
+  }
+}
+
+bool DurationDecider::GetMinimumDurations(uint64_t first_phoneme, uint64_t count, std::vector<uint64_t>& minimums) {
+  if (labels_ == nullptr) {
+    throw SynthesizerException("DurationDecider::GetMinimumDurations() Not opened.");
+  }
+  const uint64_t lines = labels_->GetSize();
+  if (first_phoneme > lines || count > lines - first_phoneme) {
+    throw SynthesizerException("DurationDecider::GetMinimumDurations() Out of range.");
+  }
+  minimums.clear();
+  if (count == 0 || states_ == 0) return true;
+  if (allow_skipping_state_) {
+    // Which state keeps its frame depends on the model means.
+    if (!ReadStateRecords(first_phoneme, count)) return false;
+  } else {
+    records_.assign(count * states_, StateDuration());
+    for (StateDuration& r : records_) r.minimum = 1;
+    SetStateLimits(first_phoneme, count);
+  }
+  for (const StateDuration& r : records_) minimums.push_back(r.minimum);
+  records_.clear();
+  return true;
+}
+
 bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t target,
                                      std::vector<uint64_t>& durations) {
   if (labels_ == nullptr) {
@@ -113,54 +190,14 @@ bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t ta
   const uint64_t phonemes = p1 - p0;
   if (p0 > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
 
-  if (state_reader_->Seek(static_cast<int32_t>(p0), FROM_BEGIN) != p0) return false;
-  if (phoneme_reader_ != nullptr &&
-      phoneme_reader_->Seek(static_cast<int32_t>(p0), FROM_BEGIN) != p0) {
-    return false;
-  }
-  GeneratedParameters<double> state_block(phonemes, 2 * n);
-  if (state_reader_->Read(phonemes, state_block) != phonemes) return false;
+  if (!ReadStateRecords(p0, phonemes)) return false;
   GeneratedParameters<double> phoneme_block;
   if (phoneme_reader_ != nullptr) {
+    if (phoneme_reader_->Seek(static_cast<int32_t>(p0), FROM_BEGIN) != p0) return false;
     phoneme_block.GetMatrix().Resize(phonemes, 2);
     if (phoneme_reader_->Read(phonemes, phoneme_block) != phonemes) return false;
   }
-
-  records_.assign(phonemes * n, StateDuration());
   const bool variance_limited = max_variance_ != kUnsetVariance;
-  for (uint64_t j = 0; j < phonemes; ++j) {
-    const double* frame = state_block.GetVector(j);
-    StateDuration* phoneme = &records_[j * n];
-    uint64_t longest = 0;
-    for (uint64_t k = 0; k < n; ++k) {
-      phoneme[k].mean = SaneMean(frame[k], 0.1);
-      phoneme[k].variance = SaneVariance(frame[n + k]);
-      if (variance_limited && phoneme[k].variance > max_variance_) phoneme[k].variance = max_variance_;
-      phoneme[k].minimum = 1;
-      if (phoneme[k].mean > phoneme[longest].mean) longest = k;
-    }
-    if (allow_skipping_state_) {
-      for (uint64_t k = 0; k < n; ++k) phoneme[k].minimum = (k == longest) ? 1 : 0;
-    }
-  }
-
-  if (shortened_silence_) {
-    if (p0 == 0 && IsSilence(0)) {
-      for (uint64_t k = 0; k + 1 < n; ++k) {
-        records_[k].minimum = 0;
-        records_[k].maximum = 0;
-      }
-      records_[n - 1].minimum = 1;
-      records_[n - 1].maximum = 1;
-    }
-    if (p1 == lines && IsSilence(lines - 1)) {
-      StateDuration* last = &records_[(phonemes - 1) * n];
-      for (uint64_t k = 0; k < n; ++k) {
-        last[k].minimum = 1;
-        last[k].maximum = 5;
-      }
-    }
-  }
 
   if (phoneme_reader_ != nullptr) {
     std::vector<double> mix;

@@ -68,6 +68,12 @@ class DurationDecider : public IDurationDecider {
   bool DecideDuration(uint64_t first, uint64_t count, uint64_t target,
                       std::vector<uint64_t>& durations) override;
 
+  // The fewest frames each state of the phonemes [first_phoneme,
+  // first_phoneme + count) may take, as DecideDuration limits them (state
+  // skipping, shortened silence). The models are read only when skipping
+  // makes the minima depend on them; false when that read fails.
+  bool GetMinimumDurations(uint64_t first_phoneme, uint64_t count, std::vector<uint64_t>& minimums);
+
   // Fits the durations of the records to the target. A target below what the
   // minimums allow leaves the durations at the reachable sum above it.
   static void SetSpecifiedDuration(StateDuration* records, uint64_t count, uint64_t target);
@@ -91,6 +97,10 @@ class DurationDecider : public IDurationDecider {
 
  private:
   bool IsSilence(uint64_t line) const;
+  // Records of the states of phonemes [p0, p0 + phonemes) with the model
+  // values and the limits; false when the state reader fails.
+  bool ReadStateRecords(uint64_t p0, uint64_t phonemes);
+  void SetStateLimits(uint64_t p0, uint64_t phonemes);
 
   IRandomAccessParameter<double>* state_reader_;
   SpeedRatio speed_ratio_;

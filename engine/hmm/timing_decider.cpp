@@ -32,15 +32,9 @@ bool ConverterFromDurationToTime::DecideTiming(uint64_t first, uint64_t count,
   return true;
 }
 
-TimingDecider::TimingDecider(DurationDecider* decider, TimingOverwriter* overwriter, uint64_t states,
-                             bool allow_skipping_state, bool shortened_silence,
-                             int64_t current_phoneme_field)
-    : converter_(decider),
-      overwriter_(overwriter),
-      states_(states),
-      allow_skipping_state_(allow_skipping_state),
-      shortened_silence_(shortened_silence),
-      current_phoneme_field_(shortened_silence ? current_phoneme_field : -1) {}
+TimingDecider::TimingDecider(DurationDecider* decider, TimingOverwriter* overwriter, uint64_t states, bool, bool,
+                             int64_t)
+    : converter_(decider), overwriter_(overwriter), states_(states) {}
 
 TimingDecider::~TimingDecider() = default;
 
@@ -79,47 +73,34 @@ uint64_t TimingDecider::Seek(int32_t offset, int32_t direction) {
   return position_;
 }
 
-bool TimingDecider::IsSilence(uint64_t line) const {
-  return DurationDecider::IsSilenceLine(labels_, line, current_phoneme_field_);
-}
-
-bool TimingDecider::MaySkip(uint64_t line, uint64_t lines) const {
-  // The duration decider gives a trailing silence at least one frame per
-  // state, whatever the skipping setting; only a leading one may shrink to
-  // a single frame.
-  if (shortened_silence_ && line + 1 == lines && IsSilence(line)) return false;
-  if (allow_skipping_state_) return true;
-  return shortened_silence_ && line == 0 && IsSilence(line);
-}
-
-void TimingDecider::MakeConsistent(std::vector<uint64_t>& given) {
+bool TimingDecider::MakeConsistent(std::vector<uint64_t>& given) {
+  const bool any_given =
+      std::any_of(given.begin(), given.end(), [](uint64_t position) { return position != kUnknownPosition; });
+  if (!any_given) return true;
+  // The earliest end of every state follows from the minimums that the
+  // duration decider will impose, so that every position admitted here can
+  // be met.
   const uint64_t lines = labels_->GetSize();
+  std::vector<uint64_t> minimums;
+  if (!converter_.GetDecider()->GetMinimumDurations(0, lines, minimums)) return false;
   uint64_t earliest = 0;
-  for (uint64_t line = 0; line < lines; ++line) {
-    const uint64_t start = earliest;
-    const bool may_skip = MaySkip(line, lines);
-    for (uint64_t state = 0; state < states_; ++state) {
-      if (!may_skip) {
-        ++earliest;
-      } else if (state + 1 == states_ && earliest == start) {
-        ++earliest;
-      }
-      const uint64_t index = line * states_ + state;
-      if (index >= given.size() || given[index] == kUnknownPosition) continue;
-      if (given[index] > DurationDecider::kLargestTarget) {
-        // No utterance is that long; the position is reported and ignored.
-        unmet_.push_back(UnmetPosition{index, given[index], kUnknownPosition});
-        given[index] = kUnknownPosition;
-        continue;
-      }
-      if (given[index] < earliest) {
-        unmet_.push_back(UnmetPosition{index, given[index], earliest});
-        given[index] = earliest;
-      } else {
-        earliest = given[index];
-      }
+  for (uint64_t index = 0; index < minimums.size(); ++index) {
+    earliest += minimums[index];
+    if (index >= given.size() || given[index] == kUnknownPosition) continue;
+    if (given[index] > DurationDecider::kLargestTarget) {
+      // No utterance is that long; the position is reported and ignored.
+      unmet_.push_back(UnmetPosition{index, given[index], kUnknownPosition});
+      given[index] = kUnknownPosition;
+      continue;
+    }
+    if (given[index] < earliest) {
+      unmet_.push_back(UnmetPosition{index, given[index], earliest});
+      given[index] = earliest;
+    } else {
+      earliest = given[index];
     }
   }
+  return true;
 }
 
 bool TimingDecider::DecideBoundaries(uint64_t end_state) {
@@ -175,7 +156,7 @@ uint64_t TimingDecider::Read(uint64_t count, IParameters<uint64_t>& parameters) 
       if (!overwriter_->DecideTiming(0, total, given)) {
         throw SynthesizerException("TimingDecider::Read() Failed to get parameters for overwriting.");
       }
-      MakeConsistent(given);
+      if (!MakeConsistent(given)) return 0;
     }
     given.resize(total, kUnknownPosition);
     given.insert(given.begin(), 0);

@@ -34,6 +34,7 @@ class ConverterFromDurationToTime : public ITimingDecider {
   bool DecideTiming(uint64_t first, uint64_t count, std::vector<uint64_t>& positions) override;
   // The next decision fills the total target (kUnknownPosition: none)
   // starting at offset.
+  DurationDecider* GetDecider() const { return decider_; }
   void SetTarget(uint64_t target, uint64_t offset) {
     target_ = target;
     offset_ = offset;
@@ -56,7 +57,9 @@ class TimingDecider : public IRandomAccessParameter<uint64_t>, public IParameter
     uint64_t decided = 0;
   };
 
-  // The overwriter (may be null) is not owned.
+  // The overwriter (may be null) is not owned. The skipping and silence
+  // settings are those the duration decider was given; it supplies the
+  // state minimums that given positions are checked against.
   TimingDecider(DurationDecider* decider, TimingOverwriter* overwriter, uint64_t states,
                 bool allow_skipping_state, bool shortened_silence, int64_t current_phoneme_field);
   ~TimingDecider() override;
@@ -74,17 +77,14 @@ class TimingDecider : public IRandomAccessParameter<uint64_t>, public IParameter
 
  private:
   bool DecideBoundaries(uint64_t end_state);
-  void MakeConsistent(std::vector<uint64_t>& given);
-  bool MaySkip(uint64_t line, uint64_t lines) const;
-  bool IsSilence(uint64_t line) const;
+  // Raises given positions below the earliest frame the states before them
+  // can end on; false when the duration models cannot be read.
+  bool MakeConsistent(std::vector<uint64_t>& given);
 
   ConverterFromDurationToTime converter_;
   TimingOverwriter* overwriter_;
   uint64_t states_;
-  bool allow_skipping_state_;
   std::vector<uint64_t> boundaries_;
-  bool shortened_silence_;
-  int64_t current_phoneme_field_;
   const ILabel* labels_ = nullptr;
   uint64_t position_ = 0;
   std::vector<UnmetPosition> unmet_;

@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "engine/foundation/exceptions.h"
 #include "engine/hmm/interpolation_ratio.h"
@@ -102,6 +104,51 @@ TEST_F(DurationDeciderTest, ShortenedSilenceFixesLeadingAndLimitsTrailingSilence
   std::vector<uint64_t> out;
   ASSERT_TRUE(decider.DecideDuration(0, 9, IDurationDecider::kNoTarget, out));
   EXPECT_EQ(out, (std::vector<uint64_t>{0, 0, 1, 3, 3, 3, 5, 5, 5}));
+}
+
+// The minimums the timing chain checks given positions against are the
+// limits the decision itself imposes.
+TEST_F(DurationDeciderTest, MinimumDurationsAreTheLimitsOfTheDecision) {
+  struct Case {
+    const char* what;
+    bool skipping;
+    bool shortened;
+    std::vector<std::string> phonemes;
+    std::vector<uint64_t> minimums;
+    int reads;
+  };
+  const Case cases[] = {
+      {"one frame per state", false, false, {"sil", "a", "sil"}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 0},
+      {"skipping keeps the longest state", true, false, {"a", "i", "u"}, {0, 1, 0, 1, 0, 0, 0, 0, 1}, 1},
+      {"leading silence is one frame", false, true, {"sil", "a", "sil"}, {0, 0, 1, 1, 1, 1, 1, 1, 1}, 0},
+      {"trailing silence keeps its frames when skipping", true, true, {"sil", "a", "sil"},
+       {0, 0, 1, 1, 0, 0, 1, 1, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    testing::FrameTableReader states({{1, 9, 1, 1, 1, 1}, {9, 1, 1, 1, 1, 1}, {1, 1, 9, 1, 1, 1}});
+    DurationDecider decider(&states, &ratio_, 3, c.skipping, nullptr);
+    if (c.shortened) decider.SetShortenedSilence(2);
+    const AnalyzedLabel labels = testing::MakeLabels(analyzer_, c.phonemes);
+    ASSERT_TRUE(decider.Open(labels));
+    std::vector<uint64_t> minimums;
+    ASSERT_TRUE(decider.GetMinimumDurations(0, 3, minimums)) << c.what;
+    EXPECT_EQ(minimums, c.minimums) << c.what;
+    EXPECT_EQ(states.reads_, c.reads) << c.what;
+    // A span decided to the sum of its minimums takes exactly them.
+    std::vector<uint64_t> durations;
+    const uint64_t least = std::accumulate(c.minimums.begin(), c.minimums.end(), uint64_t{0});
+    ASSERT_TRUE(decider.DecideDuration(0, 9, least, durations)) << c.what;
+    EXPECT_EQ(durations, c.minimums) << c.what;
+  }
+  testing::FrameTableReader short_table({{1, 9, 1, 1, 1, 1}});
+  DurationDecider skipping(&short_table, &ratio_, 3, true, nullptr);
+  std::vector<uint64_t> minimums;
+  EXPECT_THROW(skipping.GetMinimumDurations(0, 1, minimums), SynthesizerException);
+  const AnalyzedLabel two = testing::MakeLabels(analyzer_, {"a", "i"});
+  ASSERT_TRUE(skipping.Open(two));
+  EXPECT_THROW(skipping.GetMinimumDurations(1, 2, minimums), SynthesizerException);
+  // The models hold one phoneme; the labels two.
+  EXPECT_FALSE(skipping.GetMinimumDurations(0, 2, minimums));
 }
 
 TEST_F(DurationDeciderTest, PhonemeModelAndSpeedRescaleTheStateMeans) {

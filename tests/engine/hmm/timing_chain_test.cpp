@@ -140,6 +140,21 @@ TEST(TimingDeciderTest, PositionTheModelsCannotReachIsReportedNotHidden) {
   EXPECT_EQ(chain.decider_.GetUnmetPositions()[0].decided, 3u);
 }
 
+TEST(TimingDeciderTest, GivenPositionsAreCheckedAgainstTheStatesThatKeepAFrame) {
+  // With skipping, the first state of a is its longest and keeps one frame,
+  // so a cannot end its first state on frame 0; the position is raised to 1
+  // before any state is decided, and the later positions stay as given.
+  TimingChain chain({"a", "i"}, true, false, {{5, 1, 1, 1}, {1, 5, 1, 1}});
+  ASSERT_TRUE(chain.Open());
+  chain.overwriter_.SetGivenPositions({0, 1, U, 4});
+  EXPECT_EQ(chain.Boundaries(0), (std::vector<uint64_t>{0, 1, 1}));
+  EXPECT_EQ(chain.Boundaries(1), (std::vector<uint64_t>{1, 1, 4}));
+  ASSERT_EQ(chain.decider_.GetUnmetPositions().size(), 1u);
+  EXPECT_EQ(chain.decider_.GetUnmetPositions()[0].pdf_index, 0u);
+  EXPECT_EQ(chain.decider_.GetUnmetPositions()[0].given, 0u);
+  EXPECT_EQ(chain.decider_.GetUnmetPositions()[0].decided, 1u);
+}
+
 TEST(TimingDeciderTest, LabelTimesGiveKnownPositions) {
   // Times in frames (frame length 1). Only the last line's end is known when
   // the other lines have no times.
