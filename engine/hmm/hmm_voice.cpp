@@ -168,8 +168,9 @@ bool HmmVoice::ApplyModification(const std::string& line, size_t off, size_t sep
   const size_t close = line.find(']', off + 1);
   if (close == std::string::npos || close > sep) return false;
   const std::string target = line.substr(off + 1, close - off - 1);
-  // The rule is the value after the key's colon: "[2-6][-][0][MEAN][ADD]:...".
-  const std::string rule = line.substr(sep + 1);
+  // The rule follows the target directly ("[DUR][2-6][-][0][MEAN][ADD]:...")
+  // or comes after the key's colon ("[DUR]:[2-6][-][0][MEAN][ADD]:...").
+  const std::string rule = line.substr(close + 1 == sep ? sep + 1 : close + 1);
   if (rule.empty() || rule[0] != '[') return true;
   auto modifier = std::make_unique<HmmVoiceModifier>(&pool_);
   if (target == "DUR") {

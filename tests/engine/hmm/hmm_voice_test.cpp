@@ -117,8 +117,12 @@ TEST_F(HmmVoiceTest, StreamOptionsAndModifiersAreParsed) {
   writer.AddStreamLine("USE_VOICE_MODIFICATION[DUR]:[2-6][-][0-0][MEAN][ADD]:*-a+*,0.5");
   writer.AddStreamLine("USE_VOICE_MODIFICATION[mgc]:[-][-][-][VARIANCE][MULTIPLY]:*-a+*,2");
   writer.AddStreamLine("USE_VOICE_MODIFICATION[none]:[-][-][-][MEAN][ADD]:*-a+*,2");
+  // The rule may also follow the target without a colon.
+  writer.AddStreamLine("USE_VOICE_MODIFICATION[PDR][-][-][0][MEAN][MULTIPLY]:*-i+*,2");
   HmmVoice voice(&analyzer_);
   ASSERT_TRUE(LoadBlock(writer.Build(false), voice));
+  ASSERT_EQ(voice.GetDuration().GetPhonemeDurationModifiers().size(), 1u);
+  EXPECT_EQ(voice.GetDuration().GetPhonemeDurationModifiers()[0]->GetDimensionLast(), 0u);
   const auto& options = voice.GetStream(0).GetOptions();
   ASSERT_EQ(options.size(), 2u);
   EXPECT_EQ(options.at("a"), "1");
