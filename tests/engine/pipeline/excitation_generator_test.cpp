@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -103,6 +104,27 @@ TEST(ExcitationGenerator, CloseAndOpenRestartTheSameExcitation) {
     GaussianRandomGenerator reference;
     for (int i = 0; i < 240; ++i) EXPECT_EQ(first[i], reference.Generate()) << i;
     EXPECT_NEAR(first[240], std::sqrt(16000.0 / 150.0), 1e-9);
+}
+
+// The mixed model's ring is sized from the voice's lowest pitch: at 20 Hz a
+// band delayed by a whole period lands a period later, not wrapped onto
+// samples that were already handed out.
+TEST(ExcitationGenerator, BandDelaysOfTheLowestPitchNeverWrap) {
+    const std::uint64_t fs = 48000, period = fs / 20;
+    auto lf0 = FrameSource::Constant(1, 1, std::log(20.0));
+    auto bap = FrameSource::Constant(22, 1, 1.0);  // all bands voiced, delays of one period
+    ExcitationGenerator g(&lf0, &bap, fs, 1, false, 0, 22);
+    EXPECT_GE(dynamic_cast<MixedExcitation&>(g.GetExcitation()).GetMaxDelay(), period);
+    ASSERT_TRUE(g.Open(NoLabels()));
+    GeneratedParameters<double> block(1, period);
+    ASSERT_EQ(g.Read(1, block), 1u);
+    // A pulse at sample 0 (the next one falls on sample 2399): band 0 rings
+    // through its 161 taps, the other bands are due at sample 2400, past
+    // this frame.
+    double head = 0.0;
+    for (std::uint64_t i = 0; i < 161; ++i) head = std::max(head, std::fabs(block.GetVector(0)[i]));
+    EXPECT_GT(head, 0.0);
+    for (std::uint64_t i = 161; i + 1 < period; ++i) ASSERT_EQ(block.GetVector(0)[i], 0.0) << i;
 }
 
 TEST(ExcitationGenerator, SeekMovesBothSourcesUnlessThePositionIsUnchanged) {
