@@ -90,14 +90,92 @@ public:
     virtual std::size_t GetTagCloseMarkCount() const = 0;
 };
 
+// One stretch of the caller's input text in an analysis part: `GetText` is
+// the start of the caller's text, `GetBegin` the first byte of the stretch
+// inside it, `GetLength` its bytes, all in the text's own encoding
+// (`GetEncoding`: 0 UTF-8, 1 CP932). A stretch without a place in the input
+// has a null begin and length 0.
+class NLP_API IHighlightAnalysisElm {
+public:
+    IHighlightAnalysisElm();
+    IHighlightAnalysisElm(const IHighlightAnalysisElm&);
+    IHighlightAnalysisElm& operator=(const IHighlightAnalysisElm&);
+    virtual ~IHighlightAnalysisElm();
+    virtual const char* GetText() const = 0;
+    virtual int GetEncoding() const = 0;
+    virtual const char* GetBegin() const = 0;
+    virtual std::size_t GetLength() const = 0;
+    virtual std::size_t GetIndex() const = 0;  // running number of the element
+};
+
+class NLP_API IPhraseAnalysisElm {
+public:
+    IPhraseAnalysisElm();
+    IPhraseAnalysisElm(const IPhraseAnalysisElm&);
+    IPhraseAnalysisElm& operator=(const IPhraseAnalysisElm&);
+    virtual ~IPhraseAnalysisElm();
+    virtual const char* GetText() const = 0;
+    virtual int GetEncoding() const = 0;
+    virtual const char* GetBegin() const = 0;
+    virtual std::size_t GetLength() const = 0;
+    virtual bool HasReplacedText() const = 0;  // read from a replacement, not from its own bytes
+};
+
+class NLP_API IAccentAnalysisElm {
+public:
+    IAccentAnalysisElm();
+    IAccentAnalysisElm(const IAccentAnalysisElm&);
+    IAccentAnalysisElm& operator=(const IAccentAnalysisElm&);
+    virtual ~IAccentAnalysisElm();
+    virtual const char* GetText() const = 0;
+    virtual int GetEncoding() const = 0;
+    virtual const char* GetBegin() const = 0;
+    virtual std::size_t GetLength() const = 0;
+    virtual bool EndsAtPhraseMark() const = 0;
+    virtual bool HasReplacedText() const = 0;
+};
+
+// The element lists of one part. The elements belong to the part and live
+// as long as the analysis object; the returned list is the caller's.
+class NLP_API IHighlightAnalysis {
+public:
+    IHighlightAnalysis();
+    IHighlightAnalysis(const IHighlightAnalysis&);
+    IHighlightAnalysis& operator=(const IHighlightAnalysis&);
+    virtual ~IHighlightAnalysis();
+    virtual std::vector<const IHighlightAnalysisElm*> GetElements() const = 0;
+};
+
+class NLP_API IPhraseAnalysis {
+public:
+    IPhraseAnalysis();
+    IPhraseAnalysis(const IPhraseAnalysis&);
+    IPhraseAnalysis& operator=(const IPhraseAnalysis&);
+    virtual ~IPhraseAnalysis();
+    virtual std::vector<const IPhraseAnalysisElm*> GetElements() const = 0;
+};
+
+class NLP_API IAccentAnalysis {
+public:
+    IAccentAnalysis();
+    IAccentAnalysis(const IAccentAnalysis&);
+    IAccentAnalysis& operator=(const IAccentAnalysis&);
+    virtual ~IAccentAnalysis();
+    virtual std::vector<const IAccentAnalysisElm*> GetElements() const = 0;
+};
+
 // Result of INLP::CreateAnalysis; freed by its caller through the virtual
-// destructor.
+// destructor. The parts stay valid while the object lives; a part that was
+// not asked for is empty.
 class NLP_API IAnalysis {
 public:
     IAnalysis();
     IAnalysis(const IAnalysis&);
     IAnalysis& operator=(const IAnalysis&);
     virtual ~IAnalysis();
+    virtual const IHighlightAnalysis* GetHighlightAnalysis() const = 0;
+    virtual const IPhraseAnalysis* GetPhraseAnalysis() const = 0;
+    virtual const IAccentAnalysis* GetAccentAnalysis() const = 0;
 };
 
 class NLP_API ISystemDic {

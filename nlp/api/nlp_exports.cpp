@@ -27,6 +27,12 @@ namespace nlp {
     Name& Name::operator=(const Name&) = default;    \
     Name::~Name() = default;
 NLP_INTERFACE_MEMBERS(IText)
+NLP_INTERFACE_MEMBERS(IHighlightAnalysisElm)
+NLP_INTERFACE_MEMBERS(IPhraseAnalysisElm)
+NLP_INTERFACE_MEMBERS(IAccentAnalysisElm)
+NLP_INTERFACE_MEMBERS(IHighlightAnalysis)
+NLP_INTERFACE_MEMBERS(IPhraseAnalysis)
+NLP_INTERFACE_MEMBERS(IAccentAnalysis)
 NLP_INTERFACE_MEMBERS(IAnalysis)
 NLP_INTERFACE_MEMBERS(ISystemDic)
 NLP_INTERFACE_MEMBERS(IUserWordDics)

@@ -1,5 +1,7 @@
 #include "nlp/langdata/analysis_elements.h"
 
+#include <algorithm>
+
 #include "nlp/langdata/phrase_mark.h"
 
 namespace fe_commlangzu {
@@ -96,9 +98,10 @@ Stretch PhraseSpan(const ZuMorph* first, const ZuMorph* end, const AnalysisInput
     return s;
 }
 
-template <class Elm, class Ends>
-std::size_t Build(std::vector<Elm>& out, const AnalysisInput& input, const ZuSent& sentence, Ends ends) {
-    out.clear();
+// Calls `each(start, last, stretch)` for every phrase of the sentence; a
+// phrase ends at the first prosodic word whose mark `ends` accepts.
+template <class Ends, class Each>
+void ForEachPhrase(const AnalysisInput& input, const ZuSent& sentence, Ends ends, Each each) {
     const ZuPWord* stop = sentence.PWordEnd();
     for (const ZuPWord* w = sentence.firstPWord; w != nullptr && w != stop && !w->IsEnd();) {
         const ZuPWord* start = w;
@@ -109,7 +112,18 @@ std::size_t Build(std::vector<Elm>& out, const AnalysisInput& input, const ZuSen
             if (ends(mark) || n == nullptr || n == stop || n->IsEnd()) break;
             w = n;
         }
-        const Stretch s = PhraseSpan(start->firstMorph, w->ChildEnd(), input);
+        each(start, mark, PhraseSpan(start->firstMorph, w->ChildEnd(), input));
+        w = w->NextElem();
+    }
+}
+
+bool EndsPhrase(const std::string& m) { return !m.empty() && m[0] == '$'; }
+bool EndsAccentPhrase(const std::string& m) { return PhraseMarkClass(m) <= 2; }
+
+template <class Elm, class Ends>
+std::size_t Build(std::vector<Elm>& out, const AnalysisInput& input, const ZuSent& sentence, Ends ends) {
+    out.clear();
+    ForEachPhrase(input, sentence, ends, [&](const ZuPWord*, const std::string& mark, const Stretch& s) {
         Elm e;
         e.text = input.text;
         e.encoding = input.encoding;
@@ -118,8 +132,7 @@ std::size_t Build(std::vector<Elm>& out, const AnalysisInput& input, const ZuSen
         e.replaced = s.replaced;
         if constexpr (requires { e.endsAtPhraseMark; }) e.endsAtPhraseMark = !mark.empty() && mark[0] == '/';
         out.push_back(e);
-        w = w->NextElem();
-    }
+    });
     return out.size();
 }
 
@@ -170,12 +183,49 @@ int CountKanaMora(const char* text, std::size_t length) {
 
 std::size_t BuildPhraseElements(std::vector<PhraseAnalysisElmImpl>& out, const AnalysisInput& input,
                                 const ZuSent& sentence) {
-    return Build(out, input, sentence, [](const std::string& m) { return !m.empty() && m[0] == '$'; });
+    return Build(out, input, sentence, EndsPhrase);
 }
 
 std::size_t BuildAccentElements(std::vector<AccentAnalysisElmImpl>& out, const AnalysisInput& input,
                                 const ZuSent& sentence) {
-    return Build(out, input, sentence, [](const std::string& m) { return PhraseMarkClass(m) <= 2; });
+    return Build(out, input, sentence, EndsAccentPhrase);
+}
+
+std::int64_t BuildHighlightElements(std::vector<HighlightAnalysisElmImpl>& out, const AnalysisInput& input,
+                                    const ZuSent& sentence, std::int64_t firstIndex) {
+    out.clear();
+    std::int64_t index = firstIndex;
+    const auto add = [&](const ZuPWord* first, const char* begin, std::int64_t length) {
+        HighlightAnalysisElmImpl e;
+        e.text = input.text;
+        e.encoding = input.encoding;
+        e.begin = begin;
+        e.length = length;
+        e.index = index++;
+        e.firstPWord = first;
+        out.push_back(e);
+    };
+    if (input.highlightWhole) {
+        add(sentence.firstPWord, input.text, static_cast<std::int64_t>(input.length));
+        return index;
+    }
+    ForEachPhrase(input, sentence, EndsAccentPhrase, [&](const ZuPWord* start, const std::string&, const Stretch& s) {
+        if (!out.empty() && s.begin != nullptr && out.back().begin != nullptr) {
+            HighlightAnalysisElmImpl& prev = out.back();
+            // A stretch that starts at or inside the previous one shares
+            // replaced text with it: one element covers both.
+            if (s.begin >= prev.begin && s.begin < prev.begin + prev.length) {
+                prev.length = std::max(prev.length, static_cast<std::int64_t>(s.begin - prev.begin) + s.length);
+                return;
+            }
+            if (s.begin == prev.begin) {
+                prev.length = std::max(prev.length, s.length);
+                return;
+            }
+        }
+        add(start, s.begin, s.length);
+    });
+    return index;
 }
 
 }  // namespace fe_commlangzu

@@ -8,25 +8,42 @@
 #include <string>
 #include <vector>
 
+#include "nlp/api/nlp.h"
 #include "nlp/langdata/zu_lang_elem.h"
 
 namespace fe_commlangzu {
 
-struct PhraseAnalysisElmImpl {
+// The element records are the objects the analysis parts hand out; every
+// kind names a stretch of the caller's text the same way.
+template <class Interface>
+struct StretchElm : Interface {
+    const char* GetText() const override { return text; }
+    int GetEncoding() const override { return encoding; }
+    const char* GetBegin() const override { return begin; }
+    std::size_t GetLength() const override { return static_cast<std::size_t>(length); }
+
     const char* text = nullptr;
     std::int32_t encoding = 0;
     const char* begin = nullptr;
     std::int64_t length = 0;
+};
+
+struct PhraseAnalysisElmImpl final : StretchElm<nlp::IPhraseAnalysisElm> {
+    bool HasReplacedText() const override { return replaced; }
     bool replaced = false;
 };
 
-struct AccentAnalysisElmImpl {
-    const char* text = nullptr;
-    std::int32_t encoding = 0;
-    const char* begin = nullptr;
-    std::int64_t length = 0;
+struct AccentAnalysisElmImpl final : StretchElm<nlp::IAccentAnalysisElm> {
+    bool EndsAtPhraseMark() const override { return endsAtPhraseMark; }
+    bool HasReplacedText() const override { return replaced; }
     bool endsAtPhraseMark = false;
     bool replaced = false;
+};
+
+struct HighlightAnalysisElmImpl final : StretchElm<nlp::IHighlightAnalysisElm> {
+    std::size_t GetIndex() const override { return static_cast<std::size_t>(index); }
+    std::int64_t index = 0;
+    const ZuPWord* firstPWord = nullptr;  // first prosodic word of the stretch
 };
 
 struct SourceSpan {
@@ -43,6 +60,9 @@ struct AnalysisInput {
     std::int32_t encoding = 0;
     std::string utf8;
     std::vector<SourceSpan> replacedSpans;
+    // The input holds a ruby or marks of a ruby read by its reading: its
+    // stretches cannot be told apart, so one highlight covers it all.
+    bool highlightWhole = false;
 };
 
 // Whole characters within the first `bytes` bytes (0 UTF-8, 1 CP932; any
@@ -57,5 +77,10 @@ std::size_t BuildPhraseElements(std::vector<PhraseAnalysisElmImpl>& out, const A
                                 const ZuSent& sentence);
 std::size_t BuildAccentElements(std::vector<AccentAnalysisElmImpl>& out, const AnalysisInput& input,
                                 const ZuSent& sentence);
+// One element per accent phrase, numbered from `firstIndex`; elements that
+// start at or inside the previous one are merged into it, so none overlap.
+// Returns the next free index.
+std::int64_t BuildHighlightElements(std::vector<HighlightAnalysisElmImpl>& out, const AnalysisInput& input,
+                                    const ZuSent& sentence, std::int64_t firstIndex);
 
 }  // namespace fe_commlangzu
