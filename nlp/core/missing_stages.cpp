@@ -4,8 +4,6 @@
 
 namespace nlp::stages {
 
-std::unique_ptr<Resource> LoadAlphabetModel(const PackagePtr&) { return nullptr; }
 bool AnalyzeSentence(IText&, const SentenceRequest&) { return false; }
-bool SplitNextSentence(IText&, std::string*) { return false; }
 
 }  // namespace nlp::stages
