@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "nlp/cipher/cipher_reader.h"
 #include "nlp/config/nlp_log.h"
@@ -215,11 +216,16 @@ void SjisToEuc(unsigned char& a, unsigned char& b) {
 }  // namespace
 
 Node::~Node() {
-    Node* child = firstChild;
-    while (child != nullptr) {
-        Node* next = child->nextSibling;
-        delete child;
-        child = next;
+    // Frees the subtree without recursion: a hostile document may nest deeper
+    // than the stack would allow.
+    std::vector<Node*> pending;
+    for (Node* c = firstChild; c != nullptr; c = c->nextSibling) pending.push_back(c);
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        for (Node* c = n->firstChild; c != nullptr; c = c->nextSibling) pending.push_back(c);
+        n->firstChild = nullptr;
+        delete n;
     }
 }
 
@@ -229,10 +235,13 @@ Node* Node::Append(std::unique_ptr<Node> child) {
     if (firstChild == nullptr) {
         firstChild = raw;
     } else {
-        Node* last = firstChild;
+        // Start from the child appended last, so that a document of many
+        // siblings does not cost a walk per child.
+        Node* last = lastAppended_ != nullptr ? lastAppended_ : firstChild;
         while (last->nextSibling != nullptr) last = last->nextSibling;
         last->nextSibling = raw;
     }
+    lastAppended_ = raw;
     return raw;
 }
 

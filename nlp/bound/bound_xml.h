@@ -52,6 +52,7 @@ protected:
     explicit Node(int k) : kind(k) {}
 
 private:
+    Node* lastAppended_ = nullptr;
     const Document* document() const;
     std::string Converted(const std::string& text) const;
 };

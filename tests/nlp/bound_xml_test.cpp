@@ -89,5 +89,17 @@ TEST(BoundXml, ReadsPlainAndEncipheredMembers) {
     EXPECT_EQ(Parse(&package, "absent"), nullptr);
 }
 
+TEST(BoundXml, DeeplyNestedDocumentIsReadAndFreed) {
+    // Deeper than a recursive release of the tree has stack for.
+    constexpr int kDepth = 500000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += "<a>";
+    auto doc = ParseText(text, "m");
+    int depth = 0;
+    for (Node* n = doc->firstChild; n != nullptr; n = n->firstChild) ++depth;
+    EXPECT_EQ(depth, kDepth);
+    doc.reset();
+}
+
 }  // namespace
 }  // namespace fe_bound::XML
