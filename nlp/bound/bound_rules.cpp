@@ -138,10 +138,6 @@ bool AttributesHold(const MorphCondition& c, const ZuMorph& m) {
     return true;
 }
 
-void AddPosition(Positions& set, std::size_t p) {
-    if (std::find(set.begin(), set.end(), p) == set.end()) set.push_back(p);
-}
-
 // Walks condition sequences over the morphemes of one sentence. A position
 // is the index of the next morpheme to match; the sentence size is its end.
 class Walker {
@@ -162,26 +158,38 @@ private:
     Positions Once(const MorphCondition& c, const Positions& starts) const {
         Positions ends;
         for (std::size_t p : starts) Step(c, p, ends);
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
         return ends;
     }
 
     // One or more steps ("+"), plus the starts themselves for "*". Steps
     // never go back, so a queue in arrival order visits each end once.
     Positions Repeated(const MorphCondition& c, const Positions& starts) const {
-        Positions reached;
-        Positions queue = starts;
+        std::vector<char> queued(morphs_.size() + 1, 0), reached(morphs_.size() + 1, 0);
+        Positions queue;
+        for (std::size_t p : starts) {
+            if (!queued[p]) queue.push_back(p);
+            queued[p] = 1;
+        }
+        Positions out;
+        const auto reach = [&](std::size_t e) {
+            if (!reached[e]) out.push_back(e);
+            reached[e] = 1;
+        };
+        Positions ends;
         for (std::size_t i = 0; i < queue.size(); ++i) {
-            Positions ends;
+            ends.clear();
             Step(c, queue[i], ends);
             for (std::size_t e : ends) {
-                if (std::find(reached.begin(), reached.end(), e) != reached.end()) continue;
-                reached.push_back(e);
-                if (std::find(queue.begin(), queue.end(), e) == queue.end()) queue.push_back(e);
+                reach(e);
+                if (!queued[e]) queue.push_back(e);
+                queued[e] = 1;
             }
         }
         if (c.repeat == 0)
-            for (std::size_t p : starts) AddPosition(reached, p);
-        return reached;
+            for (std::size_t p : starts) reach(p);
+        return out;
     }
 
     void Step(const MorphCondition& c, std::size_t p, Positions& ends) const {
@@ -190,11 +198,11 @@ private:
         if (c.alias == kSentenceEnd && c.pos == 0) {
             // The end of the sentence, or the full stop that ends it.
             if (!c.equal) {
-                if (m != nullptr && m->posId != kFullStopPos) AddPosition(ends, p + 1);
+                if (m != nullptr && m->posId != kFullStopPos) ends.push_back(p + 1);
             } else if (m == nullptr) {
-                AddPosition(ends, p);
+                ends.push_back(p);
             } else if (m->posId == kFullStopPos && AttributesHold(c, *m)) {
-                AddPosition(ends, p + 1);
+                ends.push_back(p + 1);
             }
             return;
         }
@@ -203,17 +211,17 @@ private:
             if (m != nullptr && AttributesHold(c, *m)) {
                 for (const PosAlias& a : aliases_)
                     if (a.name == c.alias)
-                        for (std::size_t e : Run(a.conditions, {p})) AddPosition(found, e);
+                        for (std::size_t e : Run(a.conditions, {p})) found.push_back(e);
             }
             if (!c.equal) {
-                if (m != nullptr && found.empty()) AddPosition(ends, p + 1);
+                if (m != nullptr && found.empty()) ends.push_back(p + 1);
             } else {
-                for (std::size_t e : found) AddPosition(ends, e);
+                ends.insert(ends.end(), found.begin(), found.end());
             }
             return;
         }
         if (m == nullptr) return;
-        if (MorphemeTest(c, *m) == c.equal) AddPosition(ends, p + 1);
+        if (MorphemeTest(c, *m) == c.equal) ends.push_back(p + 1);
     }
 
     static bool MorphemeTest(const MorphCondition& c, const ZuMorph& m) {

@@ -65,23 +65,33 @@ int Morae(const fe_commlangzu::ZuMorph& m) {
 
 }  // namespace
 
-PauseFeatures MakePauseFeatures(const std::vector<fe_commlangzu::ZuMorph*>& morphs, std::size_t at) {
+PauseFeatureMaker::PauseFeatureMaker(const std::vector<fe_commlangzu::ZuMorph*>& morphs)
+    : morphs_(morphs), morae_(morphs.size()), moraeAfter_(morphs.size()) {
+    for (std::size_t i = 0; i < morphs.size(); ++i) morae_[i] = Morae(*morphs[i]);
+    std::int64_t after = 0;
+    for (std::size_t i = morphs.size(); i-- > 0;) {
+        moraeAfter_[i] = after;
+        after += morae_[i];
+    }
+}
+
+PauseFeatures PauseFeatureMaker::At(std::size_t at) const {
     PauseFeatures f{};
-    if (at >= morphs.size()) return f;
+    if (at >= morphs_.size()) return f;
     f[0] = 1;
-    f[1] = Morae(*morphs[at]);
+    f[1] = morae_[at];
     // POS, conjugation form and morae of the morphemes two before to two after.
     for (int d = -2; d <= 2; ++d) {
         const auto j = static_cast<std::int64_t>(at) + d;
-        if (j < 0 || j >= static_cast<std::int64_t>(morphs.size())) continue;
-        const fe_commlangzu::ZuMorph& m = *morphs[static_cast<std::size_t>(j)];
+        if (j < 0 || j >= static_cast<std::int64_t>(morphs_.size())) continue;
+        const auto k = static_cast<std::size_t>(j);
         const std::size_t base = static_cast<std::size_t>(2 + 3 * (d + 2));
-        f[base] = m.posId;
-        f[base + 1] = m.cformId;
-        f[base + 2] = Morae(m);
+        f[base] = morphs_[k]->posId;
+        f[base + 1] = morphs_[k]->cformId;
+        f[base + 2] = morae_[k];
     }
-    f[17] = static_cast<std::int64_t>(morphs.size() - at - 1);
-    for (std::size_t j = at + 1; j < morphs.size(); ++j) f[18] += Morae(*morphs[j]);
+    f[17] = static_cast<std::int64_t>(morphs_.size() - at - 1);
+    f[18] = moraeAfter_[at];
     return f;
 }
 

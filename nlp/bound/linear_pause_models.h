@@ -22,8 +22,19 @@ namespace fe_bound {
 inline constexpr std::size_t kPauseFeatureCount = 21;
 using PauseFeatures = std::array<std::int64_t, kPauseFeatureCount>;
 
-// The feature vector of candidate `at` among the morphemes of one sentence.
-PauseFeatures MakePauseFeatures(const std::vector<fe_commlangzu::ZuMorph*>& morphs, std::size_t at);
+// Feature vectors of the candidates among the morphemes of one sentence;
+// the morpheme list must outlive the maker.
+class PauseFeatureMaker {
+public:
+    explicit PauseFeatureMaker(const std::vector<fe_commlangzu::ZuMorph*>& morphs);
+    // All zero outside the sentence.
+    PauseFeatures At(std::size_t at) const;
+
+private:
+    const std::vector<fe_commlangzu::ZuMorph*>& morphs_;
+    std::vector<std::int64_t> morae_;       // of each pron
+    std::vector<std::int64_t> moraeAfter_;  // of the prons after each morpheme
+};
 
 struct FeatureTemplate {
     enum Type { kCategory, kInt, kBool, kOther };

@@ -125,9 +125,9 @@ void LinearPass(fe_commlangzu::SentenceWork& work, const LinearPauseModels& line
             m->btypeId = m->btypeId == kPauseCandidate ? 0 : kPauseCandidate;
         }
         // Scores do not depend on the decisions, so each morpheme is scored once.
+        const PauseFeatureMaker features(morphs);
         std::vector<double> scores(morphs.size());
-        for (std::size_t i = 0; i < morphs.size(); ++i)
-            scores[i] = linear.pause.Score(MakePauseFeatures(morphs, i));
+        for (std::size_t i = 0; i < morphs.size(); ++i) scores[i] = linear.pause.Score(features.At(i));
         // Spans between fixed points, as (first candidate, one past the last).
         std::vector<std::pair<std::size_t, std::size_t>> spans{{0, morphs.size()}};
         while (!spans.empty()) {
@@ -139,7 +139,7 @@ void LinearPass(fe_commlangzu::SentenceWork& work, const LinearPauseModels& line
                 if (best == hi || scores[i] > scores[best]) best = i;
             }
             if (best == hi || !(scores[best] > 0)) continue;
-            const bool strong = linear.longPause.Score(MakePauseFeatures(morphs, best)) > 0;
+            const bool strong = linear.longPause.Score(features.At(best)) > 0;
             morphs[best]->btypeId = strong ? kStrongPause : kWeakPause;
             spans.emplace_back(best + 1, hi);
             spans.emplace_back(lo, best);

@@ -120,16 +120,17 @@ TEST(PauseLinearModels, FeatureVectorOfACandidate) {
     pause_test::MorphAt(w, 2)->cformId = 0x0602;
     std::vector<fe_commlangzu::ZuMorph*> morphs;
     for (std::size_t i = 0; i < 5; ++i) morphs.push_back(pause_test::MorphAt(w, i));
-    const PauseFeatures mid = MakePauseFeatures(morphs, 2);
+    const PauseFeatureMaker maker(morphs);
+    const PauseFeatures mid = maker.At(2);
     const PauseFeatures want = {1, 2, pause_test::Pos("名詞-一般"), 0, 2, pause_test::Pos("助詞-格助詞-一般"), 0,
                                 1, pause_test::Pos("動詞-自立"), 0x0602, 2, pause_test::Pos("助詞-接続助詞"), 0,
                                 1, pause_test::Pos("動詞-非自立"), 0, 2, 2, 3, 0, 0};
     EXPECT_EQ(mid, want);
-    const PauseFeatures first = MakePauseFeatures(morphs, 0);
+    const PauseFeatures first = maker.At(0);
     for (std::size_t i = 2; i <= 7; ++i) EXPECT_EQ(first[i], 0) << i;  // no morphemes before the first
     EXPECT_EQ(first[17], 4);
     EXPECT_EQ(first[18], 6);
-    EXPECT_EQ(MakePauseFeatures(morphs, 9), PauseFeatures{});
+    EXPECT_EQ(maker.At(9), PauseFeatures{});
 }
 
 }  // namespace
