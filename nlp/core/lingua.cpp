@@ -1,47 +1,438 @@
 #include "nlp/core/lingua.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "nlp/bancha/number_rules.h"
+#include "nlp/bound/pause_predictor.h"
 #include "nlp/config/nlp_log.h"
-#include "nlp/core/stage_seams.h"
+#include "nlp/core/dictionary.h"
+#include "nlp/core/dictionary_objects.h"
+#include "nlp/langdata/alphabet_model.h"
+#include "nlp/langdata/alphabet_reader.h"
+#include "nlp/langdata/analysis_impl.h"
+#include "nlp/langdata/output_text.h"
+#include "nlp/langdata/sentence_work.h"
+#include "nlp/text/keyword_apply.h"
+#include "nlp/text/segment_add_info.h"
+#include "nlp/text/text_impl.h"
+#include "nlp/util/encoding.h"
+#include "src/frontend/cabocha_069/parser_resource.h"
+#include "src/frontend/cabocha_069/tree.h"
+#include "src/frontend/smecab/smecab.h"
+#include "src/frontend/smecab/smecab_dics.h"
+#include "src/frontend/smecab/user_word_dic.h"
 
 namespace nlp {
 
-Lingua::Lingua(const Dictionary& dictionary, const GlobalConfig& config) : dictionary_(dictionary), config_(config) {}
+using fe_commlangzu::SentenceWork;
+using fe_commlangzu::ZuChunk;
+using fe_commlangzu::ZuMorph;
+using fe_commlangzu::ZuSent;
 
-void Lingua::SetUserDics(UserWordDics* words, UserKeywordDics* keywords) {
-    words_ = words;
-    keywords_ = keywords;
+struct LinguaSentence {
+    explicit LinguaSentence(SentenceInput in, Lingua* owner)
+        : input(std::move(in)), work(WorkInput(input), owner) {}
+
+    static fe_commlangzu::SentenceInput WorkInput(const SentenceInput& in) {
+        fe_commlangzu::SentenceInput w;
+        w.text = in.text;
+        w.encoding = in.encoding;
+        w.position = static_cast<std::int64_t>(in.position);
+        w.length = static_cast<std::int64_t>(in.length);
+        return w;
+    }
+
+    // The input as the element builders see it: the unit in the caller's
+    // text and its UTF-8 form, on which the morphemes' spans are counted.
+    fe_commlangzu::AnalysisInput ElementInput() const {
+        fe_commlangzu::AnalysisInput a;
+        a.text = input.text != nullptr ? input.text + input.position : nullptr;
+        a.length = static_cast<std::size_t>(input.length);
+        a.encoding = input.encoding;
+        a.utf8 = input.state.text;
+        a.replacedSpans = replacedSpans;
+        a.highlightWhole = highlightWhole;
+        return a;
+    }
+
+    SentenceInput input;
+    SentenceWork work;
+    std::vector<fe_commlangzu::SourceSpan> replacedSpans;  // indexed by the morphemes' srcSegment
+    bool highlightWhole = false;
+};
+
+namespace {
+
+const FE_SMecab::SMecabDics* MorphologyOf(const Dictionary& d) {
+    return dynamic_cast<const FE_SMecab::SMecabDics*>(d.morphology());
 }
 
-void Lingua::Analyze(IText& text, bool flag, std::string* out, IAnalysis* analysis, int parts) {
-    if (text.IsAtEnd()) {
-        if (out != nullptr) out->clear();
+// Bytes of the caller's text that the first `utf8Bytes` bytes of the unit's
+// UTF-8 form came from.
+std::uint64_t InputBytes(const SentenceInput& in, std::size_t utf8Bytes) {
+    if (in.encoding == 0) return utf8Bytes;
+    const std::string& u = in.state.text;
+    const std::size_t chars = fe_commlangzu::CountChars(utf8Bytes, u.data(), u.size(), 0);
+    const char* unit = in.text + in.position;
+    const char* end = fe_commlangzu::AdvanceChars(chars, unit, static_cast<std::size_t>(in.length), in.encoding);
+    return static_cast<std::uint64_t>(end - unit);
+}
+
+// Where one piece of the unit is read from and how its morphemes point back
+// into the unit.
+struct Piece {
+    std::string text;              // UTF-8
+    std::int64_t base = 0;         // offset of `text` in the unit, for own text
+    std::int64_t segment = -1;     // replaced-span index, for replacement text
+    std::int64_t spanStart = 0;    // unit stretch of replacement text
+    std::int64_t spanLength = 0;
+};
+
+}  // namespace
+
+Lingua::Lingua(const Dictionary& dictionary, const GlobalConfig& config) : dictionary_(dictionary), config_(config) {
+    if (const FE_SMecab::SMecabDics* dics = MorphologyOf(dictionary_))
+        smecab_ = std::make_unique<FE_SMecab::SMecab>(*dics);
+}
+
+Lingua::~Lingua() = default;
+
+void Lingua::SetUserDics(UserWordDics* words, UserKeywordDics* keywords) {
+    const FE_SMecab::SMecabDics* dics = MorphologyOf(dictionary_);
+    if (words != nullptr && smecab_ != nullptr && dics != nullptr) {
+        std::vector<FE_SMecab::SMecabUserDic> users;
+        for (const UserWordDicEntry& entry : words->entries()) {
+            auto* set = dynamic_cast<FE_SMecab::UserWordDicSet*>(entry.set.get());
+            if (set == nullptr || !entry.loaded) continue;
+            if (entry.user) {
+                std::lock_guard<std::mutex> lock(set->mutex);
+                FE_SMecab::UserWordDic::ResolveCosts(set->set, *dics);
+            }
+            users.push_back({entry.name, &set->set});
+        }
+        smecab_->SetUserDics(std::move(users));
+    }
+    if (keywords != nullptr) {
+        keywordDics_ = KeywordDicsOf(keywords->container());
+        // The keyword dictionaries are written for the standard dialect.
+        keywordsEnabled_ = dictionary_.kansai() == 0;
+    }
+}
+
+void Lingua::Dump(int bit, const std::string& text) const {
+    if ((config_.dump & bit) == 0) return;
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void Lingua::DumpLattice(int bit, const SentenceWork& work) const {
+    if ((config_.dump & bit) == 0) return;
+    std::string text;
+    work.ToLattice(text);
+    Dump(bit, text);
+}
+
+bool Lingua::AnalyzeMorph(LinguaSentence& sentence) {
+    SentenceWork& work = sentence.work;
+    const TextAttrState& state = sentence.input.state;
+    work.AppendSent(ZuSent());
+    work.AppendChunk(ZuChunk());
+
+    // Inline tags stand at the morpheme that follows them; tags after the
+    // last morpheme stand at the last.
+    std::vector<const InlineTag*> pendingTags;
+    TextAttrs attrs = state.startAttrs;
+    std::uint64_t consumed = sentence.input.length;
+    bool morphs = false;
+    std::string nodeLog;
+
+    const auto analyze = [&](const Piece& piece) -> bool {
+        if (piece.text.empty() || smecab_ == nullptr) return true;
+        FE_SMecab::SMecabSentence s;
+        s.text = piece.text.data();
+        s.length = piece.text.size();
+        s.dicNames = attrs.contexts;
+        s.readMode = attrs.readMode;
+        s.breakMark = state.cut;
+        FE_SMecab::SMecabAnalysisResult result;
+        std::vector<ZuMorph> found;
+        smecab_->AnalyzeSentence(result, s, found);
+        if ((config_.dump & 0x400) != 0) {
+            std::string lattice;
+            smecab_->DumpLattice(lattice);
+            nodeLog += lattice;
+        }
+        work.morphResult.values.insert(work.morphResult.values.end(), result.values.begin(), result.values.end());
+        for (ZuMorph& m : found) {
+            if (piece.segment >= 0) {
+                m.srcSegment = piece.segment;
+                m.srcOffset = piece.spanStart;
+                m.srcLength = piece.spanLength;
+            } else if (m.srcOffset >= 0) {
+                m.srcOffset += piece.base;
+            }
+            m.tags.insert(m.tags.end(), pendingTags.begin(), pendingTags.end());
+            pendingTags.clear();
+            if (work.AppendMorph(m) == nullptr) return false;
+            morphs = true;
+        }
+        if (result.status == 1) {
+            // Stopped early: the rest of the unit is the next sentence.
+            const std::int64_t at = piece.segment >= 0 ? piece.spanStart : piece.base + result.endOffset;
+            if (at > 0) consumed = InputBytes(sentence.input, static_cast<std::size_t>(at));
+            return false;
+        }
+        return true;
+    };
+
+    const std::string& text = state.text;
+    for (std::size_t i = 0; i < state.segments.size(); ++i) {
+        const TextSegment& seg = state.segments[i];
+        if (seg.start > text.size() || seg.length > text.size() - seg.start) continue;
+        const fe_commlangzu::SegmentAddInfo* info = seg.info.get();
+        if (const auto* tag = dynamic_cast<const fe_commlangzu::TagAddInfo*>(info)) {
+            TextAttrs::ApplyTag(attrs, tag->tag, state.defaultAttrs);
+            pendingTags.push_back(&tag->tag);
+            continue;
+        }
+        if (const auto* ignored = dynamic_cast<const fe_commlangzu::IgnoredAddInfo*>(info)) {
+            if (ignored->flag) sentence.highlightWhole = true;
+            continue;
+        }
+        Piece piece;
+        if (const auto* ruby = dynamic_cast<const fe_commlangzu::RubyAddInfo*>(info)) {
+            sentence.highlightWhole = true;
+            if (ruby->baseStart > seg.length || ruby->baseLength > seg.length - ruby->baseStart) continue;
+            piece.base = static_cast<std::int64_t>(seg.start + ruby->baseStart);
+            piece.text.assign(text, seg.start + ruby->baseStart, ruby->baseLength);
+        } else if (const auto* own = dynamic_cast<const fe_commlangzu::TextAddInfo*>(info)) {
+            if (seg.kind < kSegText || seg.kind > kSegKeyword) continue;
+            if (own->source == fe_commlangzu::TextAddInfo::kInput) {
+                piece.base = static_cast<std::int64_t>(seg.start);
+                piece.text.assign(text, seg.start, seg.length);
+            } else {
+                if (own->text.empty()) continue;
+                piece.segment = static_cast<std::int64_t>(sentence.replacedSpans.size());
+                piece.spanStart = static_cast<std::int64_t>(seg.start);
+                piece.spanLength = static_cast<std::int64_t>(seg.length);
+                sentence.replacedSpans.push_back({piece.spanStart, piece.spanLength});
+                piece.text = own->text;
+            }
+        } else {
+            continue;
+        }
+        if (!analyze(piece)) break;
+    }
+    if (!pendingTags.empty()) {
+        if (ZuMorph* last = morphs ? work.morphs.tail->PrevElem() : nullptr) {
+            last->tags.insert(last->tags.end(), pendingTags.begin(), pendingTags.end());
+        } else {
+            // Only tags: one empty morpheme carries them to the later stages.
+            ZuMorph carrier;
+            carrier.srcOffset = 0;
+            carrier.srcLength = 0;
+            carrier.tags = pendingTags;
+            work.AppendMorph(carrier);
+        }
+    }
+    work.morphResult.consumed = static_cast<std::int64_t>(consumed);
+    Dump(0x400, nodeLog);
+    return true;
+}
+
+bool Lingua::ReadAlphabet(LinguaSentence& sentence) {
+    const auto* model = dynamic_cast<const fe_commlangzu::AlphabetModel*>(dictionary_.alphabetModel());
+    fe_commlangzu::ReadAlphabetWords(model != nullptr ? &model->model() : nullptr, sentence.work,
+                                     &sentence.input.state.startAttrs, &sentence.input.state.defaultAttrs);
+    return true;
+}
+
+bool Lingua::Chunk(LinguaSentence& sentence) {
+    const auto* resource = dynamic_cast<const CaboCha::ParserResource*>(dictionary_.dependencyParser());
+    if (resource == nullptr) return false;
+    const CaboCha::ParserImpl& parser = resource->parser();
+    SentenceWork& work = sentence.work;
+    std::string lattice;
+    for (const ZuSent* s = work.sents.head; s != nullptr && !s->IsEnd(); s = s->NextElem()) {
+        const ZuMorph* end = s->GrandchildEnd();
+        const ZuChunk* first = s->firstChunk;
+        bool any = false;
+        for (const ZuMorph* m = first != nullptr ? first->firstMorph : nullptr; m != nullptr && m != end && !m->IsEnd();
+             m = m->NextElem()) {
+            std::string line;
+            m->ToLatticeLine(line);
+            lattice += line;
+            lattice += '\n';
+            any = true;
+        }
+        if (any) lattice += "EOS\n";
+    }
+    Dump(0x10, lattice);
+    if (lattice.empty()) return true;
+    if (!tree_) tree_ = std::make_unique<CaboCha::Tree>();
+    tree_->charset = parser.charset();
+    tree_->posset = parser.posset();
+    tree_->output_layer = parser.output_layer();
+    if (!tree_->Read(lattice.data(), lattice.size(), CaboCha::INPUT_POS) || parser.parse(tree_.get()) == nullptr) {
+        NlpLog("Lingua::Chunk() %s", tree_->allocator()->log.Text());
+        tree_->allocator()->Reset();
+        return false;
+    }
+    const char* parsed = tree_->ToText(CaboCha::FORMAT_LATTICE);
+    if (parsed != nullptr) work.FromLattice(parsed);
+    tree_->allocator()->Reset();
+    return parsed != nullptr;
+}
+
+bool Lingua::ReadNumbers(LinguaSentence& sentence) {
+    const auto* rules = dynamic_cast<const fe_bancha::bancha::NumberRules*>(dictionary_.numberRules());
+    if (rules == nullptr) return true;
+    SentenceWork& work = sentence.work;
+    rules->PrepareSentence(numberState_, work);
+    TextAttrs attrs = sentence.input.state.startAttrs;
+    const TextAttrs& defaults = sentence.input.state.defaultAttrs;
+    for (ZuSent* s = work.sents.head; s != nullptr && !s->IsEnd(); s = s->NextElem()) {
+        const ZuChunk* end = s->ChildEnd();
+        for (ZuChunk* c = s->firstChunk; c != nullptr && c != end && !c->IsEnd();) {
+            // Chunks cut off inside [c, next) belong to this call already.
+            ZuChunk* next = c->NextElem();
+            if (!rules->Apply(numberState_, work, c, next, attrs, defaults)) return true;
+            c = next;
+        }
+    }
+    return true;
+}
+
+bool Lingua::PredictPauses(LinguaSentence& sentence) {
+    if (const auto* predictor = dynamic_cast<const fe_bound::PausePredictor*>(dictionary_.pausePredictor()))
+        predictor->Apply(sentence.work);
+    return true;
+}
+
+std::string Lingua::MakeOutput(LinguaSentence& sentence) {
+    fe_commlangzu::OutputTextMaker maker;
+    maker.active = 1;
+    maker.outputPositions = config_.outPos ? 1 : 0;
+    maker.kansai = dictionary_.kansai() == 1 ? 1 : 0;
+    maker.maxPhraseMorae = 15;
+    maker.minPhraseMorae = 5;
+    maker.work = &sentence.work;
+    maker.bosWaitFirst = config_.bosWaitFirst;
+    maker.eosWaitLast = config_.eosWaitLast;
+    std::string text = fe_commlangzu::MakeOutputText(maker, nullptr);
+    text.resize(std::strlen(text.c_str()));
+    return Cp932ToUtf8(text.data(), text.size(), " ");
+}
+
+std::unique_ptr<LinguaSentence> Lingua::AnalyzeSentences(IText& text, bool) {
+    auto* impl = dynamic_cast<TextImpl*>(&text);
+    if (impl == nullptr) return nullptr;
+    // A sentence analysed again after a ruby decision reads the ruby the
+    // other way, so the decisions are bounded by the rubies of the unit.
+    for (int round = 0;; ++round) {
+        auto sentence = std::make_unique<LinguaSentence>(
+            impl->GetCurrentInput(keywordsEnabled_ ? keywordDics_ : nullptr), this);
+        if ((config_.exec & 0x04) == 0) {
+            sentence->work.morphResult.consumed = static_cast<std::int64_t>(sentence->input.length);
+            return sentence;
+        }
+        AnalyzeMorph(*sentence);
+        const std::vector<std::int32_t>& values = sentence->work.morphResult.values;
+        if (values.empty() || round >= 64) {
+            DumpLattice(0x04, sentence->work);
+            return sentence;
+        }
+        AdvanceResult decisions;
+        for (std::int32_t v : values) decisions.rubyDecisions.emplace_back(v, 1);
+        impl->Advance(decisions);
+    }
+}
+
+void Lingua::Analyze(IText& text, bool flag, std::string* out, IAnalysis* analysis, int parts,
+                     std::int64_t* position) {
+    if (out != nullptr) out->clear();
+    if (text.IsAtEnd()) return;
+    std::unique_ptr<LinguaSentence> sentence = AnalyzeSentences(text, flag);
+    if (!sentence) {
+        NlpLog("Lingua::Analyze() the text object cannot be analysed.");
         return;
     }
-    stages::SentenceRequest request;
-    request.dictionary = &dictionary_;
-    request.config = &config_;
-    request.words = words_;
-    request.keywords = keywords_;
-    request.out = out;
-    request.analysis = analysis;
-    request.parts = parts;
-    request.flag = flag;
-    if (!stages::AnalyzeSentence(text, request)) {
-        NlpLog("Lingua::Analyze() the sentence could not be analysed.");
-        if (out != nullptr) out->clear();
+    auto& impl = static_cast<TextImpl&>(text);  // AnalyzeSentences checked it
+    AdvanceResult advance;
+    advance.consumed = static_cast<std::uint64_t>(sentence->work.morphResult.consumed);
+    advance.skipRegion = sentence->input.state.skipRegion != 0;
+    if (out == nullptr && analysis == nullptr) {
+        impl.Advance(advance);
+        return;
     }
+    SentenceWork& work = sentence->work;
+    if (work.input.length > 0) work.BuildSurfaceText();
+    const int exec = config_.exec;
+    if ((exec & 0x08) != 0) {
+        ReadAlphabet(*sentence);
+        DumpLattice(0x08, work);
+    }
+    if ((exec & 0x10) != 0 && !Chunk(*sentence)) NlpLog("Lingua::Analyze() the dependency parse failed.");
+    if ((exec & 0x20) != 0) {
+        ReadNumbers(*sentence);
+        DumpLattice(0x20, work);
+    }
+    if ((exec & 0x40) != 0) {
+        PredictPauses(*sentence);
+        if ((config_.dump & 0x40) != 0) {
+            std::string xml;
+            work.ToXml(xml);
+            Dump(0x40, xml);
+        }
+    }
+    std::string output = MakeOutput(*sentence);
+    Dump(0x80, output + "\n");
+    impl.Advance(advance);
+    if (out != nullptr) *out = std::move(output);
+
+    auto* result = dynamic_cast<fe_commlangzu::AnalysisImpl*>(analysis);
+    if (result == nullptr) return;
+    result->highlight.elements.clear();
+    result->phrase.elements.clear();
+    result->accent.elements.clear();
+    const fe_commlangzu::AnalysisInput input = sentence->ElementInput();
+    std::int64_t next = position != nullptr ? *position : 0;
+    for (const ZuSent* s = work.sents.head; s != nullptr && !s->IsEnd(); s = s->NextElem()) {
+        // The builders make the elements of one sentence; keep them all.
+        if ((parts & 1) != 0) {
+            std::vector<fe_commlangzu::HighlightAnalysisElmImpl> elements;
+            next = fe_commlangzu::BuildHighlightElements(elements, input, *s, next);
+            result->highlight.elements.insert(result->highlight.elements.end(), elements.begin(), elements.end());
+        }
+        if ((parts & 2) != 0) {
+            std::vector<fe_commlangzu::PhraseAnalysisElmImpl> elements;
+            fe_commlangzu::BuildPhraseElements(elements, input, *s);
+            result->phrase.elements.insert(result->phrase.elements.end(), elements.begin(), elements.end());
+        }
+        if ((parts & 4) != 0) {
+            std::vector<fe_commlangzu::AccentAnalysisElmImpl> elements;
+            fe_commlangzu::BuildAccentElements(elements, input, *s);
+            result->accent.elements.insert(result->accent.elements.end(), elements.begin(), elements.end());
+        }
+    }
+    // Elements name stretches of the caller's whole text.
+    for (auto& e : result->highlight.elements) e.text = sentence->input.text;
+    for (auto& e : result->phrase.elements) e.text = sentence->input.text;
+    for (auto& e : result->accent.elements) e.text = sentence->input.text;
+    if (position != nullptr) *position = next;
 }
 
 std::string Lingua::AnalyzeToString(IText& text, bool flag) {
     std::string out;
-    Analyze(text, flag, &out, nullptr, 0);
+    Analyze(text, flag, &out, nullptr, 0, nullptr);
     return out;
 }
 
 void Lingua::AnalyzeToAnalysis(IText& text, IAnalysis& analysis, int parts, bool flag) {
-    Analyze(text, flag, nullptr, &analysis, parts);
+    std::int64_t position = 0;
+    Analyze(text, flag, nullptr, &analysis, parts, &position);
 }
 
-void Lingua::AnalyzeInPlace(IText& text, bool flag) { Analyze(text, flag, nullptr, nullptr, 0); }
+void Lingua::AnalyzeInPlace(IText& text, bool flag) { Analyze(text, flag, nullptr, nullptr, 0, nullptr); }
 
 }  // namespace nlp

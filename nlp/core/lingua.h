@@ -1,26 +1,70 @@
-// The analysis of one sentence of a text object against one dictionary. An
-// analyser builds a new Lingua for every call; the sentence stages run
-// through the seams of the analysis subsystems.
+// The analysis of one sentence of a text object against one dictionary:
+// morphological analysis, then the stages chosen by the EXEC bits, then the
+// phonetic output text and the optional analysis parts. An analyser builds a
+// new Lingua for every call; the Lingua advances the text past the sentence.
+// The output text is UTF-8, whatever the input's encoding.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "nlp/api/nlp.h"
 #include "nlp/config/global_config.h"
 
+namespace FE_SMecab {
+class SMecab;
+struct SMecabUserDic;
+}  // namespace FE_SMecab
+namespace CaboCha {
+class Tree;
+}
+namespace fe_commlangzu {
+class SentenceWork;
+}
+
 namespace nlp {
 
 class Dictionary;
+class KeywordDics;
 class UserWordDics;
 class UserKeywordDics;
+
+// One sentence on its way through the stages: the text object's input with
+// its segments (the morphemes' inline tags point into it) and the work
+// record the stages rewrite.
+struct LinguaSentence;
 
 class Lingua {
 public:
     Lingua(const Dictionary& dictionary, const GlobalConfig& config);
-    virtual ~Lingua() = default;
+    virtual ~Lingua();
+    Lingua(const Lingua&) = delete;
+    Lingua& operator=(const Lingua&) = delete;
 
+    // Binds the user word dictionaries (their costs resolved against this
+    // dictionary) and the keyword dictionaries; either may be null. The
+    // caller holds both sets' mutexes for the Lingua's whole life.
     void SetUserDics(UserWordDics* words, UserKeywordDics* keywords);
+
+    // The stages; each works on the sentence in place.
+    virtual bool AnalyzeMorph(LinguaSentence& sentence);
+    virtual bool ReadAlphabet(LinguaSentence& sentence);
+    virtual bool Chunk(LinguaSentence& sentence);
+    virtual bool ReadNumbers(LinguaSentence& sentence);
+    virtual bool PredictPauses(LinguaSentence& sentence);
+    virtual std::string MakeOutput(LinguaSentence& sentence);
+
+    // The next sentence of the text, morphologically analysed when EXEC asks
+    // for it; null when the text object is not one of this library's.
+    virtual std::unique_ptr<LinguaSentence> AnalyzeSentences(IText& text, bool flag);
+    // One sentence: output text into `out` and / or the parts (bits 1
+    // highlight, 2 phrase, 4 accent) into `analysis`; `position` numbers the
+    // highlight elements and is moved past them.
+    virtual void Analyze(IText& text, bool flag, std::string* out, IAnalysis* analysis, int parts,
+                         std::int64_t* position);
 
     std::string AnalyzeToString(IText& text, bool flag);
     void AnalyzeToAnalysis(IText& text, IAnalysis& analysis, int parts, bool flag);
@@ -30,13 +74,16 @@ public:
     std::uint32_t numberState() const noexcept { return numberState_; }
 
 private:
-    void Analyze(IText& text, bool flag, std::string* out, IAnalysis* analysis, int parts);
+    void Dump(int bit, const std::string& text) const;
+    void DumpLattice(int bit, const fe_commlangzu::SentenceWork& work) const;
 
     const Dictionary& dictionary_;
     GlobalConfig config_;
+    std::unique_ptr<FE_SMecab::SMecab> smecab_;  // null when the dictionary has no morphology
+    std::unique_ptr<CaboCha::Tree> tree_;       // made on the first chunk stage
     std::uint32_t numberState_ = 0x311111;
-    UserWordDics* words_ = nullptr;
-    UserKeywordDics* keywords_ = nullptr;
+    const KeywordDics* keywordDics_ = nullptr;
+    bool keywordsEnabled_ = false;
 };
 
 }  // namespace nlp

@@ -2,9 +2,8 @@
 // top of it: the morphological analyzer and user word dictionaries, the
 // language data model, text segmentation and keyword dictionaries, number
 // reading, dependency parsing and pause prediction. Until a subsystem is
-// built, its seam (missing_stages.cpp) reports failure, so loading a
-// dictionary that needs it fails and analysis yields nothing. Each owner
-// replaces the definitions of its own seam.
+// built, its seam reports failure, so loading a dictionary that needs it
+// fails. Each owner defines its own seam beside its subsystem.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +18,6 @@ class IPackage;
 
 namespace nlp {
 
-class Dictionary;
-class GlobalConfig;
-class UserWordDics;
-class UserKeywordDics;
 struct TextCreateParams;
 
 namespace stages {
@@ -69,22 +64,6 @@ std::unique_ptr<IKeywordContainer> CreateKeywordContainer(tts::PriorityInKeyword
 
 // The text object of one input.
 IText* CreateTextObject(const char* text, std::size_t length, const TextCreateParams& record);
-
-// One sentence of the analysis: analyses the next sentence of `text` against
-// the dictionary with the configuration and user dictionaries, advances the
-// text past it, and fills `out` and / or `analysis` (parts bits 1, 2, 4).
-// False when the analysis cannot run.
-struct SentenceRequest {
-    const Dictionary* dictionary = nullptr;
-    const GlobalConfig* config = nullptr;
-    UserWordDics* words = nullptr;
-    UserKeywordDics* keywords = nullptr;
-    std::string* out = nullptr;
-    IAnalysis* analysis = nullptr;
-    int parts = 0;
-    bool flag = false;
-};
-bool AnalyzeSentence(IText& text, const SentenceRequest& request);
 
 // A new, empty analysis result object.
 IAnalysis* CreateAnalysisObject();

@@ -1,0 +1,266 @@
+// Japanese text through the nlp:: interface against a tiny language package:
+// sentence by sentence into phonetic text and analysis parts, with user word
+// and keyword dictionaries, tags, other encodings and hostile input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nlp/api/nlp.h"
+#include "nlp/util/encoding.h"
+#include "tests/nlp/support/alphabet_model_fixture.h"
+#include "tests/nlp/support/smecab_fixture.h"
+
+namespace {
+
+std::string Sj(const std::string& utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }
+
+struct NlpDeleter {
+    void operator()(nlp::INLP* p) const { nlp::DestroyNLP(p); }
+};
+struct TextDeleter {
+    void operator()(nlp::IText* p) const { nlp::DestroyText(p); }
+};
+using NlpPtr = std::unique_ptr<nlp::INLP, NlpDeleter>;
+using TextPtr = std::unique_ptr<nlp::IText, TextDeleter>;
+
+class LinguaPipeline : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = nlp_test::TestDir("lingua/lang");
+        auto members = nlp_test::LanguageMembers(dir_ + "/..");
+        members.emplace_back("abc2aiu.cbtz", nlp_test::EmptyAlphabetModel());
+        nlp_test::WriteMembers(dir_, members);
+    }
+
+    void SetUp() override {
+        nlp::Initialize();
+        const std::string config = nlp_test::TestDir("lingua") + "/lingua.conf";
+        // Morphemes and alphabet words: the stages whose data a test can make.
+        nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir_ + "\nLANGDICKEY\tja\nEXEC\t0x0c\n");
+        nlp::IDicMng* manager = nlp::CreateDicMng();
+        ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
+        nlp::DestroyDicMng(manager);
+    }
+    void TearDown() override { nlp::Terminate(); }
+
+    static NlpPtr Analyser(nlp::IUserWordDics* words = nullptr, nlp::IUserKeywordDics* keywords = nullptr) {
+        return NlpPtr(nlp::CreateNLP("ja", words, keywords));
+    }
+    // The text object reads the caller's bytes in place: keep them alive.
+    static TextPtr Text(const char* text, int encoding = 0, const char* contexts = "") {
+        return TextPtr(nlp::CreateText(text, static_cast<tts::TextEncoding>(encoding), 2500, tts::Toi{},
+                                       tts::ReadPtn{}, contexts, static_cast<tts::EosWaitLast>(0), "#[[", "]]",
+                                       false, "", "", "", false));
+    }
+    // Every sentence's output until the text ends.
+    static std::vector<std::string> Sentences(nlp::INLP& nlp, nlp::IText& text) {
+        std::vector<std::string> out;
+        for (int guard = 0; !text.IsAtEnd() && guard < 50; ++guard) out.push_back(nlp.Analyze(&text, false));
+        return out;
+    }
+
+    // The output of a text of one sentence.
+    static std::string OnlySentence(nlp::INLP& nlp, const char* input, const char* contexts = "") {
+        TextPtr text = Text(input, 0, contexts);
+        const std::vector<std::string> out = Sentences(nlp, *text);
+        EXPECT_EQ(out.size(), 1u) << input;
+        return out.empty() ? std::string() : out[0];
+    }
+
+    static std::string dir_;
+};
+
+std::string LinguaPipeline::dir_;
+
+TEST_F(LinguaPipeline, TurnsJapaneseTextIntoPhoneticTextSentenceBySentence) {
+    const struct {
+        const char* text;
+        std::vector<std::string> sentences;
+    } cases[] = {
+        {"東京に行く", {"<S>トウキョウニ|0イク<F>"}},
+        {"東京に行く。京都へ行く。", {"<S>トウキョウニ|0イク!＊<F>", "<S>キョ!ートエ|0イク!＊<F>"}},
+        {"東京都", {"<S>ヒガシ|0キョ!ート<N>"}},
+        // Letters are read by the alphabet stage.
+        {"ＡＢＣに行く", {"<S>エービーシーニ|0イク<F>"}},
+        // An inline tag reaches the output stage on its morpheme.
+        {"東京に行く#[[EOS type=R]]", {"<S>トウキョウニ|0イク<R>"}},
+    };
+    NlpPtr nlp = Analyser();
+    ASSERT_NE(nlp, nullptr);
+    for (const auto& c : cases) {
+        TextPtr text = Text(c.text);
+        EXPECT_EQ(Sentences(*nlp, *text), c.sentences) << c.text;
+        const std::size_t end = text->GetPosition();
+        EXPECT_EQ(nlp->Analyze(text.get(), false), "");
+        EXPECT_EQ(text->GetPosition(), end);
+    }
+}
+
+TEST_F(LinguaPipeline, Cp932InputReadsLikeUtf8) {
+    NlpPtr nlp = Analyser();
+    const std::string sj = Sj("東京に行く。京都へ行く。");
+    TextPtr utf8 = Text("東京に行く。京都へ行く。");
+    TextPtr cp932 = Text(sj.c_str(), 1);
+    const auto expected = Sentences(*nlp, *utf8);
+    EXPECT_EQ(Sentences(*nlp, *cp932), expected);
+    EXPECT_EQ(cp932->GetPosition(), sj.size());
+}
+
+TEST_F(LinguaPipeline, StagesFollowTheExecBits) {
+    NlpPtr nlp = Analyser();
+    // Without morphological analysis nothing reaches the output, and the
+    // text still moves on.
+    ASSERT_TRUE(nlp->SetParam("EXEC", "0"));
+    TextPtr text = Text("東京に行く。京都へ行く。");
+    EXPECT_EQ(Sentences(*nlp, *text), (std::vector<std::string>{"", ""}));
+    // Without the alphabet stage letters keep the analyser's reading.
+    ASSERT_TRUE(nlp->SetParam("EXEC", "0x04"));
+    TextPtr letters = Text("ＡＢＣに行く");
+    EXPECT_EQ(Sentences(*nlp, *letters), (std::vector<std::string>{"<S>＊ニ|0イク<F>"}));
+}
+
+TEST_F(LinguaPipeline, StagesWithoutTheirDataAreSkipped) {
+    // The same package loaded with no stage data; the analyser then asks
+    // for every stage.
+    const std::string config = nlp_test::TestDir("lingua") + "/bare.conf";
+    nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir_ + "\nLANGDICKEY\tbare\nEXEC\t0\n");
+    nlp::IDicMng* manager = nlp::CreateDicMng();
+    ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
+    nlp::DestroyDicMng(manager);
+    NlpPtr nlp(nlp::CreateNLP("bare", nullptr, nullptr));
+    ASSERT_NE(nlp, nullptr);
+    ASSERT_TRUE(nlp->SetParam("EXEC", "0x7c"));
+    const char* input = "東京に行く。#[[EOS type=R]]京都へ行く。";
+    TextPtr text = Text(input);
+    TextPtr full = Text(input);
+    EXPECT_EQ(Sentences(*nlp, *text).size(), Sentences(*Analyser(), *full).size());
+    EXPECT_TRUE(text->IsAtEnd());
+}
+
+TEST_F(LinguaPipeline, DumpBitsChangeNoOutput) {
+    NlpPtr nlp = Analyser();
+    TextPtr plain = Text("東京に行く。京都へ行く。");
+    const auto expected = Sentences(*nlp, *plain);
+    ASSERT_TRUE(nlp->SetParam("DUMPALL", nullptr));
+    TextPtr dumped = Text("東京に行く。京都へ行く。");
+    EXPECT_EQ(Sentences(*nlp, *dumped), expected);
+}
+
+TEST_F(LinguaPipeline, ConvertToStringGivesTheFirstSentenceAndItsEnd) {
+    NlpPtr nlp = Analyser();
+    const std::string input = "東京に行く。京都へ行く。";
+    std::string out;
+    EXPECT_EQ(nlp->ConvertToString(input.c_str(), input.size(), out, false), std::strlen("東京に行く。"));
+    EXPECT_EQ(out, "<S>トウキョウニ|0イク!＊<F>");
+}
+
+TEST_F(LinguaPipeline, AnalysisPartsNameStretchesOfTheInput) {
+    NlpPtr nlp = Analyser();
+    const std::string sj = Sj("東京に行く");
+    for (int encoding : {0, 1}) {
+        const char* input = encoding == 0 ? "東京に行く" : sj.c_str();
+        const std::size_t charBytes = encoding == 0 ? 3 : 2;
+        TextPtr text = Text(input, encoding);
+        std::unique_ptr<nlp::IAnalysis> analysis(nlp->CreateAnalysis(text.get(), 7, false));
+        ASSERT_NE(analysis, nullptr);
+        EXPECT_TRUE(text->IsAtEnd());
+        // Accent phrases "東京に" and "行く"; one phrase for the sentence.
+        const auto accents = analysis->GetAccentAnalysis()->GetElements();
+        ASSERT_EQ(accents.size(), 2u) << encoding;
+        EXPECT_EQ(accents[0]->GetText(), input);
+        EXPECT_EQ(accents[0]->GetBegin(), input);
+        EXPECT_EQ(accents[0]->GetLength(), 3 * charBytes);
+        EXPECT_EQ(accents[1]->GetBegin(), input + 3 * charBytes);
+        EXPECT_EQ(accents[1]->GetLength(), 2 * charBytes);
+        EXPECT_EQ(accents[0]->GetEncoding(), encoding);
+        EXPECT_FALSE(accents[0]->HasReplacedText());
+        const auto phrases = analysis->GetPhraseAnalysis()->GetElements();
+        ASSERT_EQ(phrases.size(), 1u);
+        EXPECT_EQ(phrases[0]->GetLength(), 5 * charBytes);
+        const auto highlights = analysis->GetHighlightAnalysis()->GetElements();
+        ASSERT_EQ(highlights.size(), 2u);
+        EXPECT_EQ(highlights[0]->GetIndex(), 0u);
+        EXPECT_EQ(highlights[1]->GetIndex(), 1u);
+        EXPECT_EQ(highlights[1]->GetBegin(), accents[1]->GetBegin());
+    }
+    // Only the parts asked for are filled.
+    TextPtr text = Text("東京に行く");
+    std::unique_ptr<nlp::IAnalysis> phraseOnly(nlp->CreateAnalysis(text.get(), 2, false));
+    ASSERT_NE(phraseOnly, nullptr);
+    EXPECT_EQ(phraseOnly->GetPhraseAnalysis()->GetElements().size(), 1u);
+    EXPECT_TRUE(phraseOnly->GetAccentAnalysis()->GetElements().empty());
+    EXPECT_TRUE(phraseOnly->GetHighlightAnalysis()->GetElements().empty());
+    EXPECT_EQ(nlp->CreateAnalysis(text.get(), 7, false), nullptr);  // at the end
+}
+
+TEST_F(LinguaPipeline, UserWordDictionaryAppliesWhereTheTextNamesIt) {
+    const std::string outdir = nlp_test::TestDir("lingua/udic");
+    const std::string words = outdir + "/words.txt";
+    nlp_test::WriteFileBytes(words, "名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\n");
+    nlp::Udic_FmtErr_Buff errors{};
+    ASSERT_EQ(nlp::ConvertTextUserWordDicToBin(outdir.c_str(), words.c_str(), "user", &errors), 0);
+    nlp::IUserWordDics* dics = nlp::CreateUserWordDics();
+    ASSERT_TRUE(dics->Add("mine", outdir.c_str(), tts::TYPE_0));
+    NlpPtr nlp = Analyser(dics);
+    ASSERT_NE(nlp, nullptr);
+    EXPECT_EQ(OnlySentence(*nlp, "山田に行く", "mine"), "<S>ヤマダニ|0イク<F>");
+    EXPECT_EQ(OnlySentence(*nlp, "山田に行く").find("ヤマダ"), std::string::npos);
+    nlp.reset();
+    nlp::DestroyUserWordDics(dics);
+}
+
+TEST_F(LinguaPipeline, KeywordReplacementIsReadAndMarkedReplaced) {
+    nlp::IUserKeywordDics* keywords = nlp::CreateUserKeywordDics();
+    ASSERT_TRUE(keywords->Create("kw", ""));
+    ASSERT_TRUE(keywords->AddEntry("kw", "ＴＹＯ", "東京", 0));
+    NlpPtr nlp = Analyser(nullptr, keywords);
+    ASSERT_NE(nlp, nullptr);
+    const char* input = "ＴＹＯに行く";
+    TextPtr text = Text(input);
+    std::unique_ptr<nlp::IAnalysis> analysis(nlp->CreateAnalysis(text.get(), 4, false));
+    ASSERT_NE(analysis, nullptr);
+    const auto accents = analysis->GetAccentAnalysis()->GetElements();
+    ASSERT_FALSE(accents.empty());
+    EXPECT_TRUE(accents[0]->HasReplacedText());
+    // The replaced stretch is the keyword as the caller wrote it.
+    EXPECT_EQ(accents[0]->GetBegin(), input);
+    EXPECT_GE(accents[0]->GetLength(), std::strlen("ＴＹＯ"));
+    EXPECT_NE(OnlySentence(*nlp, input).find("トウキョウ"), std::string::npos);
+    nlp.reset();
+    nlp::DestroyUserKeywordDics(keywords);
+}
+
+TEST_F(LinguaPipeline, HostileTextNeverCrashesAndReachesItsEnd) {
+    NlpPtr nlp = Analyser();
+    std::mt19937 rng(7);
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 200; ++i) {
+        std::string t(1 + rng() % 200, ' ');
+        for (char& c : t) c = static_cast<char>(1 + rng() % 255);
+        inputs.push_back(t);
+    }
+    // Longer than one analysis unit and without any sentence end.
+    std::string longText;
+    while (longText.size() < 9000) longText += "東京に行くＡＢＣ";
+    inputs.push_back(longText);
+    inputs.push_back("#[[EOS]]#[[EOS]]");
+    inputs.push_back("東京#[[");
+    for (const std::string& input : inputs) {
+        for (int encoding : {0, 1}) {
+            TextPtr text = Text(input.c_str(), encoding);
+            std::size_t calls = 0;
+            while (!text->IsAtEnd() && calls <= input.size()) {
+                if (calls % 2 == 0) nlp->Analyze(text.get(), false);
+                else std::unique_ptr<nlp::IAnalysis>(nlp->CreateAnalysis(text.get(), 7, false));
+                ++calls;
+            }
+            EXPECT_TRUE(text->IsAtEnd()) << encoding << " " << input.size();
+        }
+    }
+}
+
+}  // namespace
