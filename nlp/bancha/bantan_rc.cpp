@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "nlp/bancha/morph_reading.h"
 #include "nlp/bancha/rule_file.h"
 #include "nlp/config/nlp_log.h"
 #include "nlp/langdata/zu_lang_elem.h"
@@ -33,19 +34,6 @@ bool StartsWithKatakana(const std::string& t) {
     const auto b1 = static_cast<unsigned char>(t[1]);
     if (b0 == 0x83 && b1 >= 0x40 && b1 <= 0x94 && b1 != 0x7F) return true;
     return b0 == 0x81 && b1 == 0x5B;  // long-vowel mark
-}
-
-void ResetReading(fe_commlangzu::ZuMorph& m, const std::string& text) {
-    m.yomi.Resize(1);
-    m.yomi.Select(0);
-    fe_commlangzu::ZuYomi* y = m.yomi.At(0);
-    y->read = text;
-    y->pron = text;
-    y->accent = fe_commlangzu::ZuAccent2();
-    y->accent.ParseFeature("*");
-    m.yomi.accClass = -1;
-    m.yomi.nucleus = -1;
-    m.yomi.moraCount = -1;
 }
 
 }  // namespace
@@ -163,7 +151,7 @@ bool BantanRC::Apply(fe_commlangzu::ZuChunk* first, fe_commlangzu::ZuChunk* end)
             const CNumTypeList<CNumStr>* list = FindList(m->surface, 0);
             if (list == nullptr) list = FindList(m->surface, 2);
             if (list == nullptr) continue;
-            ResetReading(*m, list->Head()->text);
+            SetSingleReading(*m, list->Head()->text, list->Head()->text, "*");
             m->base = m->surface;
         }
     }

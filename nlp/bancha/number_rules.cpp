@@ -1,5 +1,7 @@
 #include "nlp/bancha/number_rules.h"
 
+#include "nlp/bancha/morph_reading.h"
+#include "nlp/bancha/num_read.h"
 #include "nlp/langdata/sentence_work.h"
 #include "nlp/langdata/zu_lang_elem.h"
 #include "nlp/langdata/zu_morph.h"
@@ -113,16 +115,7 @@ bool NumberRules::PrepareSentence(std::uint32_t options, fe_commlangzu::Sentence
         if (s == "\x81\x45" || s == "\x81\x44" || s == "\x81\x43") m->posId = kSymbolPos;  // ・ ． ，
         else if (s == "\x81\x41") m->posId = kCommaPos;                                   // 、
         else continue;
-        m->yomi.Resize(1);
-        m->yomi.Select(0);
-        fe_commlangzu::ZuYomi* y = m->yomi.At(0);
-        y->read = s;
-        y->pron.clear();
-        y->accent = fe_commlangzu::ZuAccent2();
-        y->accent.ParseFeature("*");
-        m->yomi.accClass = -1;
-        m->yomi.nucleus = -1;
-        m->yomi.moraCount = -1;
+        SetSingleReading(*m, s, std::string(), "*");
     }
     return true;
 }
@@ -131,9 +124,8 @@ bool NumberRules::Apply(std::uint32_t options, fe_commlangzu::SentenceWork& work
                         fe_commlangzu::ZuChunk* end, nlp::TextAttrs& textState,
                         const nlp::TextAttrs& defaults) const {
     bool result = true;
-    // The number-expression reader (options 0xf00) is not part of this
-    // build yet; the later stages run on the analyser's readings.
-    if ((options & 0xF000) != 0 && sets.bandiv) result = sets.bandiv->Apply(first, end, work);
+    if ((options & 0xF00) != 0 && sets.bangou) result = ReadNumbers(*sets.bangou, first, end, work, textState, defaults);
+    if (result && (options & 0xF000) != 0 && sets.bandiv) result = sets.bandiv->Apply(first, end, work);
     if (result && (options & 0xF0000) != 0 && sets.bancut) result = sets.bancut->Apply(first, end, work);
     if (result && (options & 0x100000) != 0 && sets.bantan) result = sets.bantan->Apply(first, end);
     if (result && (options & 0x200000) != 0 && sets.bandak) result = sets.bandak->Apply(first, end, sets.bantan.get());

@@ -1,0 +1,284 @@
+// Accent items of a number reading, the counters with special readings and
+// the joining of a number with its counter.
+#include <cstdio>
+#include <cstdlib>
+
+#include "nlp/bancha/bangou_rc.h"
+#include "nlp/bancha/cp932_text.h"
+#include "nlp/bancha/morph_reading.h"
+#include "nlp/bancha/num_read.h"
+#include "nlp/langdata/zu_morph.h"
+#include "nlp/util/kana.h"
+
+namespace fe_bancha::bancha {
+
+using fe_commlangzu::ZuMorph;
+
+namespace {
+
+// "a-b" at the start of an item.
+bool ParsePair(const std::string& item, int& a, int& b) {
+    std::size_t i = 0;
+    const auto number = [&](int& v) {
+        const std::size_t from = i;
+        v = 0;
+        while (i < item.size() && item[i] >= '0' && item[i] <= '9') {
+            if (v < 100000) v = v * 10 + (item[i] - '0');
+            ++i;
+        }
+        return i > from;
+    };
+    if (!number(a) || i >= item.size() || item[i] != '-') return false;
+    ++i;
+    return number(b);
+}
+
+std::string FormatPair(int a, int b) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d-%d", a, b);
+    return buf;
+}
+
+bool IsSmallKana(const std::string& text, std::size_t at) {
+    static const std::string kSmall = Sj("ァィゥェォャュョヮヵヶ゜");
+    return at + 1 < text.size() && IsOneOf(text.substr(at, 2), kSmall);
+}
+
+// The offset `morae` morae after `pos`, at most the text's end.
+std::size_t AdvanceMorae(const std::string& text, std::size_t pos, int morae) {
+    for (int k = 0; k < morae && pos < text.size(); ++k) {
+        pos += CharLen(text, pos);
+        if (pos < text.size() && IsSmallKana(text, pos)) pos += 2;
+    }
+    return pos;
+}
+
+// Splits the list into the text before its last item and that item.
+void SplitLastItem(const std::string& list, std::string& head, std::string& last) {
+    const std::size_t comma = list.rfind(',');
+    head = comma == std::string::npos ? std::string() : list.substr(0, comma + 1);
+    last = comma == std::string::npos ? list : list.substr(comma + 1);
+}
+
+int Mora(const std::string& text) { return nlp::CountMora(text.data(), static_cast<std::uint32_t>(text.size())); }
+
+}  // namespace
+
+std::string CNumRead::PopAccentItem(std::string& list, int& skipped) {
+    skipped = 0;
+    const std::size_t comma = list.find(',');
+    if (comma == std::string::npos) {
+        std::string item;
+        item.swap(list);
+        return item;
+    }
+    std::string item = list.substr(0, comma);
+    list.erase(0, comma + 1);
+    while (StartsWith(list, "p-0")) {
+        const std::size_t next = list.find(',');
+        list.erase(0, next == std::string::npos ? list.size() : next + 1);
+        ++skipped;
+    }
+    return item;
+}
+
+void CNumRead::BuildAccentItems(const std::string& reading, std::string& list, std::vector<std::size_t>& positions,
+                                std::size_t capacity) const {
+    list.clear();
+    positions.clear();
+    std::size_t pos = 0;
+    std::string prevFlag;
+    bool waiting = false;
+    // Positions are kept for every item but the 's' marks; the 0 that ends
+    // the list needs a place of its own.
+    while (pos < reading.size() && positions.size() + 1 < capacity) {
+        std::string item, flag;
+        const int keyLen = rules_.FindAccent(reading.substr(pos), item, flag);
+        const bool hadItems = !list.empty();
+        const std::string comma = hadItems ? "," : "";
+        positions.push_back(pos);
+        if (keyLen <= 0) {
+            list += comma + "p-1";
+            pos += CharLen(reading, pos);
+            waiting = false;
+            prevFlag.clear();
+            continue;
+        }
+        const std::size_t dash = item.find('-');
+        if (dash == std::string::npos) {
+            positions.pop_back();
+            if (item.empty() || (item[0] != 's' && item[0] != 'S')) break;
+            list += comma + item;
+            pos += static_cast<std::size_t>(keyLen);
+            prevFlag = flag;
+            continue;
+        }
+        const int morae = std::atoi(item.c_str() + dash + 1);
+        const std::size_t next = morae > 0 ? AdvanceMorae(reading, pos, morae) : pos + static_cast<std::size_t>(keyLen);
+        pos = next > pos ? next : pos + CharLen(reading, pos);
+
+        if (flag.size() > 1 && flag[1] == '1' && pos < reading.size()) {
+            std::string nextItem, nextFlag;
+            rules_.FindAccent(reading.substr(pos), nextItem, nextFlag);
+            if (nextFlag.size() > 2 && nextFlag[2] == '1' && !item.empty()) item = "0" + item.substr(1);
+        }
+        std::string head, last;
+        SplitLastItem(list, head, last);
+        int a = 0, b = 0, c = 0, d = 0;
+        const bool pairs = hadItems && ParsePair(last, a, b) && ParsePair(item, c, d);
+        if (flag.size() > 3 && flag[3] != '0' && pairs) {
+            int v = 0;
+            switch (flag[3]) {
+            case '1': v = c + b; break;
+            case '2': v = !prevFlag.empty() && prevFlag[0] >= '0' && prevFlag[0] <= '9' ? prevFlag[0] - '0' : 0; break;
+            case '3': v = a; break;
+            case '4': v = b; break;
+            case '5': v = a > 0 ? a : c + b; break;
+            default: v = 0; break;
+            }
+            std::string combined = FormatPair(v, b + d);
+            const std::size_t inner = item.find(',');
+            if (inner != std::string::npos && inner + 1 < item.size() &&
+                (item[inner + 1] == 's' || item[inner + 1] == 'S'))
+                combined += item.substr(inner);
+            list = head + combined;
+            positions.pop_back();
+            if (pos < reading.size() && combined[0] != 'p') {
+                list += ",p-0";
+                positions.push_back(pos);
+            }
+            prevFlag = flag;
+            waiting = false;
+            continue;
+        }
+        if (waiting && pairs) {
+            // The waiting item takes this one in.
+            list = head + FormatPair(a + 1, a + d);
+            positions.pop_back();
+            waiting = false;
+            prevFlag = flag;
+            continue;
+        }
+        waiting = flag.size() > 4 && flag[4] == '1';
+        list += comma + item;
+        prevFlag = flag;
+    }
+    if (list.empty()) list = "p-1";
+    positions.push_back(0);
+}
+
+bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std::string& reading) const {
+    static const std::string kDay = Sj("日");
+    struct Day {
+        const char* shapes[3];
+        const char* reading;
+    };
+    static const Day kDays[] = {
+        {{"一"}, "ツイタチ"},          {{"二"}, "フツ"},
+        {{"三"}, "ミッ"},              {{"四"}, "ヨッ"},
+        {{"五"}, "イツ"},              {{"六"}, "ムイ"},
+        {{"七"}, "ナノ"},              {{"八"}, "ヨー"},
+        {{"九"}, "ココノ"},            {{"十", "１０"}, "トー"},
+        {{"十四", "一四", "１４"}, "ジューヨッ"}, {{"二十", "二〇", "２０"}, "ハツ"},
+        {{"二十四", "二四", "２４"}, "ニジューヨッ"},
+    };
+    if (counter.surface != kDay) return false;
+    for (std::size_t i = 0; i < sizeof kDays / sizeof kDays[0]; ++i) {
+        const Day& d = kDays[i];
+        bool hit = false;
+        for (const char* s : d.shapes)
+            if (s != nullptr && shape == Sj(s)) hit = true;
+        if (!hit) continue;
+        reading = Sj(d.reading);
+        // The first day is one word; the others read the counter "カ".
+        if (i == 0) SetSingleReading(counter, std::string(), std::string(), "accent=*:accent_con=*");
+        else SetSingleReading(counter, Sj("カ"), Sj("カ"), "accent=0-1:accent_con=C4");
+        return true;
+    }
+    return false;
+}
+
+bool CNumRead::AdjustPersonCounter(const std::string& shape, ZuMorph& counter, std::string& reading) const {
+    static const std::string kPerson = Sj("人"), kOne = Sj("一"), kTwo = Sj("二"), kRi = Sj("リ");
+    if (counter.surface != kPerson || shape.size() != 2) return false;
+    const std::string digit = ClassOf(shape) == 2 ? Jap(shape) : shape;
+    if (digit == kOne) {
+        reading = Sj("ヒト");
+        SetSingleReading(counter, kRi, kRi, "accent=0-1:accent_con=C3");
+        return true;
+    }
+    if (digit == kTwo) {
+        // A lengthened two loses its mark with the last kana.
+        if (EndsWith(reading, Sj("ー"))) reading.resize(reading.size() - 2);
+        if (reading.size() >= 2) reading.resize(reading.size() - 2);
+        reading += Sj("フタ");
+        SetSingleReading(counter, kRi, kRi, "accent=0-1:accent_con=C4");
+        return true;
+    }
+    return false;
+}
+
+bool CNumRead::AdjustCounterEntry(const std::string& shape, ZuMorph& counter, std::string& reading) const {
+    static const std::string kGeminating = Sj("一六八十百"), kJuu = Sj("ジュー"), kJutsu = Sj("ジュッ");
+    const std::string read = rules_.CounterField(counter.surface, "Read=");
+    const std::string sound = rules_.CounterField(counter.surface, "Sound=");
+    if (read.empty() && sound.empty()) return false;
+    const std::string lastDigit = shape.size() >= 2 ? shape.substr(shape.size() - 2) : std::string();
+    std::string counterReading = read;
+    // "Sound=" is the counter after a doubled consonant (一本 -> イッポン).
+    if (!sound.empty() && IsOneOf(lastDigit, kGeminating)) {
+        if (EndsWith(reading, kJuu)) reading.replace(reading.size() - kJuu.size(), kJuu.size(), kJutsu);
+        else if (reading.size() >= 2) reading.replace(reading.size() - 2, 2, Sj("ッ"));
+        counterReading = sound;
+    }
+    if (counterReading.empty() || counterReading == counter.GetRead()) return false;
+    std::string feature = counter.GetAccentFeature();
+    if (feature.empty()) feature = "accent=0-" + std::to_string(Mora(counterReading)) + ":accent_con=C3";
+    SetSingleReading(counter, counterReading, counterReading, feature);
+    return true;
+}
+
+bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& counter, bool readOk, bool adjusted,
+                           int type, bool counterMade) const {
+    (void)shape;
+    (void)adjusted;
+    (void)type;
+    if (!readOk) return false;
+    // A counter without a connection of its own joins the number's phrase.
+    if (counter.yomi.count() > 0 && counter.GetAccentCon().empty()) {
+        fe_commlangzu::ZuYomi* y = counter.yomi.At(counter.yomi.selected());
+        if (y != nullptr) {
+            if (y->accent.GetAccent().empty()) y->accent.SetAccent("0-" + std::to_string(Mora(y->pron)));
+            y->accent.SetAccentCon("C3@-1");
+        }
+    }
+    // Only a unit the reader made itself is folded into the number: an
+    // input counter keeps its own morpheme and surface.
+    if (!counterMade) return false;
+    fe_commlangzu::ZuYomi* n = number.yomi.At(number.yomi.selected());
+    if (n == nullptr) return false;
+    const std::string read = counter.GetRead();
+    const std::string pron = counter.GetPron();
+    n->read += read;
+    n->pron += pron;
+    std::string head, last;
+    SplitLastItem(n->accent.GetAccent(), head, last);
+    int a = 0, b = 0;
+    if (ParsePair(last, a, b)) n->accent.SetAccent(head + FormatPair(a, b + Mora(pron)));
+    return true;
+}
+
+void CNumRead::ApplySpecialReading(ZuMorph& number) const {
+    const std::string pron = number.GetPron();
+    for (const SpecialReading& row : rules_.specials) {
+        if (row.surface != number.surface || row.reading != pron) continue;
+        if (row.read.empty() || row.sound.empty() || row.info.empty()) return;
+        std::string feature = row.info;
+        // A bare accent item stands for the whole feature text.
+        if (feature.find('=') == std::string::npos) feature = "accent=" + feature + ":accent_con=*";
+        SetSingleReading(number, row.read, row.sound, feature);
+        return;
+    }
+}
+
+}  // namespace fe_bancha::bancha

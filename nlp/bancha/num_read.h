@@ -1,0 +1,116 @@
+// The reader of one number expression: picks the reader its number type
+// asks for, cuts the katakana reading into accent items, writes the result
+// morphemes back into the sentence and joins the number with its counter.
+// Texts are CP932; the rule tables belong to the BangouRC it is made on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace nlp {
+struct TextAttrs;
+}
+namespace fe_commlangzu {
+class SentenceWork;
+class ZuChunk;
+class ZuMorph;
+}  // namespace fe_commlangzu
+
+namespace fe_bancha::bancha {
+
+class BangouRC;
+struct NumberSpan;
+
+// Where tags met during the reading are applied.
+struct TagState {
+    nlp::TextAttrs& state;
+    const nlp::TextAttrs& defaults;
+};
+
+// Reads every number expression in [first, end). Always true.
+bool ReadNumbers(const BangouRC& rules, fe_commlangzu::ZuChunk* first, fe_commlangzu::ZuChunk* end,
+                 fe_commlangzu::SentenceWork& work, const nlp::TextAttrs& textState, const nlp::TextAttrs& defaults);
+// Chooses the number type of the found expression and reads it; returns the type.
+int ReadExpression(const BangouRC& rules, fe_commlangzu::SentenceWork& work, NumberSpan& span, TagState tags);
+// Offset of the first digit after one of "数何幾半余", or -1.
+int FindNumberKanjiDigit(const BangouRC& rules, const std::string& text);
+
+class CNumRead {
+public:
+    // Switches of the digit-by-digit reader.
+    struct DigitOptions {
+        bool zeroMaru = false;  // zero reads "マル"
+        bool zeroRei = false;   // zero reads "レー"
+        int group = 2;
+        std::string signText;   // read for an inner sign when not empty
+        std::string separator;  // put between groups
+        bool breakOnClass = true;
+    };
+    // The reader's two outputs.
+    struct Output {
+        std::string reading;
+        std::string shape;
+    };
+
+    explicit CNumRead(const BangouRC& rules) : rules_(rules) {}
+    virtual ~CNumRead() = default;
+    CNumRead(const CNumRead&) = delete;
+    CNumRead& operator=(const CNumRead&) = delete;
+
+    void Read(fe_commlangzu::SentenceWork& work, NumberSpan& span, int type, TagState tags) const;
+
+    // Readers.
+    void ReadDigits(const std::string& text, const DigitOptions& o, Output& out) const;
+    bool ReadRuns(const std::string& text, const std::string& joined, bool skipLeadingZero, bool zeroRei,
+                  Output& out) const;
+    bool ReadNumeral(const std::string& run, bool skipLeadingZero, bool zeroRei, Output& out) const;
+    bool ReadDecimal(const std::string& text, bool zeroRei, Output& out) const;
+    // Appends the reading of a place or unit kanji after the digit `previous`;
+    // false when the unit stays the previous word ("十", "何").
+    bool UnitReading(const std::string& unit, const std::string& previous, std::string& reading) const;
+    bool ReadDigitSeries(const std::string& text, bool everyDigit, Output& out) const;
+    bool ReadGrouped(const std::string& text, Output& out) const;
+    bool ReadGroupedDecimal(const std::string& text, bool zeroRei, Output& out) const;
+    bool ReadFraction(const std::string& text, bool kaForm, bool zeroRei, Output& out) const;
+    bool ReadTime(const std::string& text, int type, Output& out) const;
+    bool ReadTimeRange(const std::string& text, int type, Output& out) const;
+    bool ReadDate(const std::string& text, int type, Output& out) const;
+    bool ReadDateRange(const std::string& text, int type, Output& out) const;
+    bool ReadDollarCent(const std::string& text, Output& out) const;
+    bool ReadPair(const std::string& text, int type, Output& out) const;
+    bool ReadFromTo(const std::string& text, int type, Output& out) const;
+    bool ReadCurrency(const std::string& text, Output& out) const;
+    bool ReadEnglish(const std::string& text, Output& out) const;
+    bool ReadDefault(const std::string& text, Output& out) const;
+
+    // Accent items and counters.
+    void BuildAccentItems(const std::string& reading, std::string& accentList, std::vector<std::size_t>& positions,
+                          std::size_t capacity) const;
+    static std::string PopAccentItem(std::string& accentList, int& skipped);
+    bool AdjustDayCounter(const std::string& shape, fe_commlangzu::ZuMorph& counter, std::string& reading) const;
+    bool AdjustPersonCounter(const std::string& shape, fe_commlangzu::ZuMorph& counter, std::string& reading) const;
+    bool AdjustCounterEntry(const std::string& shape, fe_commlangzu::ZuMorph& counter, std::string& reading) const;
+    // Gives the counter its reading after the number; true when the counter
+    // was folded into the number and is to be deleted.
+    bool JoinCounter(const std::string& shape, fe_commlangzu::ZuMorph& number, fe_commlangzu::ZuMorph& counter,
+                     bool readOk, bool adjusted, int type, bool counterMade) const;
+    void ApplySpecialReading(fe_commlangzu::ZuMorph& number) const;
+
+    // Character class 1 to 4 of one character, 0 when it has none.
+    int ClassOf(const std::string& ch) const;
+
+private:
+    bool Dispatch(int type, const std::string& text, Output& out) const;
+    std::string Sound(const std::string& ch) const;
+    std::string Jap(const std::string& ch) const;
+    void ReadRunPart(const std::string& run, int cls, bool skipLeadingZero, bool zeroRei, Output& out,
+                     bool& numeralOk) const;
+    bool ReadTimeParts(const std::string& text, int type, Output& out) const;
+    bool ReadDateParts(const std::string& text, int type, Output& out) const;
+    bool ReadSide(const std::string& text, int kind, bool zeroRei, Output& out) const;
+
+    const BangouRC& rules_;
+};
+
+}  // namespace fe_bancha::bancha
