@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "nlp/bound/pause_predictor.h"
+#include "nlp/config/global_config.h"
+#include "nlp/core/dictionary.h"
 #include "nlp/core/kro_singleton.h"
 #include "nlp/core/stage_seams.h"
 #include "nlp/langdata/sentence_work.h"
@@ -63,12 +65,15 @@ protected:
         if (createdMutex_) Kro::ProcessMutexSingleton::Destroy();
     }
 
-    std::shared_ptr<Kro::IPackage> Package(const Files& files) {
+    std::string PackageDir(const Files& files) {
         const std::string dir = std::string(SORVEL_TEST_OUTPUT_DIR) + "/pause_predictor_" + std::to_string(serial_++);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         nlp_test::WriteMembers(dir, files);
-        return std::make_shared<Kro::DirPackage>(dir);
+        return dir;
+    }
+    std::shared_ptr<Kro::IPackage> Package(const Files& files) {
+        return std::make_shared<Kro::DirPackage>(PackageDir(files));
     }
 
     std::unique_ptr<PausePredictor> Loaded(const std::string& mode, Files extra = {}) {
@@ -219,6 +224,25 @@ TEST_F(PausePredictorTest, LinearPassSplitsAtTheBestScoresRecursively) {
         predictor->Apply(w);
         EXPECT_EQ(pause_test::Btypes(w), c.want) << c.what;
     }
+}
+
+TEST_F(PausePredictorTest, DictionaryKeepsOnlyAUsablePredictor) {
+    nlp::GlobalConfig config;
+    config.langDic = PackageDir({{"ipadic.bou", kRules}, {"cabochaset", Settings("false")}});
+    config.exec = 0x40;
+    nlp::Dictionary dictionary;
+    ASSERT_TRUE(dictionary.Load(config));
+    auto* predictor = dynamic_cast<PausePredictor*>(dictionary.pausePredictor());
+    ASSERT_NE(predictor, nullptr);
+    SentenceWork w;
+    pause_test::AddFlatSentence(w, {{"、", "記号-読点"}});
+    predictor->Apply(w);
+    EXPECT_EQ(pause_test::Btypes(w), (std::vector<std::uint32_t>{22}));
+
+    std::filesystem::remove(config.langDic + "/cabochaset");
+    nlp::Dictionary without;
+    EXPECT_FALSE(without.Load(config));
+    EXPECT_EQ(without.pausePredictor(), nullptr);
 }
 
 TEST_F(PausePredictorTest, ClearedPredictorChangesNothing) {
