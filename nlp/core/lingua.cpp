@@ -115,7 +115,7 @@ void Lingua::SetUserDics(UserWordDics* words, UserKeywordDics* keywords) {
     }
     if (keywords != nullptr) {
         keywordDics_ = KeywordDicsOf(keywords->container());
-        // The keyword dictionaries are written for the standard dialect.
+        // Keyword dictionaries apply only to a dictionary of the standard dialect.
         keywordsEnabled_ = dictionary_.kansai() == 0;
     }
 }

@@ -234,6 +234,25 @@ TEST_F(LinguaPipeline, KeywordReplacementIsReadAndMarkedReplaced) {
     nlp::DestroyUserKeywordDics(keywords);
 }
 
+TEST_F(LinguaPipeline, KeywordsDoNotApplyToAKansaiDictionary) {
+    const std::string dir = nlp_test::TestDir("lingua/kansai");
+    nlp_test::WriteMembers(dir, nlp_test::LanguageMembers(dir + "/.."));
+    nlp_test::WriteFileBytes(dir + "/VERSION", "1_0_smecab_kansai_standard_test\n");
+    const std::string config = dir + ".conf";
+    nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\tkansai\nEXEC\t4\n");
+    nlp::IDicMng* manager = nlp::CreateDicMng();
+    ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
+    nlp::DestroyDicMng(manager);
+    nlp::IUserKeywordDics* keywords = nlp::CreateUserKeywordDics();
+    ASSERT_TRUE(keywords->Create("kw", ""));
+    ASSERT_TRUE(keywords->AddEntry("kw", "ＴＹＯ", "東京", 0));
+    NlpPtr nlp(nlp::CreateNLP("kansai", nullptr, keywords));
+    ASSERT_NE(nlp, nullptr);
+    EXPECT_EQ(OnlySentence(*nlp, "ＴＹＯに行く").find("トウキョウ"), std::string::npos);
+    nlp.reset();
+    nlp::DestroyUserKeywordDics(keywords);
+}
+
 TEST_F(LinguaPipeline, HostileTextNeverCrashesAndReachesItsEnd) {
     NlpPtr nlp = Analyser();
     std::mt19937 rng(7);
