@@ -1,7 +1,6 @@
 // Accent items of a number reading, the counters with special readings and
 // the joining of a number with its counter.
 #include <cstdio>
-#include <cstdlib>
 
 #include "nlp/bancha/bangou_rc.h"
 #include "nlp/bancha/cp932_text.h"
@@ -113,7 +112,8 @@ void CNumRead::BuildAccentItems(const std::string& reading, std::string& list, s
             prevFlag = flag;
             continue;
         }
-        const int morae = std::atoi(item.c_str() + dash + 1);
+        int ignored = 0, morae = 0;
+        ParsePair("0" + item.substr(dash), ignored, morae);
         const std::size_t next = morae > 0 ? AdvanceMorae(reading, pos, morae) : pos + static_cast<std::size_t>(keyLen);
         pos = next > pos ? next : pos + CharLen(reading, pos);
 

@@ -9,6 +9,7 @@
 #include "bancha_fixtures/rule_package.h"
 #include "nlp/bancha/bangou_rc.h"
 #include "nlp/bancha/num_read.h"
+#include "nlp/bancha/number_rules.h"
 #include "nlp/text/inline_tag.h"
 #include "nlp/text/text_attrs.h"
 
@@ -188,6 +189,21 @@ TEST_F(NumberExpressions, AStockPriceGetsItsUnitFoldedIn) {
               (std::vector<Seen>{{"５", "株価読み", "B-NUMBER", "ゴエン"}, {"。", "", "", "。"}}));
 }
 
+TEST_F(NumberExpressions, TheNumberStageRunsTheReaderOnlyWhenItsOptionsAskForIt) {
+    RulePackage p("expressionstage");
+    p.Put("bancharc", ReaderRules());
+    for (const char* name : {"bandivrc", "bancutrc", "bandakrc"}) p.Put(name, "[END]\n");
+    NumberRules rules;
+    ASSERT_TRUE(rules.Load(p.package()));
+    for (const std::uint32_t options : {NumberRules::kAllStages, NumberRules::kAllStages & ~0xF00u}) {
+        SentenceWork w;
+        BuildSentence(w, {{"１２"}});
+        nlp::TextAttrs state, defaults;
+        EXPECT_TRUE(rules.Apply(options, w, w.chunks.head, w.chunks.tail, state, defaults));
+        EXPECT_EQ(Look(w)[0].read, (options & 0xF00) != 0 ? "ジューニ" : "１２") << std::hex << options;
+    }
+}
+
 // Sentences of numbers, signs, blanks and words in every order, with entry
 // flags, must leave a sound list behind and never crash.
 TEST_F(NumberExpressions, RandomMorphemeRunsLeaveASoundSentence) {
@@ -232,6 +248,75 @@ TEST_F(NumberExpressions, RandomMorphemeRunsLeaveASoundSentence) {
         ASSERT_NE(w.chunks.head, nullptr);
         EXPECT_EQ(w.chunks.head->firstMorph, w.morphs.head) << round;
     }
+}
+
+// Every number type reads every kind of text without harm, and a reader that
+// cannot cut its text still says something for it.
+TEST_F(NumberExpressions, EveryTypeReadsEveryShapeOfText) {
+    Load("棒読み=*;*;*;*;*\n");
+    const std::vector<std::vector<Morph>> texts = {
+        {{"１２"}, {"：", "記号-一般"}, {"３０"}},
+        {{"３"}, {"／", "記号-一般"}, {"４"}},
+        {{"１"}, {"～", "記号-一般"}, {"２"}, {"日", "名詞-接尾-助数詞"}},
+        {{"２０２４"}, {"／", "記号-一般"}, {"１"}, {"／", "記号-一般"}, {"２"}},
+        {{"１２"}, {"．", "記号-一般"}, {"５"}, {"個", "名詞-接尾-助数詞"}},
+        {{"（", "記号-括弧開"}, {"０３"}, {"）", "記号-括弧閉"}, {"１２３４"}},
+        {{"＄", "名詞-一般"}, {"１"}, {"，", "記号-読点"}, {"０００"}},
+        {{"数"}, {"１０"}, {"人", "名詞-接尾-助数詞"}},
+        {{"０"}},
+        {{"１２３４５６７８９０１２３４５６７８９０１２３４５６"}},
+    };
+    for (int type = 0; type <= 117; ++type) {
+        rules_->patterns[0]->type = type;
+        for (const auto& text : texts) {
+            SentenceWork w;
+            BuildSentence(w, text);
+            nlp::TextAttrs state, defaults;
+            ReadNumbers(*rules_, w.chunks.head, w.chunks.tail, w, state, defaults);
+            int count = 0;
+            bool named = false;
+            for (const ZuMorph* m = w.morphs.head; m != nullptr && !m->IsEnd(); m = m->NextElem()) {
+                ++count;
+                // Grouped numbers take their own type whatever the pattern said.
+                if (!m->numType.empty()) {
+                    named = true;
+                    std::string reading = m->GetRead();
+                    for (const ZuMorph* a = m->attachedHead; a != nullptr; a = a->NextElem()) reading += a->GetRead();
+                    EXPECT_FALSE(reading.empty()) << type << " " << Utf8(m->surface);
+                }
+            }
+            EXPECT_EQ(count + 1, w.morphs.count) << type;
+            if (type != 117) {
+                EXPECT_TRUE(named) << type << " " << text[0].surface;
+            }
+        }
+    }
+}
+
+TEST_F(NumberExpressions, OddAccentRowsNeverStopTheReading) {
+    package_ = std::make_unique<RulePackage>("oddaccents");
+    std::string text = ReaderRules();
+    const std::string rows = Sj("イチ\tRead=\tAccent=99999999999-99999999999\tFlag=11111\n"
+                                "ニ\tRead=ニ\tAccent=-\tFlag=55555\n"
+                                "サン\tRead=サン\tAccent=5-\tFlag=02020\n"
+                                "\tRead=x\tAccent=s\tFlag=00000\n"
+                                "ヨン\tRead=ヨン\tAccent=1-1,s9\tFlag=00011\n"
+                                "ゴ\tRead=ゴ\tAccent=z\tFlag=1x3x1\n");
+    const std::string header = Sj("[アクセント]\n");
+    text.insert(text.find(header) + header.size(), rows);
+    package_->Put("bancharc", text);
+    rules_ = std::make_unique<BangouRC>(package_->package());
+    ASSERT_TRUE(rules_->loaded);
+    const CNumRead reader(*rules_);
+    for (const char* reading : {"イチニサンヨンゴ", "ヨンヨンヨン", "ゴイチ", "ニｂイチＰサン", "ア"}) {
+        std::string items;
+        std::vector<std::size_t> positions;
+        reader.BuildAccentItems(Sj(reading), items, positions, 13);
+        EXPECT_FALSE(items.empty()) << reading;
+        ASSERT_FALSE(positions.empty()) << reading;
+        EXPECT_EQ(positions.back(), 0u) << reading;
+    }
+    EXPECT_EQ(Read({{"１２３４５"}, {"個", "名詞-接尾-助数詞"}}).size(), 2u);
 }
 
 }  // namespace
