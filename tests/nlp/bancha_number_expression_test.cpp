@@ -183,6 +183,27 @@ TEST_F(NumberExpressions, APrefixCurrencyMovesBehindTheNumber) {
     EXPECT_EQ(w.chunks.head->firstMorph, w.morphs.head);
 }
 
+TEST_F(NumberExpressions, TagsAndTheSourceSpanMoveOntoTheResult) {
+    Load("前置通貨=@;*;*;*;*\n");
+    const nlp::InlineTag wait = nlp::InlineTag::Parse("WAIT msec=100");
+    const nlp::InlineTag other = nlp::InlineTag::Parse("WAIT msec=200");
+    SentenceWork w;
+    BuildSentence(w, {{"＄", "名詞-一般"}, {"１"}, {"２"}, {"個", "名詞-接尾-助数詞"}});
+    w.morphs.head->ParseYomiFeature(Sj("ドル"), Sj("ドル"), "*");
+    w.morphs.head->tags.push_back(&wait);
+    w.morphs.head->NextElem()->tags.push_back(&other);
+    nlp::TextAttrs state, defaults;
+    ReadNumbers(*rules_, w.chunks.head, w.chunks.tail, w, state, defaults);
+    const ZuMorph* number = w.morphs.head;
+    EXPECT_EQ(Utf8(number->surface), "１２");
+    // The moved sign hands its tags to the number, which keeps its own after them.
+    EXPECT_EQ(number->tags, (std::vector<const nlp::InlineTag*>{&wait, &other}));
+    EXPECT_EQ(number->srcOffset, 2);
+    EXPECT_EQ(number->srcLength, 4);
+    EXPECT_EQ(Utf8(number->NextElem()->surface), "＄");
+    EXPECT_TRUE(number->NextElem()->tags.empty());
+}
+
 TEST_F(NumberExpressions, AStockPriceGetsItsUnitFoldedIn) {
     Load("株価読み=*;*;*;*;*\n");
     EXPECT_EQ(Read({{"５"}, {"。", "記号-句点"}}),
