@@ -268,5 +268,33 @@ TEST(BoundRules, HostileRulesDoNotBlowUp) {
     EXPECT_EQ(rules->Match(morphs, 500).type, 0u);
 }
 
+TEST(BoundRules, MutatedDocumentsReadAndApplyWithoutHarm) {
+    const std::string valid = Document(
+        "<Boundary name=\"読点境界\"><Pattern name=\"c\"><PrevList><Pos repeat=\"+\">体言</Pos></PrevList>"
+        "<Bound><Pos>記号-読点</Pos></Bound><NextList><Pos equal=\"not\">文末</Pos></NextList></Pattern>"
+        "</Boundary><Boundary name=\"文末タグＦ\"><Pattern name=\"f\"><PrevList><Pos>テ形</Pos></PrevList>"
+        "<NextList><Pos>文末</Pos></NextList></Pattern></Boundary>");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text = valid;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0: text[at] = static_cast<char>(next()); break;
+                case 1: text.erase(at, next() % 20); break;
+                default: text.insert(at, text.substr(next() % text.size(), next() % 40)); break;
+            }
+        }
+        CFileBound rules;
+        rules.readDocument(XML::ParseText(text, "m"));
+        SentenceWork w;
+        pause_test::AddFlatSentence(w, {kNoun, kComma, kVerb, kTe, kStop});
+        rules.Apply(w);
+        rules.ApplyMix(w);
+        for (std::uint32_t t : pause_test::Btypes(w)) EXPECT_LT(t, 38u);
+    }
+}
+
 }  // namespace
 }  // namespace fe_bound
