@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,30 @@ TEST(PauseLinearModels, FeatureVectorOfACandidate) {
     EXPECT_EQ(first[17], 4);
     EXPECT_EQ(first[18], 6);
     EXPECT_EQ(maker.At(9), PauseFeatures{});
+}
+
+TEST(PauseLinearModels, MutatedFilesReadOrFailCleanly) {
+    const std::string seeds[] = {Method({"category 1 2 3", "int 0 1", "bool", "other 4"}),
+                                 "4\n1:0.5\n2 -1e3\n3:7\n", Sj("[UseCabocha]\ntrue\n[BoundarySet]\n節境界\nmci=1..*\n")};
+    std::uint32_t seed = 777;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    PauseFeatures f{};
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = static_cast<std::int64_t>(i % 4);
+    for (int round = 0; round < 600; ++round) {
+        std::string text = seeds[round % 3];
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t at = next() % text.size();
+            if (next() % 2 == 0) text[at] = static_cast<char>(next());
+            else text.insert(at, std::string(next() % 3, static_cast<char>(next())));
+        }
+        LinearClassifier c;
+        c.ReadMethod(text);
+        c.ReadModel(text);
+        EXPECT_TRUE(std::isfinite(c.Score(f)));
+        CabochaSet set;
+        set.ReadText(text);
+        EXPECT_LE(set.items.size(), 1u);
+    }
 }
 
 }  // namespace
