@@ -8,6 +8,7 @@
 #include "nlp/config/nlp_log.h"
 #include "nlp/core/dictionary.h"
 #include "nlp/core/dictionary_objects.h"
+#include "nlp/core/lingua_sentence.h"
 #include "nlp/langdata/alphabet_model.h"
 #include "nlp/langdata/alphabet_reader.h"
 #include "nlp/langdata/analysis_impl.h"
@@ -30,37 +31,28 @@ using fe_commlangzu::ZuChunk;
 using fe_commlangzu::ZuMorph;
 using fe_commlangzu::ZuSent;
 
-struct LinguaSentence {
-    explicit LinguaSentence(SentenceInput in, Lingua* owner)
-        : input(std::move(in)), work(WorkInput(input), owner) {}
+LinguaSentence::LinguaSentence(SentenceInput in, Lingua* owner)
+    : input(std::move(in)), work(WorkInput(input), owner) {}
 
-    static fe_commlangzu::SentenceInput WorkInput(const SentenceInput& in) {
-        fe_commlangzu::SentenceInput w;
-        w.text = in.text;
-        w.encoding = in.encoding;
-        w.position = static_cast<std::int64_t>(in.position);
-        w.length = static_cast<std::int64_t>(in.length);
-        return w;
-    }
+fe_commlangzu::SentenceInput LinguaSentence::WorkInput(const SentenceInput& in) {
+    fe_commlangzu::SentenceInput w;
+    w.text = in.text;
+    w.encoding = in.encoding;
+    w.position = static_cast<std::int64_t>(in.position);
+    w.length = static_cast<std::int64_t>(in.length);
+    return w;
+}
 
-    // The input as the element builders see it: the unit in the caller's
-    // text and its UTF-8 form, on which the morphemes' spans are counted.
-    fe_commlangzu::AnalysisInput ElementInput() const {
-        fe_commlangzu::AnalysisInput a;
-        a.text = input.text != nullptr ? input.text + input.position : nullptr;
-        a.length = static_cast<std::size_t>(input.length);
-        a.encoding = input.encoding;
-        a.utf8 = input.state.text;
-        a.replacedSpans = replacedSpans;
-        a.highlightWhole = highlightWhole;
-        return a;
-    }
-
-    SentenceInput input;
-    SentenceWork work;
-    std::vector<fe_commlangzu::SourceSpan> replacedSpans;  // indexed by the morphemes' srcSegment
-    bool highlightWhole = false;
-};
+fe_commlangzu::AnalysisInput LinguaSentence::ElementInput() const {
+    fe_commlangzu::AnalysisInput a;
+    a.text = input.text != nullptr ? input.text + input.position : nullptr;
+    a.length = static_cast<std::size_t>(input.length);
+    a.encoding = input.encoding;
+    a.utf8 = input.state.text;
+    a.replacedSpans = replacedSpans;
+    a.highlightWhole = highlightWhole;
+    return a;
+}
 
 namespace {
 

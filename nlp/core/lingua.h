@@ -32,10 +32,7 @@ class KeywordDics;
 class UserWordDics;
 class UserKeywordDics;
 
-// One sentence on its way through the stages: the text object's input with
-// its segments (the morphemes' inline tags point into it) and the work
-// record the stages rewrite.
-struct LinguaSentence;
+struct LinguaSentence;  // lingua_sentence.h
 
 class Lingua {
 public:
@@ -66,9 +63,9 @@ public:
     virtual void Analyze(IText& text, bool flag, std::string* out, IAnalysis* analysis, int parts,
                          std::int64_t* position);
 
-    std::string AnalyzeToString(IText& text, bool flag);
-    void AnalyzeToAnalysis(IText& text, IAnalysis& analysis, int parts, bool flag);
-    void AnalyzeInPlace(IText& text, bool flag);
+    virtual std::string AnalyzeToString(IText& text, bool flag);
+    virtual void AnalyzeToAnalysis(IText& text, IAnalysis& analysis, int parts, bool flag);
+    virtual void AnalyzeInPlace(IText& text, bool flag);
 
     // The number-rule state word handed to the number stage.
     std::uint32_t numberState() const noexcept { return numberState_; }

@@ -3,10 +3,12 @@
 // and keyword dictionaries, tags, other encodings and hostile input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nlp/api/nlp.h"
@@ -209,6 +211,10 @@ TEST_F(LinguaPipeline, UserWordDictionaryAppliesWhereTheTextNamesIt) {
     ASSERT_NE(nlp, nullptr);
     EXPECT_EQ(OnlySentence(*nlp, "山田に行く", "mine"), "<S>ヤマダニ|0イク<F>");
     EXPECT_EQ(OnlySentence(*nlp, "山田に行く").find("ヤマダ"), std::string::npos);
+    // A tag names the dictionary from its place on.
+    const std::string switched = OnlySentence(*nlp, "山田に#[[CONTEXT on=mine]]山田");
+    EXPECT_EQ(switched.find("ヤマダ"), switched.rfind("ヤマダ")) << switched;
+    EXPECT_NE(switched.find("ニ|0ヤマダ"), std::string::npos) << switched;
     nlp.reset();
     nlp::DestroyUserWordDics(dics);
 }
@@ -251,6 +257,38 @@ TEST_F(LinguaPipeline, KeywordsDoNotApplyToAKansaiDictionary) {
     EXPECT_EQ(OnlySentence(*nlp, "ＴＹＯに行く").find("トウキョウ"), std::string::npos);
     nlp.reset();
     nlp::DestroyUserKeywordDics(keywords);
+}
+
+TEST_F(LinguaPipeline, AnalysersInSeveralThreadsShareTheDictionaryAndUserWords) {
+    const std::string outdir = nlp_test::TestDir("lingua/threads");
+    const std::string words = outdir + "/words.txt";
+    nlp_test::WriteFileBytes(words, "名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\n");
+    nlp::Udic_FmtErr_Buff errors{};
+    ASSERT_EQ(nlp::ConvertTextUserWordDicToBin(outdir.c_str(), words.c_str(), "user", &errors), 0);
+    nlp::IUserWordDics* dics = nlp::CreateUserWordDics();
+    ASSERT_TRUE(dics->Add("", outdir.c_str(), tts::TYPE_0));
+    const char* input = "山田に行く。東京に行く。ＡＢＣ。";
+    std::vector<std::string> expected;
+    {
+        NlpPtr nlp = Analyser(dics);
+        TextPtr text = Text(input);
+        expected = Sentences(*nlp, *text);
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            NlpPtr nlp = Analyser(dics);
+            for (int round = 0; round < 20; ++round) {
+                TextPtr text = Text(input);
+                if (Sentences(*nlp, *text) != expected) ++mismatches;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    nlp::DestroyUserWordDics(dics);
 }
 
 TEST_F(LinguaPipeline, HostileTextNeverCrashesAndReachesItsEnd) {
