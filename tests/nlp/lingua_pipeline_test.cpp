@@ -65,6 +65,21 @@ protected:
         return out;
     }
 
+    // A user word set holding "山田" under the dictionary name `name`.
+    static nlp::IUserWordDics* UserWords(const char* name) {
+        const std::string outdir = nlp_test::TestDir(std::string("lingua/udic") + name);
+        const std::string words = outdir + "/words.txt";
+        nlp_test::WriteFileBytes(words, "名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\n");
+        nlp::Udic_FmtErr_Buff errors{};
+        if (nlp::ConvertTextUserWordDicToBin(outdir.c_str(), words.c_str(), "user", &errors) != 0) return nullptr;
+        nlp::IUserWordDics* dics = nlp::CreateUserWordDics();
+        if (!dics->Add(name, outdir.c_str(), tts::TYPE_0)) {
+            nlp::DestroyUserWordDics(dics);
+            return nullptr;
+        }
+        return dics;
+    }
+
     // The output of a text of one sentence.
     static std::string OnlySentence(nlp::INLP& nlp, const char* input, const char* contexts = "") {
         TextPtr text = Text(input, 0, contexts);
@@ -200,13 +215,8 @@ TEST_F(LinguaPipeline, AnalysisPartsNameStretchesOfTheInput) {
 }
 
 TEST_F(LinguaPipeline, UserWordDictionaryAppliesWhereTheTextNamesIt) {
-    const std::string outdir = nlp_test::TestDir("lingua/udic");
-    const std::string words = outdir + "/words.txt";
-    nlp_test::WriteFileBytes(words, "名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\n");
-    nlp::Udic_FmtErr_Buff errors{};
-    ASSERT_EQ(nlp::ConvertTextUserWordDicToBin(outdir.c_str(), words.c_str(), "user", &errors), 0);
-    nlp::IUserWordDics* dics = nlp::CreateUserWordDics();
-    ASSERT_TRUE(dics->Add("mine", outdir.c_str(), tts::TYPE_0));
+    nlp::IUserWordDics* dics = UserWords("mine");
+    ASSERT_NE(dics, nullptr);
     NlpPtr nlp = Analyser(dics);
     ASSERT_NE(nlp, nullptr);
     EXPECT_EQ(OnlySentence(*nlp, "山田に行く", "mine"), "<S>ヤマダニ|0イク<F>");
@@ -260,13 +270,8 @@ TEST_F(LinguaPipeline, KeywordsDoNotApplyToAKansaiDictionary) {
 }
 
 TEST_F(LinguaPipeline, AnalysersInSeveralThreadsShareTheDictionaryAndUserWords) {
-    const std::string outdir = nlp_test::TestDir("lingua/threads");
-    const std::string words = outdir + "/words.txt";
-    nlp_test::WriteFileBytes(words, "名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\n");
-    nlp::Udic_FmtErr_Buff errors{};
-    ASSERT_EQ(nlp::ConvertTextUserWordDicToBin(outdir.c_str(), words.c_str(), "user", &errors), 0);
-    nlp::IUserWordDics* dics = nlp::CreateUserWordDics();
-    ASSERT_TRUE(dics->Add("", outdir.c_str(), tts::TYPE_0));
+    nlp::IUserWordDics* dics = UserWords("");
+    ASSERT_NE(dics, nullptr);
     const char* input = "山田に行く。東京に行く。ＡＢＣ。";
     std::vector<std::string> expected;
     {
