@@ -158,6 +158,30 @@ TEST_F(LinguaPipeline, StagesWithoutTheirDataAreSkipped) {
     EXPECT_TRUE(text->IsAtEnd());
 }
 
+TEST_F(LinguaPipeline, NumberStageLeavesSentencesWithoutNumbersAsTheyWere) {
+    const std::string dir = nlp_test::TestDir("lingua/numbers");
+    auto members = nlp_test::LanguageMembers(dir + "/..");
+    members.emplace_back("bancharc", Sj("[前置助数詞]\n約\n\n[助数詞]\n個\tRead=コ\n\n[接辞]\n目\n\n[END]\n"));
+    members.emplace_back("bandivrc", "[END]\n");
+    members.emplace_back("bancutrc", "[END]\n");
+    members.emplace_back("bantanrc", Sj("個") + ":12\n:\n00012:D0" + Sj("コ") + "\n");
+    members.emplace_back("bandakrc", "[END]\n");
+    nlp_test::WriteMembers(dir, members);
+    const std::string config = dir + ".conf";
+    nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\tnum\nEXEC\t0x24\n");
+    nlp::IDicMng* manager = nlp::CreateDicMng();
+    ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
+    nlp::DestroyDicMng(manager);
+    NlpPtr nlp(nlp::CreateNLP("num", nullptr, nullptr));
+    ASSERT_NE(nlp, nullptr);
+    const char* input = "東京に行く。京都へ行く。東京都";
+    TextPtr withNumbers = Text(input);
+    const auto read = Sentences(*nlp, *withNumbers);
+    ASSERT_TRUE(nlp->SetParam("EXEC", "0x04"));
+    TextPtr without = Text(input);
+    EXPECT_EQ(read, Sentences(*nlp, *without));
+}
+
 TEST_F(LinguaPipeline, DumpBitsChangeNoOutput) {
     NlpPtr nlp = Analyser();
     TextPtr plain = Text("東京に行く。京都へ行く。");
