@@ -40,12 +40,19 @@ protected:
 
     void SetUp() override {
         nlp::Initialize();
-        const std::string config = nlp_test::TestDir("lingua") + "/lingua.conf";
         // Morphemes and alphabet words: the stages whose data a test can make.
-        nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir_ + "\nLANGDICKEY\tja\nEXEC\t0x0c\n");
+        ASSERT_TRUE(LoadPackage(dir_, "ja", "0x0c"));
+    }
+
+    // Registers the package in `dir` under `key` with the stages `exec`,
+    // through a configuration file as a host would.
+    static bool LoadPackage(const std::string& dir, const std::string& key, const std::string& exec) {
+        const std::string config = nlp_test::TestDir("lingua") + "/" + key + ".conf";
+        nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\t" + key + "\nEXEC\t" + exec + "\n");
         nlp::IDicMng* manager = nlp::CreateDicMng();
-        ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
+        const bool loaded = manager->LoadConfigFile(config.c_str());
         nlp::DestroyDicMng(manager);
+        return loaded;
     }
     void TearDown() override { nlp::Terminate(); }
 
@@ -143,11 +150,7 @@ TEST_F(LinguaPipeline, StagesFollowTheExecBits) {
 TEST_F(LinguaPipeline, StagesWithoutTheirDataAreSkipped) {
     // The same package loaded with no stage data; the analyser then asks
     // for every stage.
-    const std::string config = nlp_test::TestDir("lingua") + "/bare.conf";
-    nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir_ + "\nLANGDICKEY\tbare\nEXEC\t0\n");
-    nlp::IDicMng* manager = nlp::CreateDicMng();
-    ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
-    nlp::DestroyDicMng(manager);
+    ASSERT_TRUE(LoadPackage(dir_, "bare", "0"));
     NlpPtr nlp(nlp::CreateNLP("bare", nullptr, nullptr));
     ASSERT_NE(nlp, nullptr);
     ASSERT_TRUE(nlp->SetParam("EXEC", "0x7c"));
@@ -167,11 +170,7 @@ TEST_F(LinguaPipeline, NumberStageLeavesSentencesWithoutNumbersAsTheyWere) {
     members.emplace_back("bantanrc", Sj("個") + ":12\n:\n00012:D0" + Sj("コ") + "\n");
     members.emplace_back("bandakrc", "[END]\n");
     nlp_test::WriteMembers(dir, members);
-    const std::string config = dir + ".conf";
-    nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\tnum\nEXEC\t0x24\n");
-    nlp::IDicMng* manager = nlp::CreateDicMng();
-    ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
-    nlp::DestroyDicMng(manager);
+    ASSERT_TRUE(LoadPackage(dir, "num", "0x24"));
     NlpPtr nlp(nlp::CreateNLP("num", nullptr, nullptr));
     ASSERT_NE(nlp, nullptr);
     const char* input = "東京に行く。京都へ行く。東京都";
@@ -278,11 +277,7 @@ TEST_F(LinguaPipeline, KeywordsDoNotApplyToAKansaiDictionary) {
     const std::string dir = nlp_test::TestDir("lingua/kansai");
     nlp_test::WriteMembers(dir, nlp_test::LanguageMembers(dir + "/.."));
     nlp_test::WriteFileBytes(dir + "/VERSION", "1_0_smecab_kansai_standard_test\n");
-    const std::string config = dir + ".conf";
-    nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\tkansai\nEXEC\t4\n");
-    nlp::IDicMng* manager = nlp::CreateDicMng();
-    ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
-    nlp::DestroyDicMng(manager);
+    ASSERT_TRUE(LoadPackage(dir, "kansai", "4"));
     nlp::IUserKeywordDics* keywords = nlp::CreateUserKeywordDics();
     ASSERT_TRUE(keywords->Create("kw", ""));
     ASSERT_TRUE(keywords->AddEntry("kw", "ＴＹＯ", "東京", 0));
