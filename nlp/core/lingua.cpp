@@ -407,8 +407,12 @@ void Lingua::Analyze(IText& text, bool flag, std::string* out, IAnalysis* analys
             result->accent.elements.insert(result->accent.elements.end(), elements.begin(), elements.end());
         }
     }
-    // Elements name stretches of the caller's whole text.
-    for (auto& e : result->highlight.elements) e.text = sentence->input.text;
+    // Elements name stretches of the caller's whole text. Their prosodic
+    // words go with this sentence's work record.
+    for (auto& e : result->highlight.elements) {
+        e.text = sentence->input.text;
+        e.firstPWord = nullptr;
+    }
     for (auto& e : result->phrase.elements) e.text = sentence->input.text;
     for (auto& e : result->accent.elements) e.text = sentence->input.text;
     if (position != nullptr) *position = next;
