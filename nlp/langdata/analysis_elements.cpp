@@ -212,14 +212,14 @@ std::int64_t BuildHighlightElements(std::vector<HighlightAnalysisElmImpl>& out, 
     ForEachPhrase(input, sentence, EndsAccentPhrase, [&](const ZuPWord* start, const std::string&, const Stretch& s) {
         if (!out.empty() && s.begin != nullptr && out.back().begin != nullptr) {
             HighlightAnalysisElmImpl& prev = out.back();
-            // A stretch that starts at or inside the previous one shares
-            // replaced text with it: one element covers both.
-            if (s.begin >= prev.begin && s.begin < prev.begin + prev.length) {
-                prev.length = std::max(prev.length, static_cast<std::int64_t>(s.begin - prev.begin) + s.length);
-                return;
-            }
-            if (s.begin == prev.begin) {
-                prev.length = std::max(prev.length, s.length);
+            // A stretch that starts with the previous one or overlaps it
+            // shares replaced text with it: one element covers both.
+            const char* prevEnd = prev.begin + prev.length;
+            const char* end = s.begin + s.length;
+            if (s.begin == prev.begin || (s.begin < prevEnd && end > prev.begin)) {
+                const char* begin = std::min(prev.begin, s.begin);
+                prev.length = std::max(prevEnd, end) - begin;
+                prev.begin = begin;
                 return;
             }
         }

@@ -78,6 +78,8 @@ TEST(AnalysisObjects, HighlightsThatShareTextMergeWithoutOverlap) {
         {{{16, 0, 4}, {16, 2, 4}, {0, 6, 0}}, {}, {"aabbcc", "-"}, 2},
         // The same start: the longer stays.
         {{{16, 0, 2}, {0, 0, 4}}, {}, {"aabb"}, 1},
+        // A phrase that reaches back into the previous one.
+        {{{16, 2, 2}, {0, 0, 4}}, {}, {"aabb"}, 1},
     };
     for (const auto& c : cases) {
         SentenceWork w;
