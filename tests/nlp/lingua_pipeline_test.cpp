@@ -60,8 +60,8 @@ protected:
         return NlpPtr(nlp::CreateNLP("ja", words, keywords));
     }
     // The text object reads the caller's bytes in place: keep them alive.
-    static TextPtr Text(const char* text, int encoding = 0, const char* contexts = "") {
-        return TextPtr(nlp::CreateText(text, static_cast<tts::TextEncoding>(encoding), 2500, tts::Toi{},
+    static TextPtr Text(const char* text, int encoding = 0, const char* contexts = "", std::size_t limit = 2500) {
+        return TextPtr(nlp::CreateText(text, static_cast<tts::TextEncoding>(encoding), limit, tts::Toi{},
                                        tts::ReadPtn{}, contexts, static_cast<tts::EosWaitLast>(0), "#[[", "]]",
                                        false, "", "", "", false));
     }
@@ -332,7 +332,8 @@ TEST_F(LinguaPipeline, HostileTextNeverCrashesAndReachesItsEnd) {
     inputs.push_back("東京#[[");
     for (const std::string& input : inputs) {
         for (int encoding : {0, 1}) {
-            TextPtr text = Text(input.c_str(), encoding);
+            // Units far longer than the analyser's window, too.
+            TextPtr text = Text(input.c_str(), encoding, "", input.size() > 1000 ? 1 << 20 : 2500);
             std::size_t calls = 0;
             while (!text->IsAtEnd() && calls <= input.size()) {
                 if (calls % 2 == 0) nlp->Analyze(text.get(), false);
