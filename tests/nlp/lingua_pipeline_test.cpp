@@ -181,6 +181,32 @@ TEST_F(LinguaPipeline, NumberStageLeavesSentencesWithoutNumbersAsTheyWere) {
     EXPECT_EQ(read, Sentences(*nlp, *without));
 }
 
+TEST_F(LinguaPipeline, PredictedPausesReachTheTextAndThePhrases) {
+    // Boundary rules that put a clause boundary after every case particle.
+    const std::string dir = nlp_test::TestDir("lingua/pauses");
+    auto members = nlp_test::LanguageMembers(dir + "/..");
+    members.emplace_back("ipadic.bou", Sj("<BoundarySet><Body><List><Boundary name=\"節境界\"><Pattern name=\"p\">"
+                                          "<PrevList><Pos>助詞-格助詞-一般</Pos></PrevList></Pattern></Boundary>"
+                                          "</List></Body></BoundarySet>"));
+    members.emplace_back("cabochaset", Sj("[UseCabocha]\nfalse\n[BoundarySet]\n非修飾境界３\n"));
+    nlp_test::WriteMembers(dir, members);
+    ASSERT_TRUE(LoadPackage(dir, "pauses", "0x44"));
+    NlpPtr nlp(nlp::CreateNLP("pauses", nullptr, nullptr));
+    ASSERT_NE(nlp, nullptr);
+    const char* input = "東京に京都へ行く";
+    EXPECT_EQ(OnlySentence(*nlp, input), "<S>トウキョウニ$2_2キョ!ートエ$2_2イク<F>");
+    TextPtr text = Text(input);
+    std::unique_ptr<nlp::IAnalysis> analysis(nlp->CreateAnalysis(text.get(), 2, false));
+    ASSERT_NE(analysis, nullptr);
+    std::vector<std::string> phrases;
+    for (const nlp::IPhraseAnalysisElm* e : analysis->GetPhraseAnalysis()->GetElements())
+        phrases.emplace_back(e->GetBegin(), e->GetLength());
+    EXPECT_EQ(phrases, (std::vector<std::string>{"東京に", "京都へ", "行く"}));
+    // Without the stage the same words stay one phrase.
+    ASSERT_TRUE(nlp->SetParam("EXEC", "0x04"));
+    EXPECT_EQ(OnlySentence(*nlp, input), "<S>トウキョウニ|0キョ!ートエ|0イク<F>");
+}
+
 TEST_F(LinguaPipeline, DumpBitsChangeNoOutput) {
     NlpPtr nlp = Analyser();
     TextPtr plain = Text("東京に行く。京都へ行く。");
