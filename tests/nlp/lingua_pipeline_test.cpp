@@ -13,8 +13,7 @@
 
 #include "nlp/api/nlp.h"
 #include "nlp/util/encoding.h"
-#include "tests/nlp/support/alphabet_model_fixture.h"
-#include "tests/nlp/support/smecab_fixture.h"
+#include "tests/nlp/support/language_package.h"
 
 namespace {
 
@@ -164,11 +163,7 @@ TEST_F(LinguaPipeline, StagesWithoutTheirDataAreSkipped) {
 TEST_F(LinguaPipeline, NumberStageLeavesSentencesWithoutNumbersAsTheyWere) {
     const std::string dir = nlp_test::TestDir("lingua/numbers");
     auto members = nlp_test::LanguageMembers(dir + "/..");
-    members.emplace_back("bancharc", Sj("[前置助数詞]\n約\n\n[助数詞]\n個\tRead=コ\n\n[接辞]\n目\n\n[END]\n"));
-    members.emplace_back("bandivrc", "[END]\n");
-    members.emplace_back("bancutrc", "[END]\n");
-    members.emplace_back("bantanrc", Sj("個") + ":12\n:\n00012:D0" + Sj("コ") + "\n");
-    members.emplace_back("bandakrc", "[END]\n");
+    for (auto& m : nlp_test::NumberRuleMembers()) members.push_back(std::move(m));
     nlp_test::WriteMembers(dir, members);
     ASSERT_TRUE(LoadPackage(dir, "num", "0x24"));
     NlpPtr nlp(nlp::CreateNLP("num", nullptr, nullptr));
@@ -185,10 +180,7 @@ TEST_F(LinguaPipeline, PredictedPausesReachTheTextAndThePhrases) {
     // Boundary rules that put a clause boundary after every case particle.
     const std::string dir = nlp_test::TestDir("lingua/pauses");
     auto members = nlp_test::LanguageMembers(dir + "/..");
-    members.emplace_back("ipadic.bou", Sj("<BoundarySet><Body><List><Boundary name=\"節境界\"><Pattern name=\"p\">"
-                                          "<PrevList><Pos>助詞-格助詞-一般</Pos></PrevList></Pattern></Boundary>"
-                                          "</List></Body></BoundarySet>"));
-    members.emplace_back("cabochaset", Sj("[UseCabocha]\nfalse\n[BoundarySet]\n非修飾境界３\n"));
+    for (auto& m : nlp_test::PauseMembers()) members.push_back(std::move(m));
     nlp_test::WriteMembers(dir, members);
     ASSERT_TRUE(LoadPackage(dir, "pauses", "0x44"));
     NlpPtr nlp(nlp::CreateNLP("pauses", nullptr, nullptr));
@@ -205,6 +197,22 @@ TEST_F(LinguaPipeline, PredictedPausesReachTheTextAndThePhrases) {
     // Without the stage the same words stay one phrase.
     ASSERT_TRUE(nlp->SetParam("EXEC", "0x04"));
     EXPECT_EQ(OnlySentence(*nlp, input), "<S>トウキョウニ|0キョ!ートエ|0イク<F>");
+}
+
+TEST_F(LinguaPipeline, EveryDefaultStageRunsOnADictionaryFromATarPackage) {
+    const std::string dir = nlp_test::TestDir("lingua/full");
+    nlp_test::Members members;
+    for (auto& [name, bytes] : nlp_test::FullLanguageMembers(dir)) members.emplace_back("lang/" + name, bytes);
+    const std::string tar = dir + "/lang.tar";
+    nlp_test::WriteFileBytes(tar, nlp_test::TarOf(members));
+    nlp::IDicMng* manager = nlp::CreateDicMng();
+    ASSERT_TRUE(manager->Load("full", tar.c_str(), tts::TYPE_1));
+    nlp::DestroyDicMng(manager);
+    NlpPtr nlp(nlp::CreateNLP("full", nullptr, nullptr));
+    ASSERT_NE(nlp, nullptr);
+    TextPtr text = Text("東京に京都へ行く。ＡＢＣに行く");
+    EXPECT_EQ(Sentences(*nlp, *text), (std::vector<std::string>{"<S>トウキョウニ$2_2キョ!ートエ$2_2イク!＊<F>",
+                                                                 "<S>エービーシーニ$2_2イク<F>"}));
 }
 
 TEST_F(LinguaPipeline, DumpBitsChangeNoOutput) {

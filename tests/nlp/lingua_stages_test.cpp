@@ -13,7 +13,7 @@
 #include "nlp/core/text_create_params.h"
 #include "nlp/text/inline_tag.h"
 #include "nlp/util/encoding.h"
-#include "tests/nlp/support/smecab_fixture.h"
+#include "tests/nlp/support/language_package.h"
 
 namespace nlp {
 namespace {
@@ -21,21 +21,7 @@ namespace {
 using fe_commlangzu::ZuChunk;
 using fe_commlangzu::ZuMorph;
 
-std::string Sj(const std::string& utf8) { return Utf8ToCp932(utf8.data(), utf8.size(), " "); }
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932.data(), cp932.size(), "?"); }
-
-// A chunker that opens a chunk at "東京" and "行く" and a parser that links
-// each chunk to the next.
-std::string ParserResourceFile(bool brokenNe) {
-    std::string rc = "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\nparser-model=dep.txt\n"
-                     "charset=CP932\n";
-    if (brokenNe) rc += "ne=1\nne-model=absent\n";
-    return rc;
-}
-std::string ChunkModel() {
-    return "version: 100\ncost-factor: 1\nmaxid: 6\nxsize: 2\n\nB\nI\n\nU00:%x[0,0]\n\n0 U00:" + Sj("東京") +
-           "\n2 U00:" + Sj("に") + "\n4 U00:" + Sj("行く") + "\n\n1\n0\n0\n1\n1\n0\n";
-}
 
 class LinguaStages : public ::testing::Test {
 protected:
@@ -44,11 +30,8 @@ protected:
     void Load(const std::string& name, int exec, bool parser = false, bool brokenNe = false) {
         const std::string dir = nlp_test::TestDir("lingua_stages/" + name);
         auto members = nlp_test::LanguageMembers(dir + "/..");
-        if (parser) {
-            members.emplace_back("cabochamrc", ParserResourceFile(brokenNe));
-            members.emplace_back("chunk.txt", ChunkModel());
-            members.emplace_back("dep.txt", "charset: CP932\nposset: IPA\n\n0 DIST:1\n\n1 0\n");
-        }
+        if (parser)
+            for (auto& m : nlp_test::ParserMembers(brokenNe)) members.push_back(std::move(m));
         nlp_test::WriteMembers(dir, members);
         config_.langDic = dir;
         config_.exec = exec;

@@ -1,0 +1,57 @@
+// Members of tiny language packages with the data of every analysis stage,
+// for tests that run the whole pipeline: a chunker that opens a chunk at
+// "東京" and "行く", a parser that links each chunk to the next, number rules
+// with nothing to read, boundary rules that put a clause boundary after every
+// case particle, and an empty alphabet model.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nlp/util/encoding.h"
+#include "tests/nlp/support/alphabet_model_fixture.h"
+#include "tests/nlp/support/smecab_fixture.h"
+
+namespace nlp_test {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string Cp932(const std::string& utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }
+
+// With `brokenNe` the parser loads but every parse fails.
+inline Members ParserMembers(bool brokenNe = false) {
+    std::string rc = "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\nparser-model=dep.txt\n"
+                     "charset=CP932\n";
+    if (brokenNe) rc += "ne=1\nne-model=absent\n";
+    const std::string chunk = "version: 100\ncost-factor: 1\nmaxid: 6\nxsize: 2\n\nB\nI\n\nU00:%x[0,0]\n\n0 U00:" +
+                              Cp932("東京") + "\n2 U00:" + Cp932("に") + "\n4 U00:" + Cp932("行く") +
+                              "\n\n1\n0\n0\n1\n1\n0\n";
+    return {{"cabochamrc", rc}, {"chunk.txt", chunk}, {"dep.txt", "charset: CP932\nposset: IPA\n\n0 DIST:1\n\n1 0\n"}};
+}
+
+inline Members NumberRuleMembers() {
+    return {{"bancharc", Cp932("[前置助数詞]\n約\n\n[助数詞]\n個\tRead=コ\n\n[接辞]\n目\n\n[END]\n")},
+            {"bandivrc", "[END]\n"},
+            {"bancutrc", "[END]\n"},
+            {"bantanrc", Cp932("個") + ":12\n:\n00012:D0" + Cp932("コ") + "\n"},
+            {"bandakrc", "[END]\n"}};
+}
+
+// `useParser` is the settings' [UseCabocha] mode.
+inline Members PauseMembers(const std::string& useParser = "false") {
+    return {{"ipadic.bou", Cp932("<BoundarySet><Body><List><Boundary name=\"節境界\"><Pattern name=\"p\">"
+                                 "<PrevList><Pos>助詞-格助詞-一般</Pos></PrevList></Pattern></Boundary>"
+                                 "</List></Body></BoundarySet>")},
+            {"cabochaset", Cp932("[UseCabocha]\n" + useParser + "\n[BoundarySet]\n非修飾境界３\n")}};
+}
+
+inline Members FullLanguageMembers(const std::string& scratch) {
+    Members members = LanguageMembers(scratch);
+    members.emplace_back("abc2aiu.cbtz", EmptyAlphabetModel());
+    for (Members part : {ParserMembers(), NumberRuleMembers(), PauseMembers()})
+        for (auto& m : part) members.push_back(std::move(m));
+    return members;
+}
+
+}  // namespace nlp_test
