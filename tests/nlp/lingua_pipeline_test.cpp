@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,23 +31,33 @@ using TextPtr = std::unique_ptr<nlp::IText, TextDeleter>;
 
 class LinguaPipeline : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = nlp_test::TestDir("lingua/lang");
-        auto members = nlp_test::LanguageMembers(dir_ + "/..");
+    // ctest runs every test in a process of its own, all at once: each test
+    // writes its packages under a folder of its own.
+    void SetUp() override {
+        base_ = nlp_test::TestDir(std::string("lingua/") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = base_ + "/lang";
+        auto members = nlp_test::LanguageMembers(base_);
         members.emplace_back("abc2aiu.cbtz", nlp_test::EmptyAlphabetModel());
         nlp_test::WriteMembers(dir_, members);
-    }
-
-    void SetUp() override {
         nlp::Initialize();
         // Morphemes and alphabet words: the stages whose data a test can make.
         ASSERT_TRUE(LoadPackage(dir_, "ja", "0x0c"));
     }
 
+    // A package folder of this test with the stage data `extra`.
+    std::string Package(const std::string& name, const nlp_test::Members& extra) const {
+        const std::string dir = base_ + "/" + name;
+        auto members = nlp_test::LanguageMembers(base_);
+        members.insert(members.end(), extra.begin(), extra.end());
+        nlp_test::WriteMembers(dir, members);
+        return dir;
+    }
+
     // Registers the package in `dir` under `key` with the stages `exec`,
     // through a configuration file as a host would.
-    static bool LoadPackage(const std::string& dir, const std::string& key, const std::string& exec) {
-        const std::string config = nlp_test::TestDir("lingua") + "/" + key + ".conf";
+    bool LoadPackage(const std::string& dir, const std::string& key, const std::string& exec) const {
+        const std::string config = base_ + "/" + key + ".conf";
         nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\t" + key + "\nEXEC\t" + exec + "\n");
         nlp::IDicMng* manager = nlp::CreateDicMng();
         const bool loaded = manager->LoadConfigFile(config.c_str());
@@ -72,8 +83,9 @@ protected:
     }
 
     // A user word set holding "山田" under the dictionary name `name`.
-    static nlp::IUserWordDics* UserWords(const char* name) {
-        const std::string outdir = nlp_test::TestDir(std::string("lingua/udic") + name);
+    nlp::IUserWordDics* UserWords(const char* name) const {
+        const std::string outdir = base_ + "/udic";
+        std::filesystem::create_directories(outdir);
         const std::string words = outdir + "/words.txt";
         nlp_test::WriteFileBytes(words, "名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\n");
         nlp::Udic_FmtErr_Buff errors{};
@@ -94,10 +106,9 @@ protected:
         return out.empty() ? std::string() : out[0];
     }
 
-    static std::string dir_;
+    std::string base_;
+    std::string dir_;
 };
-
-std::string LinguaPipeline::dir_;
 
 TEST_F(LinguaPipeline, TurnsJapaneseTextIntoPhoneticTextSentenceBySentence) {
     const struct {
@@ -161,10 +172,7 @@ TEST_F(LinguaPipeline, StagesWithoutTheirDataAreSkipped) {
 }
 
 TEST_F(LinguaPipeline, NumberStageLeavesSentencesWithoutNumbersAsTheyWere) {
-    const std::string dir = nlp_test::TestDir("lingua/numbers");
-    auto members = nlp_test::LanguageMembers(dir + "/..");
-    for (auto& m : nlp_test::NumberRuleMembers()) members.push_back(std::move(m));
-    nlp_test::WriteMembers(dir, members);
+    const std::string dir = Package("numbers", nlp_test::NumberRuleMembers());
     ASSERT_TRUE(LoadPackage(dir, "num", "0x24"));
     NlpPtr nlp(nlp::CreateNLP("num", nullptr, nullptr));
     ASSERT_NE(nlp, nullptr);
@@ -178,10 +186,7 @@ TEST_F(LinguaPipeline, NumberStageLeavesSentencesWithoutNumbersAsTheyWere) {
 
 TEST_F(LinguaPipeline, PredictedPausesReachTheTextAndThePhrases) {
     // Boundary rules that put a clause boundary after every case particle.
-    const std::string dir = nlp_test::TestDir("lingua/pauses");
-    auto members = nlp_test::LanguageMembers(dir + "/..");
-    for (auto& m : nlp_test::PauseMembers()) members.push_back(std::move(m));
-    nlp_test::WriteMembers(dir, members);
+    const std::string dir = Package("pauses", nlp_test::PauseMembers());
     ASSERT_TRUE(LoadPackage(dir, "pauses", "0x44"));
     NlpPtr nlp(nlp::CreateNLP("pauses", nullptr, nullptr));
     ASSERT_NE(nlp, nullptr);
@@ -200,10 +205,9 @@ TEST_F(LinguaPipeline, PredictedPausesReachTheTextAndThePhrases) {
 }
 
 TEST_F(LinguaPipeline, EveryDefaultStageRunsOnADictionaryFromATarPackage) {
-    const std::string dir = nlp_test::TestDir("lingua/full");
     nlp_test::Members members;
-    for (auto& [name, bytes] : nlp_test::FullLanguageMembers(dir)) members.emplace_back("lang/" + name, bytes);
-    const std::string tar = dir + "/lang.tar";
+    for (auto& [name, bytes] : nlp_test::FullLanguageMembers(base_)) members.emplace_back("lang/" + name, bytes);
+    const std::string tar = base_ + "/lang.tar";
     nlp_test::WriteFileBytes(tar, nlp_test::TarOf(members));
     nlp::IDicMng* manager = nlp::CreateDicMng();
     ASSERT_TRUE(manager->Load("full", tar.c_str(), tts::TYPE_1));
@@ -308,8 +312,7 @@ TEST_F(LinguaPipeline, KeywordReplacementIsReadAndMarkedReplaced) {
 }
 
 TEST_F(LinguaPipeline, KeywordsDoNotApplyToAKansaiDictionary) {
-    const std::string dir = nlp_test::TestDir("lingua/kansai");
-    nlp_test::WriteMembers(dir, nlp_test::LanguageMembers(dir + "/.."));
+    const std::string dir = Package("kansai", {});
     nlp_test::WriteFileBytes(dir + "/VERSION", "1_0_smecab_kansai_standard_test\n");
     ASSERT_TRUE(LoadPackage(dir, "kansai", "4"));
     nlp::IUserKeywordDics* keywords = nlp::CreateUserKeywordDics();

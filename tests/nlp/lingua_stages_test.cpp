@@ -29,7 +29,7 @@ protected:
     // `parser` is set.
     void Load(const std::string& name, int exec, bool parser = false, bool brokenNe = false) {
         const std::string dir = nlp_test::TestDir("lingua_stages/" + name);
-        auto members = nlp_test::LanguageMembers(dir + "/..");
+        auto members = nlp_test::LanguageMembers(dir);  // its scratch files stay in this test's folder
         if (parser)
             for (auto& m : nlp_test::ParserMembers(brokenNe)) members.push_back(std::move(m));
         nlp_test::WriteMembers(dir, members);
