@@ -234,6 +234,17 @@ TEST_F(LinguaPipeline, ConvertToStringGivesTheFirstSentenceAndItsEnd) {
     std::string out;
     EXPECT_EQ(nlp->ConvertToString(input.c_str(), input.size(), out, false), std::strlen("東京に行く。"));
     EXPECT_EQ(out, "<S>トウキョウニ|0イク!＊<F>");
+
+    // Into a buffer: cut to its size, or kept for GetResult without one.
+    char small[8];
+    EXPECT_EQ(nlp->ConvertToBuffer(input.c_str(), input.size(), small, sizeof small, false), std::strlen("東京に行く。"));
+    EXPECT_EQ(std::string(small), out.substr(0, 7));
+    EXPECT_EQ(nlp->ConvertToBuffer(input.c_str(), input.size(), nullptr, 0, false), std::strlen("東京に行く。"));
+    EXPECT_EQ(nlp->GetResult(nullptr, 0), out.size() + 1);
+    std::vector<char> buffer(out.size() + 1);
+    EXPECT_EQ(nlp->GetResult(buffer.data(), buffer.size()), out.size() + 1);
+    EXPECT_EQ(std::string(buffer.data()), out);
+    EXPECT_EQ(nlp->GetResult(nullptr, 0), 0u);
 }
 
 TEST_F(LinguaPipeline, AnalysisPartsNameStretchesOfTheInput) {
