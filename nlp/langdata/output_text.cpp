@@ -1,6 +1,8 @@
 #include "nlp/langdata/output_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "nlp/langdata/form_accent_phrases.h"
@@ -85,7 +87,130 @@ std::string WordText(const ZuPWord& w, const ZuMorph* end) {
     return marked;
 }
 
+// The sentence input taken from the work record alone, for callers that
+// give none.
+AnalysisInput InputOf(const SentenceWork& work) {
+    AnalysisInput a;
+    const SentenceInput& in = work.input;
+    if (in.text == nullptr || in.position < 0 || in.length < 0) return a;
+    a.text = in.text + in.position;
+    a.length = static_cast<std::size_t>(in.length);
+    a.encoding = in.encoding;
+    a.utf8 = in.encoding == 1 ? nlp::Cp932ToUtf8(a.text, a.length, " ") : std::string(a.text, a.length);
+    return a;
+}
+
+// UTF-8 offset in the sentence input where a morpheme begins, -1 unknown.
+std::int64_t MorphStart(const ZuMorph& m, const AnalysisInput& input) {
+    if (m.srcSegment >= 0) {
+        const auto i = static_cast<std::size_t>(m.srcSegment);
+        return i < input.replacedSpans.size() ? input.replacedSpans[i].offset : -1;
+    }
+    return m.srcOffset;
+}
+
+// The mark name of a bookmark tag ("MARK" is not in the attribute
+// vocabulary, so it is the first unknown attribute) in CP932, without the
+// characters that would end the quoted value or the command early or read
+// as a sentence mark.
+std::string MarkName(const nlp::InlineTag& tag) {
+    const char* value = tag.GetAttr(nlp::kAttrUnknown);
+    if (value == nullptr) return std::string();
+    std::string name = nlp::Utf8ToCp932(value, std::char_traits<char>::length(value), " ");
+    // None of these bytes can be the second byte of a CP932 pair.
+    std::erase_if(name, [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F || b == '"' || b == '(' || b == ')' || b == '<' || b == '>';
+    });
+    return name;
+}
+
+// The bookmark tags of a word's morphemes, in morpheme and tag order.
+std::string Bookmarks(const ZuPWord& w, const ZuMorph* end, const SentenceWork& work, const AnalysisInput& input,
+                      bool positions) {
+    std::string out;
+    for (const ZuMorph* m = w.firstMorph; InRange(m, w.ChildEnd()) && m != end; m = m->NextElem()) {
+        for (const nlp::InlineTag* t : m->tags) {
+            if (t == nullptr || t->type != nlp::kTagBookmark) continue;
+            out += "(BOOKMARK MARK=\"" + MarkName(*t) + "\"";
+            const std::int64_t at = positions ? InputTextOffset(work, input, MorphStart(*m, input)) : -1;
+            if (at >= 0) out += " input_text_pos=" + std::to_string(at);
+            out += ")";
+        }
+    }
+    return out;
+}
+
+// Owns the highlight bookmarks of one output run and takes them off the
+// morphemes when the run ends, so that no morpheme keeps a pointer to them.
+class PlantedTags {
+public:
+    explicit PlantedTags(SentenceWork& work) : work_(work) {}
+    PlantedTags(const PlantedTags&) = delete;
+    PlantedTags& operator=(const PlantedTags&) = delete;
+    ~PlantedTags() {
+        if (tags.empty()) return;
+        std::vector<const nlp::InlineTag*> planted;
+        for (const auto& t : tags) planted.push_back(t.get());
+        std::sort(planted.begin(), planted.end());
+        for (ZuMorph* m = work_.morphs.head; m != nullptr && m != work_.morphs.tail; m = m->NextElem())
+            std::erase_if(m->tags, [&](const nlp::InlineTag* t) {
+                return std::binary_search(planted.begin(), planted.end(), t);
+            });
+    }
+
+    std::vector<std::unique_ptr<nlp::InlineTag>> tags;
+
+private:
+    SentenceWork& work_;
+};
+
 }  // namespace
+
+std::int64_t InputTextOffset(const SentenceWork& work, const AnalysisInput& input, std::int64_t utf8Offset) {
+    if (utf8Offset < 0 || static_cast<std::size_t>(utf8Offset) > input.utf8.size()) return -1;
+    if (input.encoding == 0) return work.input.position + utf8Offset;
+    if (input.text == nullptr) return -1;
+    const std::size_t chars = CountChars(static_cast<std::size_t>(utf8Offset), input.utf8.data(), input.utf8.size(), 0);
+    const char* at = AdvanceChars(chars, input.text, input.length, input.encoding);
+    return work.input.position + (at - input.text);
+}
+
+void PlantHighlightMarks(const SentenceWork& work, ZuSent& sentence, const AnalysisInput& input,
+                         std::vector<std::unique_ptr<nlp::InlineTag>>& store) {
+    std::vector<HighlightAnalysisElmImpl> elements;
+    BuildHighlightElements(elements, input, sentence, 0);
+    const std::int64_t start = work.input.position;
+    const std::int64_t consumed = work.morphResult.consumed;
+    const std::int64_t length = consumed > 0 && consumed <= work.input.length ? consumed : work.input.length;
+    const std::int64_t sentenceEnd = start + std::max<std::int64_t>(length, 0);
+
+    // Offsets in the caller's text; -1 for an element without a stretch,
+    // which gets no bookmark and does not end the one before it.
+    std::vector<std::int64_t> begins(elements.size(), -1);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const char* b = elements[i].begin;
+        if (b != nullptr && input.text != nullptr && b >= input.text && b <= input.text + input.length)
+            begins[i] = start + (b - input.text);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const ZuPWord* word = elements[i].firstPWord;
+        ZuMorph* first = word != nullptr ? word->firstMorph : nullptr;
+        if (begins[i] < 0 || first == nullptr || first->IsEnd()) continue;
+        std::int64_t end = sentenceEnd;
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            if (begins[j] >= 0) {
+                end = begins[j];
+                break;
+            }
+        end = std::max(end, begins[i]);
+        char text[96];
+        std::snprintf(text, sizeof text, "Irq MARK=\"_Zu@%llu\" input_text_pos=%llu",
+                      static_cast<unsigned long long>(end), static_cast<unsigned long long>(begins[i]));
+        store.push_back(std::make_unique<nlp::InlineTag>(nlp::InlineTag::Parse(text)));
+        first->tags.push_back(store.back().get());
+    }
+}
 
 const char* EndMarkText(int code) {
     static const char* const kMarks[] = {"<F>", "<N>", "<R>", "<W>", "<H>", "<A>", "<J>", "<M>", "<C>", "<T>"};
@@ -159,9 +284,16 @@ void FixReadings(ZuSent& sentence) {
 }
 
 std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText) {
+    return MakeOutputText(maker, extraText, OutputSource{});
+}
+
+std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, const OutputSource& source) {
     std::string out;
     SentenceWork* work = maker.work;
     if (work == nullptr) return out;
+    const AnalysisInput own = source.input == nullptr ? InputOf(*work) : AnalysisInput{};
+    const AnalysisInput& input = source.input != nullptr ? *source.input : own;
+    PlantedTags planted(*work);
 
     for (ZuMorph* m = work->morphs.head; m != nullptr && m != work->morphs.tail; m = m->NextElem())
         m = SpliceAttached(*work, m);
@@ -215,6 +347,7 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText) 
 
         const bool formed = FormAccentPhrases(maker, *work, *s);
         if (formed) InsertLengthPauses(maker, *s);
+        if (source.highlight) PlantHighlightMarks(*work, *s, input, planted.tags);
 
         if (s->frameKind == 0) out += "<S>";
         if (s->frameKind == 1) out += "<D>";
@@ -237,6 +370,7 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText) 
                         break;
                     }
                 }
+                out += Bookmarks(*w, end, *work, input, maker.outputPositions != 0);
                 out += WordText(*w, end);
                 if (!lastWord) out += PhraseMark(*w);
             }

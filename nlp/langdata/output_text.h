@@ -4,16 +4,48 @@
 // the sentence-end mark.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "nlp/langdata/analysis_elements.h"
 #include "nlp/langdata/output_text_maker.h"
 #include "nlp/langdata/sentence_work.h"
 
+namespace nlp {
+class InlineTag;
+}
+
 namespace fe_commlangzu {
 
+// What the output needs beyond the work record: the sentence input as the
+// element builders see it (its UTF-8 form and replaced spans; null: made from
+// the work record's input) and the text's highlight flag.
+struct OutputSource {
+    const AnalysisInput* input = nullptr;
+    bool highlight = false;
+};
+
 // Output of all sentences of `maker.work`; `extraText` (may be null) follows
-// every sentence-type mark. Empty without a work record.
+// every sentence-type mark. Empty without a work record. Bookmark tags are
+// written before their prosodic word as (BOOKMARK MARK="name"), with
+// outputPositions also with input_text_pos=offset in the caller's text. With
+// the highlight flag every highlight element gets such a bookmark; the
+// planted tags are taken off the morphemes again before this returns.
 std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText);
+std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, const OutputSource& source);
+
+// One "Irq" bookmark per highlight element of the sentence, on the element's
+// first morpheme: MARK="_Zu@" and the offset where the next element begins
+// (the sentence end for the last), input_text_pos the element's own begin;
+// offsets in the caller's text. `store` owns the tags and must outlive the
+// morphemes' pointers to them.
+void PlantHighlightMarks(const SentenceWork& work, ZuSent& sentence, const AnalysisInput& input,
+                         std::vector<std::unique_ptr<nlp::InlineTag>>& store);
+// The offset in the caller's text of a UTF-8 offset in the sentence input;
+// -1 when it lies outside.
+std::int64_t InputTextOffset(const SentenceWork& work, const AnalysisInput& input, std::int64_t utf8Offset);
 
 // Puts a morpheme's attached chain back into the list behind it; returns the
 // chain's last element (the morpheme itself without a chain).

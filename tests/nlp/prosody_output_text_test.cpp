@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ struct M {
 struct Work {
     SentenceWork work;
     std::vector<ZuMorph*> morphs;
-    explicit Work(const std::vector<M>& ms) {
+    explicit Work(const std::vector<M>& ms, const SentenceInput& in = {}) : work(in) {
         work.AppendSent(ZuSent());
         work.AppendChunk(ZuChunk());
         for (const M& x : ms) {
@@ -167,6 +169,156 @@ TEST(ProsodyOutputText, SentencesKeepTheirOwnWords) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->moraCount, 3);
     EXPECT_EQ(first->accent, 0);
+}
+
+}  // namespace
+}  // namespace fe_commlangzu
+
+namespace fe_commlangzu {
+namespace {
+
+// "桜が命。" behind "前。" in the caller's text, in UTF-8 or CP932, as two
+// accent phrases: 桜が and 命。.
+struct Highlighted {
+    std::string text;
+    std::string unit;
+    SentenceInput input;
+    AnalysisInput elementInput;
+    std::unique_ptr<Work> w;
+
+    explicit Highlighted(int encoding) {
+        const std::string lead = "前。", unit8 = "桜が命。";
+        text = encoding == 1 ? Sj(lead + unit8) : lead + unit8;
+        unit = encoding == 1 ? Sj(unit8) : unit8;
+        input.text = text.c_str();
+        input.encoding = encoding;
+        input.position = static_cast<std::int64_t>(text.size() - unit.size());
+        input.length = static_cast<std::int64_t>(unit.size());
+        w = std::make_unique<Work>(std::vector<M>{{"名詞-一般", "サクラ", 0, "", "桜"},
+                                                  {"助詞-格助詞-一般", "ガ", 0, "名詞%F1", "が"},
+                                                  {"名詞-一般", "イノチ", 1, "", "命"},
+                                                  {"記号-句点", "", 0, "", "。"}},
+                                   input);
+        // Spans count on the UTF-8 form, three bytes a character.
+        for (std::size_t i = 0; i < w->morphs.size(); ++i) {
+            w->morphs[i]->srcOffset = static_cast<std::int64_t>(3 * i);
+            w->morphs[i]->srcLength = 3;
+        }
+        elementInput.text = input.text + input.position;
+        elementInput.length = unit.size();
+        elementInput.encoding = encoding;
+        elementInput.utf8 = unit8;
+    }
+    std::string Make(bool highlight, bool positions = false, bool ownInput = false) {
+        OutputTextMaker maker;
+        maker.work = &w->work;
+        maker.outputPositions = positions ? 1 : 0;
+        OutputSource source;
+        source.input = ownInput ? nullptr : &elementInput;
+        source.highlight = highlight;
+        return MakeOutputText(maker, nullptr, source);
+    }
+};
+
+std::string Mark(const std::string& name, std::int64_t at = -1) {
+    return "(BOOKMARK MARK=\"" + name + "\"" + (at >= 0 ? " input_text_pos=" + std::to_string(at) : "") + ")";
+}
+
+TEST(ProsodyOutputText, HighlightBookmarksStandAtEveryAccentPhrase) {
+    const std::string first = Sj("サクラガ"), second = Sj("イ") + "!" + Sj("ノチ");
+    // Offsets in the caller's own encoding: "前。" and "桜が" are 6 UTF-8
+    // bytes but 4 CP932 bytes each.
+    const struct {
+        int encoding;
+        bool positions;
+        bool ownInput;  // the maker reads the input from the work record
+        std::string marks[2];
+    } cases[] = {
+        {0, false, false, {Mark("_Zu@12"), Mark("_Zu@18")}},
+        {0, true, false, {Mark("_Zu@12", 6), Mark("_Zu@18", 12)}},
+        {1, false, false, {Mark("_Zu@8"), Mark("_Zu@12")}},
+        {1, true, false, {Mark("_Zu@8", 4), Mark("_Zu@12", 8)}},
+        {1, true, true, {Mark("_Zu@8", 4), Mark("_Zu@12", 8)}},
+    };
+    for (const auto& c : cases) {
+        Highlighted plain(c.encoding);
+        const std::string without = plain.Make(false, c.positions, c.ownInput);
+        ASSERT_EQ(without.find("BOOKMARK"), std::string::npos);
+        Highlighted h(c.encoding);
+        const std::string out = h.Make(true, c.positions, c.ownInput);
+        const ZuPWord* word = h.w->work.sents.head->firstPWord;
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(out, "<S>" + c.marks[0] + first + PhraseMark(*word) + c.marks[1] + second + "<F>")
+            << c.encoding << c.positions;
+        EXPECT_EQ(without, "<S>" + first + PhraseMark(*word) + second + "<F>");
+        // The planted tags die with the run: no morpheme points at them.
+        for (const ZuMorph* m : h.w->morphs) EXPECT_TRUE(m->tags.empty());
+    }
+}
+
+TEST(ProsodyOutputText, PlantedMarksAreIrqTagsOnTheFirstMorphemeOfTheirElement) {
+    Highlighted h(0);
+    OutputTextMaker maker;
+    maker.work = &h.w->work;
+    MakeOutputText(maker, nullptr);  // forms the accent phrases
+    ZuSent& sentence = *h.w->work.sents.head;
+    std::vector<std::unique_ptr<nlp::InlineTag>> store;
+    PlantHighlightMarks(h.w->work, sentence, h.elementInput, store);
+    ASSERT_EQ(store.size(), 2u);
+    const struct {
+        std::size_t morph;
+        const char* mark;
+        const char* begin;
+    } want[] = {{0, "_Zu@12", "6"}, {2, "_Zu@18", "12"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const nlp::InlineTag& tag = *store[i];
+        EXPECT_EQ(tag.type, nlp::kTagBookmark);
+        ASSERT_NE(tag.GetAttr(nlp::kAttrInputTextPos), nullptr);
+        EXPECT_STREQ(tag.GetAttr(nlp::kAttrInputTextPos), want[i].begin);
+        ASSERT_NE(tag.GetAttr(nlp::kAttrUnknown), nullptr);
+        EXPECT_STREQ(tag.GetAttr(nlp::kAttrUnknown), want[i].mark);
+        EXPECT_EQ(h.w->morphs[want[i].morph]->tags, std::vector<const nlp::InlineTag*>{&tag});
+    }
+    EXPECT_TRUE(h.w->morphs[1]->tags.empty());
+}
+
+TEST(ProsodyOutputText, ElementWithoutStretchGetsNoMarkAndEndsNothing) {
+    Highlighted h(0);
+    h.w->morphs[2]->srcOffset = h.w->morphs[3]->srcOffset = -1;
+    EXPECT_EQ(h.Make(true).find("(BOOKMARK MARK=\"_Zu@18\")" + Sj("サクラガ")), 3u);
+    EXPECT_EQ(h.Make(true).find("BOOKMARK", 10), std::string::npos);
+}
+
+TEST(ProsodyOutputText, OneMarkCoversAnInputReadAsAWhole) {
+    Highlighted h(0);
+    h.elementInput.highlightWhole = true;
+    const std::string out = h.Make(true, true);
+    EXPECT_EQ(out.find(Mark("_Zu@18", 6) + Sj("サクラガ")), 3u);
+    EXPECT_EQ(out.find("BOOKMARK", 10), std::string::npos);
+}
+
+TEST(ProsodyOutputText, InputBookmarksAreWrittenWithNamesThatCannotBreakTheText) {
+    const struct {
+        const char* tag;
+        std::string written;
+    } cases[] = {
+        {"BOOKMARK MARK=here", Mark("here", 12)},
+        {"Irq MARK=\"a)<F>( b\"", Mark("aF b", 12)},
+        {"BOOKMARK MARK=\"x\x01y\"", Mark("xy", 12)},
+        {"BOOKMARK MARK=\"名前\"", Mark(Sj("名前"), 12)},
+        {"BOOKMARK", Mark("", 12)},
+        {"EOS type=F", ""},
+    };
+    const std::string second = Sj("イ") + "!" + Sj("ノチ");
+    const std::string plain = Highlighted(0).Make(false, true);
+    for (const auto& c : cases) {
+        Highlighted h(0);
+        const nlp::InlineTag tag = nlp::InlineTag::Parse(c.tag);
+        h.w->morphs[2]->tags.push_back(&tag);
+        std::string want = plain;
+        want.insert(plain.find(second), c.written);
+        EXPECT_EQ(h.Make(false, true), want) << c.tag;
+    }
 }
 
 }  // namespace
