@@ -311,7 +311,13 @@ std::string Lingua::MakeOutput(LinguaSentence& sentence) {
     maker.work = &sentence.work;
     maker.bosWaitFirst = config_.bosWaitFirst;
     maker.eosWaitLast = config_.eosWaitLast;
-    std::string text = fe_commlangzu::MakeOutputText(maker, nullptr);
+    // The work record carries neither the text's highlight flag nor the
+    // input's UTF-8 form: the output takes them from the sentence.
+    const fe_commlangzu::AnalysisInput input = sentence.ElementInput();
+    fe_commlangzu::OutputSource source;
+    source.input = &input;
+    source.highlight = sentence.input.state.defaultAttrs.creationFlag;
+    std::string text = fe_commlangzu::MakeOutputText(maker, nullptr, source);
     text.resize(std::strlen(text.c_str()));
     return Cp932ToUtf8(text.data(), text.size(), " ");
 }
