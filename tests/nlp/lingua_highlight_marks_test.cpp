@@ -1,0 +1,122 @@
+// Highlight bookmarks through the nlp:: interface: a text created with the
+// highlight flag gets one bookmark per highlight element in its phonetic
+// text, naming where the element begins and where the next one does.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "nlp/api/nlp.h"
+#include "nlp/util/encoding.h"
+#include "tests/nlp/support/language_package.h"
+
+namespace {
+
+using TextPtr = std::unique_ptr<nlp::IText, decltype(&nlp::DestroyText)>;
+
+struct Mark {
+    std::uint64_t begin = 0;
+    std::uint64_t next = 0;  // where the next element begins
+    bool operator==(const Mark&) const = default;
+};
+
+// The bookmarks of an output text, and the text without them.
+std::vector<Mark> Marks(const std::string& output, std::string* rest = nullptr) {
+    static const std::regex kMark("\\(BOOKMARK MARK=\"_Zu@([0-9]+)\" input_text_pos=([0-9]+)\\)");
+    std::vector<Mark> marks;
+    for (std::sregex_iterator i(output.begin(), output.end(), kMark), end; i != end; ++i)
+        marks.push_back({std::stoull((*i)[2]), std::stoull((*i)[1])});
+    if (rest != nullptr) *rest = std::regex_replace(output, kMark, "");
+    return marks;
+}
+
+class LinguaHighlightMarks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string base = nlp_test::TestDir(std::string("lingua_highlight/") +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        auto members = nlp_test::LanguageMembers(base);
+        members.emplace_back("abc2aiu.cbtz", nlp_test::EmptyAlphabetModel());
+        nlp_test::WriteMembers(base + "/lang", members);
+        nlp::Initialize();
+        // OUTPOS puts the input positions into the bookmarks.
+        const std::string config = base + "/ja.conf";
+        nlp_test::WriteFileBytes(config, "LANGDIC\t" + base + "/lang\nLANGDICKEY\tja\nEXEC\t0x0c\nOUTPOS\t1\n");
+        nlp::IDicMng* manager = nlp::CreateDicMng();
+        ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
+        nlp::DestroyDicMng(manager);
+        nlp_.reset(nlp::CreateNLP("ja", nullptr, nullptr));
+        ASSERT_NE(nlp_, nullptr);
+    }
+    void TearDown() override {
+        nlp_.reset();
+        nlp::Terminate();
+    }
+
+    static TextPtr Text(const std::string& input, int encoding, bool highlight) {
+        return TextPtr(nlp::CreateText(input.c_str(), static_cast<tts::TextEncoding>(encoding), 2500, tts::Toi{},
+                                       tts::ReadPtn{}, "", static_cast<tts::EosWaitLast>(0), "#[[", "]]", false, "",
+                                       "", "", highlight),
+                       &nlp::DestroyText);
+    }
+
+    std::unique_ptr<nlp::INLP, decltype(&nlp::DestroyNLP)> nlp_{nullptr, &nlp::DestroyNLP};
+};
+
+TEST_F(LinguaHighlightMarks, BookmarksStandAtTheHighlightElementBoundaries) {
+    const std::string utf8 = "東京に行く。京都へ行く。";
+    for (const int encoding : {0, 1}) {
+        const std::string input = encoding == 1 ? nlp_test::Cp932(utf8) : utf8;
+        TextPtr marked = Text(input, encoding, true);
+        TextPtr plain = Text(input, encoding, false);
+        TextPtr analysed = Text(input, encoding, true);
+        int sentences = 0;
+        for (; !marked->IsAtEnd() && sentences < 10; ++sentences) {
+            const std::string output = nlp_->Analyze(marked.get(), false);
+            std::string rest;
+            const std::vector<Mark> marks = Marks(output, &rest);
+            EXPECT_EQ(rest, nlp_->Analyze(plain.get(), false)) << output;
+            EXPECT_EQ(rest.find("BOOKMARK"), std::string::npos) << output;
+
+            // One mark per highlight element, each up to where the next
+            // begins; the last up to the end of the sentence.
+            std::unique_ptr<nlp::IAnalysis> analysis(nlp_->CreateAnalysis(analysed.get(), 1, false));
+            ASSERT_NE(analysis, nullptr);
+            const auto elements = analysis->GetHighlightAnalysis()->GetElements();
+            std::vector<Mark> want;
+            for (const nlp::IHighlightAnalysisElm* e : elements) {
+                const auto begin = static_cast<std::uint64_t>(e->GetBegin() - e->GetText());
+                if (!want.empty()) want.back().next = begin;
+                want.push_back({begin, 0});
+            }
+            ASSERT_FALSE(want.empty());
+            want.back().next = marked->GetPosition();
+            EXPECT_EQ(marks, want) << encoding << ": " << output;
+            EXPECT_GE(marks.size(), 2u) << output;
+        }
+        EXPECT_EQ(sentences, 2);
+        EXPECT_TRUE(plain->IsAtEnd());
+    }
+}
+
+TEST_F(LinguaHighlightMarks, InputBookmarksAreWrittenWithOrWithoutTheFlag) {
+    const std::string input = "東京に#[[BOOKMARK MARK=here]]行く";
+    const std::size_t at = input.find("行く");
+    for (const bool highlight : {false, true}) {
+        TextPtr text = Text(input, 0, highlight);
+        const std::string output = nlp_->Analyze(text.get(), false);
+        const std::string mark = "(BOOKMARK MARK=\"here\" input_text_pos=" + std::to_string(at) + ")";
+        const std::size_t found = output.find(mark);
+        ASSERT_NE(found, std::string::npos) << output;
+        // Before its word; the word's highlight mark follows it.
+        std::string after;
+        Marks(output.substr(found + mark.size()), &after);
+        EXPECT_EQ(after.substr(0, 6), "イク") << output;
+        EXPECT_EQ(Marks(output).size(), highlight ? 2u : 0u) << output;
+    }
+}
+
+}  // namespace
