@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "engine/foundation/stream.h"
 
@@ -46,6 +47,14 @@ private:
     std::size_t size_;
     std::size_t position_ = 0;
 };
+
+// A path under TMPDIR (or /tmp) that is this process's own, for readers
+// that take a file name: "<dir>/sorvel_<name>_<pid>".
+inline std::string ScratchPath(const char* name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/sorvel_" + name + "_" +
+           std::to_string(static_cast<long>(getpid()));
+}
 
 namespace detail {
 inline std::atomic<std::int64_t> live_bytes{0};

@@ -24,6 +24,10 @@
 #include "engine/label/label_analyzer.h"
 #include "engine/label/label_formats.h"
 #include "engine/pipeline/matrix.h"
+#include "nlp/util/encoding.h"
+#include "tests/nlp/bancha_fixtures/number_sentence.h"
+#include "tests/nlp/support/svm_model_writer.h"
+#include "tests/nlp/support/tar_writer.h"
 #include "tools/voicegen/voice_package_writer.h"
 
 namespace {
@@ -264,6 +268,101 @@ void Voices() {
     WriteVoices("two_voices.bin", {small.Build(false), voice.Build(false)});
 }
 
+// Dictionary packages in one tar archive, under a root folder and not,
+// with text members that hold CR LF across the reader's 4096-byte window.
+void TarPackages() {
+    using nlp_test::TarArchive;
+    using nlp_test::TarEntry;
+    std::string crlf(4095, 'a');
+    crlf += "\r\nb\r\n\r";
+    Write("nlp_tar_package", "rooted.tar",
+          TarArchive({TarEntry("dic", "", '5'), TarEntry("dic/a", "line one\r\nline two\n"),
+                      TarEntry("boundrcx", "<BoundarySet/>", '0', "dic"), TarEntry("dic/big", crlf)}));
+    TarEntry signed_sum("a", std::string(600, '\xe9'));
+    signed_sum.signedChecksum = true;
+    Write("nlp_tar_package", "flat.tar", TarArchive({signed_sum, TarEntry("l", "", '2'), TarEntry("b/c", "x")}, false));
+}
+
+std::string Sj(std::string_view utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }
+
+// The pause files in the bound target's order (rules, settings, then the
+// method and model of each classifier), NUL between them.
+void PauseFiles() {
+    const std::string rules = Sj(
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<!-- rules -->\n<BoundarySet><Body><Alias>"
+        "<PosAlias name=\"体言\"><Pos>名詞-*</Pos></PosAlias>"
+        "<PosAlias name=\"テ形\"><PosList><Pos>動詞-*</Pos><Pos>助詞-接続助詞</Pos></PosList></PosAlias>"
+        "</Alias><List>"
+        "<Boundary name=\"読点境界\"><Pattern name=\"comma\"><PrevList><Pos>記号-読点</Pos></PrevList>"
+        "</Pattern></Boundary>"
+        "<Boundary name=\"非修飾境界２\"><Pattern name=\"p\"><PrevList><Pos repeat=\"+\">体言</Pos></PrevList>"
+        "<Bound><Pos kanji=\"に\" pron=\"ニ\">助詞-*</Pos></Bound><NextList><Pos equal=\"not\" "
+        "accent=\"exist\">テ形</Pos><Pos>文末</Pos></NextList></Pattern></Boundary>"
+        "</List></Body></BoundarySet>\n");
+    std::string method = "m\n21\nm\n0\nm\ncategory 0 1 2 3 4\nint 1 2 3\n";
+    for (int i = 2; i < 20; ++i) method += i % 3 == 0 ? "bool\n" : "category 1 5 9\n";
+    method += "none\n";
+    const std::string model = "40\n1 0.5\n2 -1.25\n7 3\n39 1e-3\n";
+    for (const char* mode : {"true", "mix", "ruleandlinearsand"}) {
+        const std::string settings =
+            Sj("# settings\n[UseCabocha]\n" + std::string(mode) +
+               "\n[BoundarySet]\n非修飾境界３\nlpos=名詞-一般\nlinkplus=2..*\nmci=3..5\nmcle=1\n");
+        const std::string files = rules + '\0' + settings + '\0' + method + '\0' + model + '\0' + method + '\0' + model;
+        Write("nlp_bound_rules", std::string(mode) + ".txt", std::string(1, '\0') + files);
+        Write("nlp_bound_rules", std::string(mode) + "_enciphered.txt", std::string(1, '\3') + files);
+    }
+}
+
+// The number-rule files in the target's order, NUL between them; byte 0
+// tells which are stored enciphered.
+void NumberRuleFiles() {
+    const std::string files[5] = {
+        bancha_test::ReaderRules("株価読み=*;*;*;*;*\n"),
+        Sj("(見出し語 方)(品詞 名詞-一般)(読み カタ)(発音 カタ)(前品詞 {名詞/[not]助詞})(後見出し {[not]a&[not]b})"
+           "(後品詞Ｎ [2/4] 名詞-数)\n[END]\n"),
+        Sj("[REQ]\n<IsNum>\n品詞\t名詞-数\n<End>\n<IsCnt>\n品詞\t名詞-接尾-助数詞\n<End>\n<IsAny>\n条件\tIsNum\n"
+           "条件\tIsCnt\n<End>\n<IsAcc>\n結合型\tC1\n<End>\n[END]\n[JUDGE]\nCUT\tIsCnt(l) & IsNum(prev)\n"
+           "TIE\tIsAny(l) & !IsAcc(n)\n[END]\n"),
+        Sj("個:12\n本:7\n:\n00012:D0カ\n00012:D0こ…x\n00012:E0e-text\n00007:F5ホン\r\n"),
+        Sj("[和語]\n箱\tハコ\r\n風\tカゼ\n\n[漢語]\n本\tホン\n\n[END]\n"),
+    };
+    std::string joined;
+    for (const std::string& f : files) joined += (joined.empty() ? "" : std::string(1, '\0')) + f;
+    Write("nlp_number_rules", "plain.txt", std::string(1, '\0') + joined);
+    Write("nlp_number_rules", "enciphered.txt", std::string(1, '\x15') + joined);
+}
+
+// Support vector models: byte 0 picks binary (0) or text (1, 2).
+void SvmModels() {
+    svm_test::BinaryModel binary;
+    Write("nlp_svm_model", "binary.bin", std::string(1, '\0') + binary.Bytes());
+    binary.features = 3;
+    binary.frequent = 3;
+    binary.names = {"A", "B", "C"};
+    binary.weight1 = {1, 2, 3};
+    binary.weight2 = {100, 200, 400};
+    binary.pairs = {{{0, 1}, 1}};
+    Write("nlp_svm_model", "triangle.bin", std::string(1, '\0') + binary.Bytes());
+    const std::string text = "degree: 2\ncharset: EUC-JP\n\n12 FH0:X\n3\tA B\n0 C\n\n0.5 3 1\n-2 7 1 3\n1e3 0 12\n";
+    Write("nlp_svm_model", "text.txt", std::string(1, '\1') + text);
+    Write("nlp_svm_model", "text_crlf.txt", std::string(1, '\2') + "degree: 2\r\n\r\n1 A\r\n\r\n1 1\r\n");
+}
+
+// Host texts: byte 0 the creation record, byte 1 the text format.
+void HostTexts() {
+    const std::string tagged =
+        "今日は、東京都へ行く。#[[TOI type=jeita]]ab,c.d#[[REVERT]]\n#[[CONTEXT name=ctx]]ＡＢＣ1#[[EOS]]"
+        "あ。#[[CONCAT]]い??#[[WAIT msec=200]]次#[[EOS_WAIT_LAST msec=10]]";
+    Write("nlp_text", "tags.txt", std::string("\x10\0", 2) + tagged);
+    Write("nlp_text", "tags_partial.txt", std::string("\x24\0", 2) + tagged);
+    Write("nlp_text", "ruby.txt", std::string("\x42\0", 2) + "前｜漢字《かんじ》と｜東京《とうきょう》。｜空《》");
+    Write("nlp_text", "zu_kana.txt", std::string("\x00\x02", 2) + "#[[TOI type=zu-kana]]<S>ア<F> イ<S>ウ");
+    Write("nlp_text", "keyword_file.txt",
+          std::string("\x80\0", 2) + "user words\n---\nＡＢＣ\nエービーシー\n---\n// note\n東京\nトーキョー\nboundary\n---\n" +
+              std::string(1, '\0') + "ABCと東京。");
+    Write("nlp_text", "cp932.txt", std::string("\x19\x01", 2) + Sj("東京。#[[READPTN type=1]]ＡＢＣ、あ"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,5 +381,10 @@ int main(int argc, char** argv) {
     StructuredTexts();
     Patterns();
     Voices();
+    TarPackages();
+    PauseFiles();
+    NumberRuleFiles();
+    SvmModels();
+    HostTexts();
     return 0;
 }
