@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -117,6 +118,44 @@ TEST_F(LinguaHighlightMarks, InputBookmarksAreWrittenWithOrWithoutTheFlag) {
         EXPECT_EQ(after.substr(0, 6), "イク") << output;
         EXPECT_EQ(Marks(output).size(), highlight ? 2u : 0u) << output;
     }
+}
+
+TEST_F(LinguaHighlightMarks, HostileTextGetsWellFormedMarksInsideTheText) {
+    static const std::regex kAnyMark("\\(BOOKMARK MARK=\"[^\"()]*\"( input_text_pos=[0-9]+)?\\)");
+    const std::vector<std::string> pieces = {"東京に", "行く", "。", "ＡＢＣ", "#[[BOOKMARK MARK=\"a)(\\\"\"]]",
+                                             "#[[Irq MARK=\"_Zu@1\" input_text_pos=99]]", "#[[EOS type=R]]", "#[[",
+                                             "]]", "\x81", "\xff", "\"", "(", ")", " "};
+    std::mt19937 rng(11);
+    std::size_t planted = 0;
+    for (int i = 0; i < 150; ++i) {
+        std::string input;
+        for (int n = 1 + static_cast<int>(rng() % 12); n > 0; --n) input += pieces[rng() % pieces.size()];
+        for (const int encoding : {0, 1}) {
+            TextPtr text = Text(input, encoding, true);
+            for (std::size_t calls = 0; !text->IsAtEnd() && calls <= input.size(); ++calls) {
+                const std::uint64_t start = text->GetPosition();
+                const std::string output = nlp_->Analyze(text.get(), false);
+                std::size_t opened = 0;
+                for (std::size_t at = output.find("(BOOKMARK"); at != std::string::npos;
+                     at = output.find("(BOOKMARK", at + 1))
+                    ++opened;
+                const auto whole = std::distance(std::sregex_iterator(output.begin(), output.end(), kAnyMark),
+                                                 std::sregex_iterator());
+                EXPECT_EQ(static_cast<std::size_t>(whole), opened) << output;
+                std::uint64_t previous = start;
+                for (const Mark& m : Marks(output)) {
+                    if (m.next == 1) continue;  // the input's own Irq tag
+                    ++planted;
+                    EXPECT_LE(previous, m.begin) << output;
+                    EXPECT_LE(m.begin, m.next) << output;
+                    EXPECT_LE(m.next, text->GetPosition()) << output;
+                    previous = m.next;
+                }
+            }
+            EXPECT_TRUE(text->IsAtEnd()) << input;
+        }
+    }
+    EXPECT_GT(planted, 100u);
 }
 
 }  // namespace
