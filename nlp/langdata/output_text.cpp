@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "nlp/langdata/form_accent_phrases.h"
@@ -125,22 +126,6 @@ std::string MarkName(const nlp::InlineTag& tag) {
     return name;
 }
 
-// The bookmark tags of a word's morphemes, in morpheme and tag order.
-std::string Bookmarks(const ZuPWord& w, const ZuMorph* end, const SentenceWork& work, const AnalysisInput& input,
-                      bool positions) {
-    std::string out;
-    for (const ZuMorph* m = w.firstMorph; InRange(m, w.ChildEnd()) && m != end; m = m->NextElem()) {
-        for (const nlp::InlineTag* t : m->tags) {
-            if (t == nullptr || t->type != nlp::kTagBookmark) continue;
-            out += "(BOOKMARK MARK=\"" + MarkName(*t) + "\"";
-            const std::int64_t at = positions ? InputTextOffset(work, input, MorphStart(*m, input)) : -1;
-            if (at >= 0) out += " input_text_pos=" + std::to_string(at);
-            out += ")";
-        }
-    }
-    return out;
-}
-
 // Owns the highlight bookmarks of one output run and takes them off the
 // morphemes when the run ends, so that no morpheme keeps a pointer to them.
 class PlantedTags {
@@ -159,11 +144,39 @@ public:
             });
     }
 
+    bool Holds(const nlp::InlineTag* tag) const {
+        return std::any_of(tags.begin(), tags.end(), [&](const auto& t) { return t.get() == tag; });
+    }
+
     std::vector<std::unique_ptr<nlp::InlineTag>> tags;
 
 private:
     SentenceWork& work_;
 };
+
+// The bookmark tags of a word's morphemes, in morpheme and tag order.
+std::string Bookmarks(const ZuPWord& w, const ZuMorph* end, const SentenceWork& work, const AnalysisInput& input,
+                      const PlantedTags& planted, bool positions) {
+    std::string out;
+    for (const ZuMorph* m = w.firstMorph; InRange(m, w.ChildEnd()) && m != end; m = m->NextElem()) {
+        for (const nlp::InlineTag* t : m->tags) {
+            if (t == nullptr || t->type != nlp::kTagBookmark) continue;
+            out += "(BOOKMARK MARK=\"" + MarkName(*t) + "\"";
+            std::int64_t at = -1;
+            // A highlight mark stands for its whole element, which may begin
+            // before its first morpheme (a ruby read as a whole); an input
+            // tag's own position attribute is not trusted.
+            const char* own = planted.Holds(t) ? t->GetAttr(nlp::kAttrInputTextPos) : nullptr;
+            if (positions && own != nullptr)
+                at = std::strtoll(own, nullptr, 10);
+            else if (positions)
+                at = InputTextOffset(work, input, MorphStart(*m, input));
+            if (at >= 0) out += " input_text_pos=" + std::to_string(at);
+            out += ")";
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -370,7 +383,7 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, 
                         break;
                     }
                 }
-                out += Bookmarks(*w, end, *work, input, maker.outputPositions != 0);
+                out += Bookmarks(*w, end, *work, input, planted, maker.outputPositions != 0);
                 out += WordText(*w, end);
                 if (!lastWord) out += PhraseMark(*w);
             }

@@ -57,10 +57,10 @@ protected:
         nlp::Terminate();
     }
 
-    static TextPtr Text(const std::string& input, int encoding, bool highlight) {
+    static TextPtr Text(const std::string& input, int encoding, bool highlight, bool ruby = false) {
         return TextPtr(nlp::CreateText(input.c_str(), static_cast<tts::TextEncoding>(encoding), 2500, tts::Toi{},
-                                       tts::ReadPtn{}, "", static_cast<tts::EosWaitLast>(0), "#[[", "]]", false, "",
-                                       "", "", highlight),
+                                       tts::ReadPtn{}, "", static_cast<tts::EosWaitLast>(0), "#[[", "]]", ruby,
+                                       "｜", "《", "》", highlight),
                        &nlp::DestroyText);
     }
 
@@ -68,14 +68,22 @@ protected:
 };
 
 TEST_F(LinguaHighlightMarks, BookmarksStandAtTheHighlightElementBoundaries) {
-    const std::string utf8 = "東京に行く。京都へ行く。";
-    for (const int encoding : {0, 1}) {
-        const std::string input = encoding == 1 ? nlp_test::Cp932(utf8) : utf8;
-        TextPtr marked = Text(input, encoding, true);
-        TextPtr plain = Text(input, encoding, false);
-        TextPtr analysed = Text(input, encoding, true);
-        int sentences = 0;
-        for (; !marked->IsAtEnd() && sentences < 10; ++sentences) {
+    const struct {
+        std::string text;
+        int encoding;
+        bool ruby;  // one element covers a sentence with a ruby
+        std::size_t marks[2];
+    } cases[] = {
+        {"東京に行く。京都へ行く。", 0, false, {2, 2}},
+        {nlp_test::Cp932("東京に行く。京都へ行く。"), 1, false, {2, 2}},
+        {"｜東京《とうきょう》に行く。京都へ行く。", 0, true, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        TextPtr marked = Text(c.text, c.encoding, true, c.ruby);
+        TextPtr plain = Text(c.text, c.encoding, false, c.ruby);
+        TextPtr analysed = Text(c.text, c.encoding, true, c.ruby);
+        std::size_t sentences = 0;
+        for (; !marked->IsAtEnd() && sentences < 2; ++sentences) {
             const std::string output = nlp_->Analyze(marked.get(), false);
             std::string rest;
             const std::vector<Mark> marks = Marks(output, &rest);
@@ -86,19 +94,18 @@ TEST_F(LinguaHighlightMarks, BookmarksStandAtTheHighlightElementBoundaries) {
             // begins; the last up to the end of the sentence.
             std::unique_ptr<nlp::IAnalysis> analysis(nlp_->CreateAnalysis(analysed.get(), 1, false));
             ASSERT_NE(analysis, nullptr);
-            const auto elements = analysis->GetHighlightAnalysis()->GetElements();
             std::vector<Mark> want;
-            for (const nlp::IHighlightAnalysisElm* e : elements) {
+            for (const nlp::IHighlightAnalysisElm* e : analysis->GetHighlightAnalysis()->GetElements()) {
                 const auto begin = static_cast<std::uint64_t>(e->GetBegin() - e->GetText());
                 if (!want.empty()) want.back().next = begin;
                 want.push_back({begin, 0});
             }
             ASSERT_FALSE(want.empty());
             want.back().next = marked->GetPosition();
-            EXPECT_EQ(marks, want) << encoding << ": " << output;
-            EXPECT_GE(marks.size(), 2u) << output;
+            EXPECT_EQ(marks, want) << c.encoding << ": " << output;
+            EXPECT_EQ(marks.size(), c.marks[sentences]) << output;
         }
-        EXPECT_EQ(sentences, 2);
+        EXPECT_TRUE(marked->IsAtEnd());
         EXPECT_TRUE(plain->IsAtEnd());
     }
 }

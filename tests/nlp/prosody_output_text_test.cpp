@@ -307,6 +307,8 @@ TEST(ProsodyOutputText, InputBookmarksAreWrittenWithNamesThatCannotBreakTheText)
         {"BOOKMARK MARK=\"x\x01y\"", Mark("xy", 12)},
         {"BOOKMARK MARK=\"名前\"", Mark(Sj("名前"), 12)},
         {"BOOKMARK", Mark("", 12)},
+        // The position is where the tag stands, whatever it says.
+        {"Irq MARK=x input_text_pos=99", Mark("x", 12)},
         {"EOS type=F", ""},
     };
     const std::string second = Sj("イ") + "!" + Sj("ノチ");
