@@ -2,7 +2,9 @@
 // members named in its headers (and a few fixed names) are looked up, opened
 // as file records and as streams, read whole, sought and read again. The
 // two ways of reading must agree, and text mode must be binary mode with
-// each CR LF read as LF.
+// each CR LF read as LF. The readers that size their buffer from a member's
+// length (the analyzer's and the parser's whole-member reads) read each
+// member too: no member may claim more bytes than the archive holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include "fuzz/common/fuzz_support.h"
 #include "nlp/package/basic_filebuf.h"
 #include "nlp/package/tar_file_package.h"
+#include "src/frontend/cabocha_069/mmap.h"
+#include "src/frontend/smecab/smecab_dic_file.h"
 
 namespace {
 
@@ -56,6 +60,9 @@ std::string ReadRecord(Kro::IPackage& package, const std::string& name, const ch
         std::int32_t items[8];
         (void)file->read(file->user, items, sizeof items[0], 8, file->handle);
     }
+    if (std::strcmp(mode, "rb") == 0 && file->seek(file->user, file->handle, 0, SEEK_END) == 0 &&
+        file->tell(file->user, file->handle) > static_cast<std::int64_t>(out.size()))
+        __builtin_trap();  // a length that no read delivers
     (void)file->seek(file->user, file->handle, -3, SEEK_END);
     (void)file->seek(file->user, file->handle, INT64_MAX, SEEK_CUR);
     (void)file->seek(file->user, file->handle, INT64_MIN, SEEK_CUR);
@@ -95,6 +102,11 @@ void Exercise(Kro::IPackage& package, const std::vector<std::string>& names, std
         const std::string text = ReadRecord(package, name, "rt", &textOpened);
         (void)ReadStream(package, name, std::ios_base::in | std::ios_base::out, &streamOpened);
         if (record.size() > size) __builtin_trap();
+        std::string whole;
+        if (FE_SMecab::ReadPackageMember(&package, name, whole) && recordOpened && whole != record) __builtin_trap();
+        CaboCha::Mmap mapped;
+        mapped.setPackage(&package);
+        if (mapped.open(name.c_str()) && std::string(mapped.begin(), mapped.size()) != record) __builtin_trap();
         if (recordOpened && (record != stream || text != CrLfAsLf(record))) __builtin_trap();
     }
 }

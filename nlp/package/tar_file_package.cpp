@@ -131,6 +131,18 @@ void* MemberOpen(void* user, const char* name, const char* mode) {
         ReleaseIfOwned(m);
         return nullptr;
     }
+    // A member cut short by the archive's end is broken: its stated size
+    // would be handed out as its length, and readers size buffers by it.
+    if (archive->seek(archive->user, archive->handle, 0, SEEK_END) != 0) {
+        ReleaseIfOwned(m);
+        return nullptr;
+    }
+    const std::int64_t archiveEnd = archive->tell(archive->user, archive->handle);
+    if (archiveEnd < start || size > archiveEnd - start) {
+        m->error = true;
+        ReleaseIfOwned(m);
+        return nullptr;
+    }
     m->start = start;
     m->current = start;
     m->end = start + size;

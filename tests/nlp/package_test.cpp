@@ -183,11 +183,9 @@ TEST(TarPackage, HugeSizeFieldNeverReadsPastTheArchive) {
     huge.rawSize = "77777777777";
     const std::string path = WriteArchive("huge", {huge, {"after", "z"}});
     Kro::TarFilePackage package(path, "");
-    File* f = package.openFile("big", "rb");
-    ASSERT_NE(f, nullptr);
-    std::string got = ReadAll(f);
-    EXPECT_EQ(got.substr(0, 3), "abc");  // the rest of the archive, then the end of the file
-    Kro::CloseFile(f);
+    // The archive does not hold the stated bytes: the member is refused
+    // rather than handed out with a length no read delivers.
+    EXPECT_EQ(package.openFile("big", "rb"), nullptr);
     EXPECT_EQ(package.openFile("after", "rb"), nullptr);  // skipping "big" runs off the end
     TarEntry bad{"bad", "x"};
     bad.rawSize = "12x";
