@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/pipeline/matrix.h"
 #include "nlp/util/encoding.h"
 #include "tests/nlp/bancha_fixtures/number_sentence.h"
+#include "tests/nlp/support/smecab_fixture.h"
 #include "tests/nlp/support/svm_model_writer.h"
 #include "tests/nlp/support/tar_writer.h"
 #include "tools/voicegen/voice_package_writer.h"
@@ -363,6 +365,28 @@ void HostTexts() {
     Write("nlp_text", "cp932.txt", std::string("\x19\x01", 2) + Sj("東京。#[[READPTN type=1]]ＡＢＣ、あ"));
 }
 
+// Analyzer dictionaries: byte 0 picks the member in the target's order (the
+// language package's, then the user set's), one past them a text user
+// dictionary. The character table is larger than any input and left out.
+void AnalyzerDictionaries() {
+    const std::string scratch = out_root + "/.smecab";
+    ::mkdir(scratch.c_str(), 0755);
+    auto members = nlp_test::LanguageMembers(scratch, "; costs\n*\t5000\t1800\r\n0 10 20\n1915 -3 4000\n");
+    for (auto& m : nlp_test::BuildSet(scratch, "uwdic/smecab/user",
+                                      {{"東京", "1,1,1500,名詞,一般,*,*,*,*,東京,ヒガシキョウ,ヒガシキョウ,accent=0-5:accent_con=C1"}},
+                                      true))
+        members.push_back(std::move(m));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i].second.size() > 16000) continue;
+        Write("nlp_smecab_dictionary", "member" + std::to_string(i) + ".bin",
+              std::string(1, static_cast<char>(i)) + members[i].second);
+    }
+    Write("nlp_smecab_dictionary", "user_words.txt",
+          std::string(1, static_cast<char>(members.size())) +
+              "#my words\r\n名詞-一般;東京;3000;トウキョウ;0-4:0\n名詞-固有名詞-人名-姓;山田;2000;ヤマダ;0-3:C1\r\n;x\n\n");
+    std::filesystem::remove_all(scratch);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,5 +410,6 @@ int main(int argc, char** argv) {
     NumberRuleFiles();
     SvmModels();
     HostTexts();
+    AnalyzerDictionaries();
     return 0;
 }
