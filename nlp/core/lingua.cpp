@@ -317,10 +317,14 @@ std::string Lingua::MakeOutput(LinguaSentence& sentence) {
     fe_commlangzu::OutputSource source;
     source.input = &input;
     source.highlight = sentence.input.state.defaultAttrs.creationFlag;
+    source.state = &sentence.input.state;
+    source.alphabetReading = [this](const fe_commlangzu::ZuPWord& word) { return AlphabetReading(word); };
     std::string text = fe_commlangzu::MakeOutputText(maker, nullptr, source);
     text.resize(std::strlen(text.c_str()));
     return Cp932ToUtf8(text.data(), text.size(), " ");
 }
+
+std::string Lingua::AlphabetReading(const fe_commlangzu::ZuPWord&) { return std::string(); }
 
 std::unique_ptr<LinguaSentence> Lingua::AnalyzeSentences(IText& text, bool) {
     auto* impl = dynamic_cast<TextImpl*>(&text);

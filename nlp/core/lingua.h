@@ -23,6 +23,7 @@ class Tree;
 }
 namespace fe_commlangzu {
 class SentenceWork;
+class ZuPWord;
 }
 
 namespace nlp {
@@ -53,6 +54,10 @@ public:
     virtual bool ReadNumbers(LinguaSentence& sentence);
     virtual bool PredictPauses(LinguaSentence& sentence);
     virtual std::string MakeOutput(LinguaSentence& sentence);
+    // The text the output writes for a prosodic word in place of its
+    // phrase text; empty: none. The alphabet stage leaves its readings on
+    // the morphemes, so by default no word has one.
+    virtual std::string AlphabetReading(const fe_commlangzu::ZuPWord& word);
 
     // The next sentence of the text, morphologically analysed when EXEC asks
     // for it; null when the text object is not one of this library's.

@@ -11,6 +11,8 @@
 #include "nlp/langdata/phrase_mark.h"
 #include "nlp/langdata/zu_vocabulary.h"
 #include "nlp/text/inline_tag.h"
+#include "nlp/text/text_attr_state.h"
+#include "nlp/text/text_attrs.h"
 #include "nlp/util/encoding.h"
 #include "nlp/util/kana.h"
 
@@ -178,6 +180,21 @@ std::string Bookmarks(const ZuPWord& w, const ZuMorph* end, const SentenceWork& 
     return out;
 }
 
+std::string Silence(std::int32_t msec) { return "(SILENCE msec=" + std::to_string(msec) + ")"; }
+
+// The wait written at the end of the text: the unit's tags decide whether
+// EOS_WAIT_LAST is off at its end.
+std::string EndSilence(const nlp::TextAttrState& state, std::int32_t eosWaitLast) {
+    nlp::TextAttrs attrs = state.startAttrs;
+    for (const nlp::TextSegment& seg : state.segments) {
+        if (seg.kind != nlp::kSegTag) continue;
+        if (const auto* t = dynamic_cast<const TagAddInfo*>(seg.info.get()))
+            nlp::TextAttrs::ApplyTag(attrs, t->tag, state.defaultAttrs);
+    }
+    if (attrs.eosWaitLast == 1) return Silence(0);
+    return eosWaitLast >= 0 ? Silence(eosWaitLast) : std::string();
+}
+
 }  // namespace
 
 std::int64_t InputTextOffset(const SentenceWork& work, const AnalysisInput& input, std::int64_t utf8Offset) {
@@ -314,7 +331,12 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, 
         m->UpdateAccentPosition();
 
     const std::string comma = Sj("、"), question = Sj("？"), period = Sj("。"), bang = Sj("！");
+    const nlp::TextAttrState* state = source.state;
     for (ZuSent* s = work->sents.head; s != nullptr && s != work->sents.tail; s = s->NextElem()) {
+        const bool textStart = state != nullptr && state->first && s == work->sents.head;
+        ZuSent* nextSent = s->NextElem();
+        const bool textEnd = state != nullptr && state->last &&
+                             (nextSent == nullptr || nextSent == work->sents.tail || nextSent->IsEnd());
         FixReadings(*s);
         ZuMorph* first = SentenceFirst(*s);
         const ZuMorph* end = s->GrandchildEnd();
@@ -365,6 +387,7 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, 
         if (s->frameKind == 0) out += "<S>";
         if (s->frameKind == 1) out += "<D>";
         if (extraText != nullptr) out += extraText;
+        if (textStart && maker.bosWaitFirst > 0) out += Silence(maker.bosWaitFirst);
         if (formed) {
             const ZuPWord* wordEnd = s->PWordEnd();
             for (ZuPWord* w = s->firstPWord; w != nullptr && w != wordEnd && !w->IsEnd(); w = w->NextElem()) {
@@ -383,11 +406,17 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, 
                         break;
                     }
                 }
-                out += Bookmarks(*w, end, *work, input, planted, maker.outputPositions != 0);
-                out += WordText(*w, end);
+                std::string alphabet = source.alphabetReading ? source.alphabetReading(*w) : std::string();
+                if (!alphabet.empty()) {
+                    out += alphabet;
+                } else {
+                    out += Bookmarks(*w, end, *work, input, planted, maker.outputPositions != 0);
+                    out += WordText(*w, end);
+                }
                 if (!lastWord) out += PhraseMark(*w);
             }
         }
+        if (textEnd) out += EndSilence(*state, maker.eosWaitLast);
         out += EndMarkText(s->endMark);
     }
     return out;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +16,22 @@
 
 namespace nlp {
 class InlineTag;
+struct TextAttrState;
 }
 
 namespace fe_commlangzu {
 
 // What the output needs beyond the work record: the sentence input as the
 // element builders see it (its UTF-8 form and replaced spans; null: made from
-// the work record's input) and the text's highlight flag.
+// the work record's input), the text's highlight flag, the unit's attribute
+// state (whether it opens or closes the text, its tags; null: neither) and
+// the driver's alphabet reading of a prosodic word, in CP932 like the rest of
+// the text (empty or unset: the word is written from its morphemes).
 struct OutputSource {
     const AnalysisInput* input = nullptr;
     bool highlight = false;
+    const nlp::TextAttrState* state = nullptr;
+    std::function<std::string(const ZuPWord&)> alphabetReading;
 };
 
 // Output of all sentences of `maker.work`; `extraText` (may be null) follows
@@ -33,6 +40,10 @@ struct OutputSource {
 // outputPositions also with input_text_pos=offset in the caller's text. With
 // the highlight flag every highlight element gets such a bookmark; the
 // planted tags are taken off the morphemes again before this returns.
+// The first sentence of a text gets (SILENCE msec=bosWaitFirst) when that is
+// positive; the last one (SILENCE msec=0) before its end mark when the
+// text's EOS_WAIT_LAST is off, else (SILENCE msec=eosWaitLast) when that is
+// not negative.
 std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText);
 std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, const OutputSource& source);
 
