@@ -37,18 +37,11 @@ std::vector<Mark> Marks(const std::string& output, std::string* rest = nullptr) 
 class LinguaHighlightMarks : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string base = nlp_test::TestDir(std::string("lingua_highlight/") +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        auto members = nlp_test::LanguageMembers(base);
-        members.emplace_back("abc2aiu.cbtz", nlp_test::EmptyAlphabetModel());
-        nlp_test::WriteMembers(base + "/lang", members);
+        const std::string base = nlp_test::RunningTestDir("lingua_highlight");
+        nlp_test::WriteMembers(base + "/lang", nlp_test::MorphAlphabetMembers(base));
         nlp::Initialize();
         // OUTPOS puts the input positions into the bookmarks.
-        const std::string config = base + "/ja.conf";
-        nlp_test::WriteFileBytes(config, "LANGDIC\t" + base + "/lang\nLANGDICKEY\tja\nEXEC\t0x0c\nOUTPOS\t1\n");
-        nlp::IDicMng* manager = nlp::CreateDicMng();
-        ASSERT_TRUE(manager->LoadConfigFile(config.c_str()));
-        nlp::DestroyDicMng(manager);
+        ASSERT_TRUE(nlp_test::RegisterPackage(base, base + "/lang", "ja", "0x0c", "OUTPOS\t1\n"));
         nlp_.reset(nlp::CreateNLP("ja", nullptr, nullptr));
         ASSERT_NE(nlp_, nullptr);
     }

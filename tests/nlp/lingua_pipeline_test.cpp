@@ -31,17 +31,11 @@ using TextPtr = std::unique_ptr<nlp::IText, TextDeleter>;
 
 class LinguaPipeline : public ::testing::Test {
 protected:
-    // ctest runs every test in a process of its own, all at once: each test
-    // writes its packages under a folder of its own.
     void SetUp() override {
-        base_ = nlp_test::TestDir(std::string("lingua/") +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base_ = nlp_test::RunningTestDir("lingua");
         dir_ = base_ + "/lang";
-        auto members = nlp_test::LanguageMembers(base_);
-        members.emplace_back("abc2aiu.cbtz", nlp_test::EmptyAlphabetModel());
-        nlp_test::WriteMembers(dir_, members);
+        nlp_test::WriteMembers(dir_, nlp_test::MorphAlphabetMembers(base_));
         nlp::Initialize();
-        // Morphemes and alphabet words: the stages whose data a test can make.
         ASSERT_TRUE(LoadPackage(dir_, "ja", "0x0c"));
     }
 
@@ -54,15 +48,12 @@ protected:
         return dir;
     }
 
-    // Registers the package in `dir` under `key` with the stages `exec`,
-    // through a configuration file as a host would.
-    bool LoadPackage(const std::string& dir, const std::string& key, const std::string& exec) const {
-        const std::string config = base_ + "/" + key + ".conf";
-        nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\t" + key + "\nEXEC\t" + exec + "\n");
-        nlp::IDicMng* manager = nlp::CreateDicMng();
-        const bool loaded = manager->LoadConfigFile(config.c_str());
-        nlp::DestroyDicMng(manager);
-        return loaded;
+    // Registers the package in `dir` under `key` with the stages `exec` and
+    // the configuration lines `lines`, through a configuration file as a
+    // host would.
+    bool LoadPackage(const std::string& dir, const std::string& key, const std::string& exec,
+                     const std::string& lines = "") const {
+        return nlp_test::RegisterPackage(base_, dir, key, exec, lines);
     }
     void TearDown() override { nlp::Terminate(); }
 
@@ -131,6 +122,36 @@ TEST_F(LinguaPipeline, TurnsJapaneseTextIntoPhoneticTextSentenceBySentence) {
         const std::size_t end = text->GetPosition();
         EXPECT_EQ(nlp->Analyze(text.get(), false), "");
         EXPECT_EQ(text->GetPosition(), end);
+    }
+}
+
+TEST_F(LinguaPipeline, TextsOpenAndCloseWithTheConfiguredWaits) {
+    const struct {
+        const char* key;
+        const char* lines;
+        int eosWaitLast;  // of the text: 0 on, 1 off
+        const char* input;
+        std::vector<std::string> sentences;
+    } cases[] = {
+        {"waits", "BOSWAITFIRST\t150\nEOSWAITLAST\t400\n", 0, "東京に行く。京都へ行く。",
+         {"<S>(SILENCE msec=150)トウキョウニ|0イク!＊<F>", "<S>キョ!ートエ|0イク!＊(SILENCE msec=400)<F>"}},
+        {"onesentence", "BOSWAITFIRST\t150\nEOSWAITLAST\t400\n", 0, "東京に行く",
+         {"<S>(SILENCE msec=150)トウキョウニ|0イク(SILENCE msec=400)<F>"}},
+        {"nowaits", "BOSWAITFIRST\t0\n", 0, "東京に行く。京都へ行く。",
+         {"<S>トウキョウニ|0イク!＊<F>", "<S>キョ!ートエ|0イク!＊<F>"}},
+        {"textoff", "BOSWAITFIRST\t-3\n", 1, "東京に行く。京都へ行く。",
+         {"<S>トウキョウニ|0イク!＊<F>", "<S>キョ!ートエ|0イク!＊(SILENCE msec=0)<F>"}},
+        {"tagoff", "EOSWAITLAST\t400\n", 0, "東京に行く。#[[EOS_WAIT_LAST off]]京都へ行く。",
+         {"<S>トウキョウニ|0イク!＊<F>", "<S>キョ!ートエ|0イク!＊(SILENCE msec=0)<F>"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadPackage(dir_, c.key, "0x0c", c.lines)) << c.key;
+        NlpPtr nlp(nlp::CreateNLP(c.key, nullptr, nullptr));
+        ASSERT_NE(nlp, nullptr);
+        TextPtr text(nlp::CreateText(c.input, static_cast<tts::TextEncoding>(0), 2500, tts::Toi{}, tts::ReadPtn{}, "",
+                                     static_cast<tts::EosWaitLast>(c.eosWaitLast), "#[[", "]]", false, "", "", "",
+                                     false));
+        EXPECT_EQ(Sentences(*nlp, *text), c.sentences) << c.key;
     }
 }
 

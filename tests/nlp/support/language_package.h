@@ -2,13 +2,17 @@
 // for tests that run the whole pipeline: a chunker that opens a chunk at
 // "東京" and "行く", a parser that links each chunk to the next, number rules
 // with nothing to read, boundary rules that put a clause boundary after every
-// case particle, and an empty alphabet model.
+// case particle, and an empty alphabet model; and the registration of such a
+// package through the nlp:: interface.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "nlp/api/nlp.h"
 #include "nlp/util/encoding.h"
 #include "tests/nlp/support/alphabet_model_fixture.h"
 #include "tests/nlp/support/smecab_fixture.h"
@@ -46,9 +50,34 @@ inline Members PauseMembers(const std::string& useParser = "false") {
             {"cabochaset", Cp932("[UseCabocha]\n" + useParser + "\n[BoundarySet]\n非修飾境界３\n")}};
 }
 
-inline Members FullLanguageMembers(const std::string& scratch) {
+// ctest runs every test in a process of its own, all at once: each test
+// writes its packages under a folder of its own in `group`.
+inline std::string RunningTestDir(const std::string& group) {
+    return TestDir(group + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+// The stages whose data a test can make: morphemes and alphabet words.
+inline Members MorphAlphabetMembers(const std::string& scratch) {
     Members members = LanguageMembers(scratch);
     members.emplace_back("abc2aiu.cbtz", EmptyAlphabetModel());
+    return members;
+}
+
+// Registers the package in `dir` under `key` with the stages `exec` and the
+// further configuration lines `lines`, through a configuration file written
+// in `scratch`, as a host would.
+inline bool RegisterPackage(const std::string& scratch, const std::string& dir, const std::string& key,
+                            const std::string& exec, const std::string& lines = "") {
+    const std::string config = scratch + "/" + key + ".conf";
+    WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\t" + key + "\nEXEC\t" + exec + "\n" + lines);
+    nlp::IDicMng* manager = nlp::CreateDicMng();
+    const bool loaded = manager->LoadConfigFile(config.c_str());
+    nlp::DestroyDicMng(manager);
+    return loaded;
+}
+
+inline Members FullLanguageMembers(const std::string& scratch) {
+    Members members = MorphAlphabetMembers(scratch);
     for (Members part : {ParserMembers(), NumberRuleMembers(), PauseMembers()})
         for (auto& m : part) members.push_back(std::move(m));
     return members;
