@@ -406,13 +406,11 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, 
                         break;
                     }
                 }
+                // A word read as a whole keeps its bookmarks: the host waits
+                // for them, and the highlight marks stand on them.
+                out += Bookmarks(*w, end, *work, input, planted, maker.outputPositions != 0);
                 std::string alphabet = source.alphabetReading ? source.alphabetReading(*w) : std::string();
-                if (!alphabet.empty()) {
-                    out += alphabet;
-                } else {
-                    out += Bookmarks(*w, end, *work, input, planted, maker.outputPositions != 0);
-                    out += WordText(*w, end);
-                }
+                out += alphabet.empty() ? WordText(*w, end) : alphabet;
                 if (!lastWord) out += PhraseMark(*w);
             }
         }

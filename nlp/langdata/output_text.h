@@ -26,7 +26,8 @@ namespace fe_commlangzu {
 // the work record's input), the text's highlight flag, the unit's attribute
 // state (whether it opens or closes the text, its tags; null: neither) and
 // the driver's alphabet reading of a prosodic word, in CP932 like the rest of
-// the text (empty or unset: the word is written from its morphemes).
+// the text, written after the word's bookmarks in place of its own text
+// (empty or unset: the word is written from its morphemes).
 struct OutputSource {
     const AnalysisInput* input = nullptr;
     bool highlight = false;

@@ -122,6 +122,7 @@ TEST(ProsodyOutputWaits, OnlyTagSegmentsTurnTheEndWaitOff) {
 TEST(ProsodyOutputWaits, AlphabetReadingReplacesTheWordsOwnText) {
     // "桜が命。": the second accent phrase has an alphabet reading, the first
     // none; the phrase mark between them stays.
+    const nlp::InlineTag bookmark = nlp::InlineTag::Parse("BOOKMARK MARK=here");
     SentenceWork work;
     work.AppendSent(ZuSent());
     work.AppendChunk(ZuChunk());
@@ -129,6 +130,9 @@ TEST(ProsodyOutputWaits, AlphabetReadingReplacesTheWordsOwnText) {
     AddMorph(work, "助詞-格助詞-一般", "ガ", 0, "が", "名詞%F1");
     AddMorph(work, "名詞-一般", "イノチ", 1, "命");
     AddMorph(work, "記号-句点", "", 0, "。");
+    // A bookmark on the word read as a whole is still written before it.
+    ZuMorph* inochi = work.morphs.head->NextElem()->NextElem();
+    inochi->tags.push_back(&bookmark);
     OutputTextMaker maker;
     maker.work = &work;
     OutputSource source;
@@ -142,7 +146,7 @@ TEST(ProsodyOutputWaits, AlphabetReadingReplacesTheWordsOwnText) {
     ASSERT_NE(firstWord, nullptr);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], firstWord);
-    EXPECT_EQ(out, "<S>" + Sj("サクラガ") + PhraseMark(*firstWord) + "ABC<F>");
+    EXPECT_EQ(out, "<S>" + Sj("サクラガ") + PhraseMark(*firstWord) + "(BOOKMARK MARK=\"here\")ABC<F>");
 }
 
 }  // namespace
