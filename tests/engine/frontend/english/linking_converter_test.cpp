@@ -36,7 +36,9 @@ TEST(PhonemeRules, ParseAndReject) {
     for (const Case& c : cases) {
         orvane2::PhonemeConverter converter;
         EXPECT_EQ(converter.SetRules(c.text), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(converter.GetSize(), c.size) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(converter.GetSize(), c.size) << c.text;
+        }
     }
 }
 
