@@ -2,8 +2,9 @@
 // Byte 0 sets the creation record (bit 0 CP932, bit 1 ruby notation, bits
 // 2-3 the unit size limit, bit 4 keyword dictionaries, bit 5 partial
 // consumption, bit 6 ruby read by its reading, bit 7 a user keyword file
-// before the text, ended by a NUL byte), byte 1 the text format; the rest is
-// the text, read in place. Every unit is taken as the analysis would
+// before the text, ended by a NUL byte), byte 1 the text format (bits 0-1)
+// and the keyword file's kind (bits 2-3: keyword, phrase or pause file);
+// the rest is the text, read in place. Every unit is taken as the analysis would
 // take it; the walk must reach the end, each unit must stay inside the text
 // and move on.
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "fuzz/common/fuzz_support.h"
 #include "nlp/core/text_create_params.h"
 #include "nlp/text/keyword_dics.h"
+#include "nlp/text/keyword_list.h"
 #include "nlp/text/text_impl.h"
 
 namespace {
@@ -60,7 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t fileLength = nul != nullptr ? static_cast<std::size_t>(nul - text) : length;
             std::istringstream file(std::string(text, fileLength));
             fromFile.Add("file", "");
-            if (nlp::ReadKdic(fromFile.dics().front().second, file) < 0) return;
+            nlp::KeywordDic& dic = fromFile.dics().front().second;
+            const int kind = (data[1] >> 2) % 3;
+            if (kind == 0 && nlp::ReadKdic(dic, file) < 0) return;
+            if (kind != 0) {
+                nlp::KeywordList list;
+                if (nlp::ReadKeywordStream(list, file, kind == 1 ? nlp::kKeywordPdic : nlp::kKeywordSdic) < 0) return;
+                dic.AddEntries(list, kind - 1);
+            }
             keywords = &fromFile;
             const std::size_t skip = nul != nullptr ? fileLength + 1 : fileLength;
             text += skip;

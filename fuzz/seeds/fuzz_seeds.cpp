@@ -362,6 +362,11 @@ void HostTexts() {
     Write("nlp_text", "keyword_file.txt",
           std::string("\x80\0", 2) + "user words\n---\nＡＢＣ\nエービーシー\n---\n// note\n東京\nトーキョー\nboundary\n---\n" +
               std::string(1, '\0') + "ABCと東京。");
+    const std::string numbered = Sj("head\nnum:3\n\n東京\r\n\nとうきょう\nnum:5\n大阪\nおおさか\nnum:6\n鍵だけ\n");
+    Write("nlp_text", "phrase_file.txt", std::string("\x80\x04", 2) + numbered + '\0' + "東京と大阪。");
+    const std::string pauses = Sj("num:1\nそして\n＜｛＆Ｐａｕ　ＭＳＥＣ＝２００＆｝＞\nnum:2\n、\n"
+                                  "｜⌒†‡＜｛＆Ｐａｕ　ＭＳＥＣ＝５０　Ｘ＝１＆｝＞\n");
+    Write("nlp_text", "pause_file.txt", std::string("\x80\x08", 2) + pauses + '\0' + "そして、次。");
     Write("nlp_text", "cp932.txt", std::string("\x19\x01", 2) + Sj("東京。#[[READPTN type=1]]ＡＢＣ、あ"));
 }
 
