@@ -108,6 +108,9 @@ private:
                      bool& numeralOk) const;
     bool ReadTimeParts(const std::string& text, int type, Output& out) const;
     bool ReadDateParts(const std::string& text, int type, Output& out) const;
+    // "A～B" read as "A カラ B", each side by `side` as the type ten below.
+    bool ReadRange(const std::string& text, int type, Output& out,
+                   bool (CNumRead::*side)(const std::string&, int, Output&) const) const;
     bool ReadSide(const std::string& text, int kind, bool zeroRei, Output& out) const;
 
     const BangouRC& rules_;

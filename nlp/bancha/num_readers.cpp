@@ -423,15 +423,20 @@ bool CNumRead::ReadTime(const std::string& text, int type, Output& out) const {
     return ReadTimeParts(text, type, out);
 }
 
-bool CNumRead::ReadTimeRange(const std::string& text, int type, Output& out) const {
+bool CNumRead::ReadRange(const std::string& text, int type, Output& out,
+                         bool (CNumRead::*side)(const std::string&, int, Output&) const) const {
     static const std::string kRange = Sj("～"), kKara = Sj("カラ");
     std::string left, right;
     if (!SplitAt(text, kRange, left, right)) return false;
-    // Each range type reads its sides as the time type ten below it.
-    if (!ReadTimeParts(left, type - 10, out)) return false;
+    // Each range type reads its sides as the type ten below it.
+    if (!(this->*side)(left, type - 10, out)) return false;
     out.reading += kKara;
     out.shape += kRange;
-    return ReadTimeParts(right, type - 10, out);
+    return (this->*side)(right, type - 10, out);
+}
+
+bool CNumRead::ReadTimeRange(const std::string& text, int type, Output& out) const {
+    return ReadRange(text, type, out, &CNumRead::ReadTimeParts);
 }
 
 bool CNumRead::ReadDateParts(const std::string& text, int type, Output& out) const {
@@ -485,13 +490,7 @@ bool CNumRead::ReadDate(const std::string& text, int type, Output& out) const {
 }
 
 bool CNumRead::ReadDateRange(const std::string& text, int type, Output& out) const {
-    static const std::string kRange = Sj("～"), kKara = Sj("カラ");
-    std::string left, right;
-    if (!SplitAt(text, kRange, left, right)) return false;
-    if (!ReadDateParts(left, type - 10, out)) return false;
-    out.reading += kKara;
-    out.shape += kRange;
-    return ReadDateParts(right, type - 10, out);
+    return ReadRange(text, type, out, &CNumRead::ReadDateParts);
 }
 
 bool CNumRead::ReadDollarCent(const std::string& text, Output& out) const {

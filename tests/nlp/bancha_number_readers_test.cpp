@@ -154,6 +154,8 @@ TEST_F(NumberReaders, CompoundReadersCutTheirTexts) {
         {"１２／２４", 56, "ジューニガツニジューヨッカ"},
         {"２０２４／４／１", 60, "ニセンニジューヨンネンシガツツイタチ"},
         {"１～２", 91, "イチカラニ"},
+        {"１０：３０～１２：３０", 46, "ジュージサンジュップンカラジューニジサンジュップン"},
+        {"１２／２４～１２／２４", 66, "ジューニガツニジューヨッカカラジューニガツニジューヨッカ"},
         {"３対２", 85, "サンタイニ"},
         {"１０", 84, "１０"},
         {"１２", 84, "ワンツー"},
@@ -165,7 +167,9 @@ TEST_F(NumberReaders, CompoundReadersCutTheirTexts) {
         switch (c.type) {
         case 33: ok = reader().ReadFraction(t, false, false, out); break;
         case 36: ok = reader().ReadTime(t, c.type, out); break;
+        case 46: ok = reader().ReadTimeRange(t, c.type, out); break;
         case 56: case 60: ok = reader().ReadDate(t, c.type, out); break;
+        case 66: ok = reader().ReadDateRange(t, c.type, out); break;
         case 91: ok = reader().ReadFromTo(t, c.type, out); break;
         case 85: ok = reader().ReadPair(t, c.type, out); break;
         default: ok = reader().ReadEnglish(t, out); break;
@@ -177,6 +181,7 @@ TEST_F(NumberReaders, CompoundReadersCutTheirTexts) {
     EXPECT_FALSE(reader().ReadFraction(Sj("３"), false, false, missing));
     EXPECT_FALSE(reader().ReadTime(Sj("１０"), 36, missing));
     EXPECT_FALSE(reader().ReadFromTo(Sj("１～"), 91, missing));
+    EXPECT_FALSE(reader().ReadTimeRange(Sj("１０：３０"), 46, missing));
 }
 
 TEST_F(NumberReaders, AccentItemsFollowTheAccentRows) {
