@@ -12,18 +12,9 @@
 #include "engine/hmm/hmm_voice.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "fuzz/common/label_format.h"
 
 namespace fuzz {
-
-// The label format of the test voices: the current phoneme is field 2.
-inline orvane2::LabelAnalyzer& VoiceAnalyzer() {
-    static orvane2::LabelAnalyzer analyzer = [] {
-        orvane2::LabelAnalyzer a;
-        a.SetFormat("*^*-*+*=*");
-        return a;
-    }();
-    return analyzer;
-}
 
 inline const std::vector<orvane2::AnalyzedContext>& ProbeLabels() {
     static const std::vector<orvane2::AnalyzedContext> labels = [] {

@@ -12,22 +12,10 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
 #include "fuzz/common/fuzz_support.h"
-
-namespace {
-
-const orvane2::LabelAnalyzer& TestAnalyzer() {
-    static const orvane2::LabelAnalyzer analyzer = [] {
-        orvane2::LabelAnalyzer a;
-        a.SetFormat("*^*-*+*=*");
-        return a;
-    }();
-    return analyzer;
-}
-
-}  // namespace
+#include "fuzz/common/label_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const orvane2::LabelAnalyzer& analyzer = TestAnalyzer();
+    const orvane2::LabelAnalyzer& analyzer = fuzz::VoiceAnalyzer();
     fuzz::AllocationBudget budget(size, 64, 1 << 20);
     fuzz::Guarded([&] {
         orvane2::LabelPatternPool pool(&analyzer);
