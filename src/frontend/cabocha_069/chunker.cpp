@@ -6,7 +6,7 @@
 #include "crf/model.h"
 #include "crf/tagger.h"
 #include "src/frontend/cabocha_069/charset_names.h"
-#include "src/frontend/cabocha_069/mmap.h"
+#include "src/frontend/cabocha_069/crf_model_member.h"
 #include "src/frontend/cabocha_069/tree.h"
 
 namespace CaboCha {
@@ -38,11 +38,7 @@ void Chunker::close() { model_.reset(); }
 
 bool Chunker::open(const Param& param, Kro::IPackage* package) {
     close();
-    const std::string name = param.getString("chunker-model");
-    Mmap member;
-    member.setPackage(package);
-    if (member.open(name.c_str()))
-        model_ = crf::create_model_from_array({"cabocha", "-m", name}, member.begin(), member.size());
+    model_ = LoadCrfModelMember(package, param.getString("chunker-model"));
     if (!model_) {
         log_ << "chunker(" << __LINE__ << ") [model_] Unknown Error";
         return false;

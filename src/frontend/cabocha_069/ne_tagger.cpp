@@ -7,7 +7,7 @@
 #include "crf/tagger.h"
 #include "nlp/util/encoding.h"
 #include "src/frontend/cabocha_069/charset_names.h"
-#include "src/frontend/cabocha_069/mmap.h"
+#include "src/frontend/cabocha_069/crf_model_member.h"
 #include "src/frontend/cabocha_069/tree.h"
 
 namespace CaboCha {
@@ -124,11 +124,7 @@ void NE::close() { model_.reset(); }
 
 bool NE::open(const Param& param, Kro::IPackage* package) {
     close();
-    const std::string name = param.getString("ne-model");
-    Mmap member;
-    member.setPackage(package);
-    if (member.open(name.c_str()))
-        model_ = crf::create_model_from_array({"cabocha", "-m", name}, member.begin(), member.size());
+    model_ = LoadCrfModelMember(package, param.getString("ne-model"));
     numberPrefix_[IPA] = nlp::Utf8ToCp932("名詞,数,", std::strlen("名詞,数,"), " ");
     numberPrefix_[JUMAN] = nlp::Utf8ToCp932("名詞,数詞,", std::strlen("名詞,数詞,"), " ");
     numberPrefix_[UNIDIC] = numberPrefix_[JUMAN];
