@@ -141,6 +141,18 @@ static void SleepMs(int ms) {
     nanosleep(&t, NULL);
 }
 
+/* A joined thread leaves /proc/self/task a moment after pthread_join returns
+ * (the kernel wakes the joiner before it reaps the thread), so under load the
+ * count is read again until it settles, for at most two seconds. */
+static int CountThreadsSettledAt(int expected) {
+    int n = CountThreads();
+    for (int waited = 0; n != expected && waited < 2000; waited += 10) {
+        SleepMs(10);
+        n = CountThreads();
+    }
+    return n;
+}
+
 /* ---- callback recording --------------------------------------------------- */
 
 typedef struct Event {
@@ -822,7 +834,7 @@ int main(int argc, char** argv) {
     int64_t job = 0;
     CHECK_EQ(SORVEL_OK, api.TextToSpeech(&job, "zh", &speech_mode, "hello", NULL, 0, NULL, 0, NULL, 0));
     CHECK_EQ(SORVEL_OK, api.End());
-    CHECK_EQ(threads_before, CountThreads()); /* no library thread runs after End */
+    CHECK_EQ(threads_before, CountThreadsSettledAt(threads_before)); /* no library thread runs after End */
     ExportsNeedInit();
     CHECK_EQ(SORVEL_OK, api.End());
 
