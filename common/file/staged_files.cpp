@@ -164,11 +164,10 @@ void StagedFile::Abandon() {
 StagedFiles::~StagedFiles() { Abandon(); }
 
 bool StagedFiles::Stage(const std::string& path, std::string_view bytes) {
-    if (!error_.empty()) return false;
     auto file = std::make_unique<StagedFile>(path);
     if (!file->Write(bytes.data(), bytes.size()) || !file->Finish()) {
         error_ = file->error();
-        Abandon();
+        failed_ = true;
         return false;
     }
     files_.push_back(std::move(file));
@@ -176,10 +175,14 @@ bool StagedFiles::Stage(const std::string& path, std::string_view bytes) {
 }
 
 bool StagedFiles::Commit() {
-    if (!error_.empty()) return false;
+    if (failed_) {
+        Abandon();
+        return false;
+    }
     for (auto& file : files_) {
         if (!file->Rename()) {
             error_ = file->error();
+            failed_ = true;
             Abandon();
             return false;
         }

@@ -87,20 +87,24 @@ public:
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    // Writes `bytes` as the whole of `path`, under its temporary name.
+    // Writes `bytes` as the whole of `path`, under its temporary name. A
+    // failure (error() then tells it) dooms the set, but later files are
+    // still tried, so that each reports its own cause.
     bool Stage(const std::string& path, std::string_view bytes);
-    // Renames every staged file into place. A rename that fails undoes none
-    // of the renames before it, but removes every temporary still left.
+    // Renames every staged file into place; false, with every temporary
+    // removed, after any failure. A rename that fails undoes none of the
+    // renames before it, but removes every temporary still left.
     bool Commit();
     void Abandon();
 
     bool empty() const { return files_.empty(); }
-    // The first failure's reason.
+    // The latest failure's reason.
     const std::string& error() const { return error_; }
 
 private:
     std::vector<std::unique_ptr<StagedFile>> files_;
     std::string error_;
+    bool failed_ = false;
 };
 
 // One whole file: staged and committed at once. False with `error` set.
