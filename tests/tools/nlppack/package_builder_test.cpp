@@ -155,4 +155,34 @@ TEST(PackageWriter, AFolderThatCannotBeWrittenIsNamedWithItsCause) {
     EXPECT_EQ(error, "cannot create " + (root / "file").string() + ": Not a directory");
 }
 
+// A package whose cabochamrc lacks a model line or names a folder as a
+// model does not load, in either form; the host goes on.
+TEST(PackageBuilder, DamagedParserResourcesRefuseTheLoadInBothForms) {
+    nlp::Initialize();
+    const nlppack::BuildResult built = nlppack::BuildPackage(NLPPACK_SAMPLE_SOURCE);
+    ASSERT_TRUE(built.errors.empty());
+    const std::string scratch = nlp_test::TestDir("nlppack/damaged_parser");
+    const char* const resources[] = {
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\ncharset=CP932\n",
+        "input-layer=1\noutput-layer=4\noutput-format=1\nparser-model=dep.txt\ncharset=CP932\n",
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\nparser-model=smecab\n",
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=smecab\nparser-model=dep.txt\n",
+    };
+    int n = 0;
+    for (const char* rc : resources) {
+        nlppack::Members members = built.members;
+        for (auto& m : members)
+            if (m.first == "cabochamrc") m.second = rc;
+        const std::string base = scratch + "/p" + std::to_string(n++);
+        std::string error;
+        ASSERT_TRUE(nlppack::WriteDirectoryPackage(members, base, error)) << error;
+        ASSERT_TRUE(nlppack::WriteTarPackage(members, base + ".tar", error)) << error;
+        EXPECT_FALSE(nlp_test::RegisterPackage(scratch, base, "damageddir", "0x74")) << rc;
+        EXPECT_FALSE(nlp_test::RegisterPackage(scratch, base + ".tar", "damagedtar", "0x74",
+                                               "LANGDICPKGTYPE\tTYPE_1\n"))
+            << rc;
+    }
+    nlp::Terminate();
+}
+
 }  // namespace
