@@ -61,7 +61,8 @@ void Lay(const std::uint8_t* data, std::size_t size) {
 }
 
 void ReadMembers(Kro::DirPackage& package) {
-    for (const char* name : {"cabochamrc", "chunk.txt", "dep.txt", "ne.txt", "", ".", "absent", "chunk.txt/inside"}) {
+    for (const char* name :
+         {"cabochamrc", "chunk.txt", "dep.txt", "ne.txt", "", ".", "absent", "chunk.txt/inside"}) {
         CaboCha::Mmap member;
         member.setPackage(&package);
         const fs::path path = fs::path(ScratchDir()) / name;

@@ -310,8 +310,7 @@ void DirPackages() {
     Write("nlp_dir_package", "model_is_a_folder", seed(2, full, chunk, dep));
     Write("nlp_dir_package", "rc_is_a_folder", seed(8, full, chunk, dep));
     Write("nlp_dir_package", "no_rc", seed(16, full, chunk, dep));
-    Write("nlp_dir_package", "with_ne",
-          seed(0, full + "ne=1\nne-model=ne.txt\n", chunk, dep) + chunk);
+    Write("nlp_dir_package", "with_ne", seed(0, full + "ne=1\nne-model=ne.txt\n", chunk, dep) + chunk);
 }
 
 std::string Sj(std::string_view utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }

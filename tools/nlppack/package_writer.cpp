@@ -73,7 +73,8 @@ bool WriteDirectoryPackage(const Members& members, const std::string& dir, std::
             made.push_back(*it);
         }
         if (!fs::is_directory(folder, ec)) {
-            error = "cannot create " + folder.string() + ": " + std::make_error_code(std::errc::not_a_directory).message();
+            error = "cannot create " + folder.string() + ": " +
+                    std::make_error_code(std::errc::not_a_directory).message();
             return false;
         }
         return true;

@@ -53,7 +53,8 @@ public:
     CharInfo getCharInfo(std::uint32_t code) const;
 
     // Writes "char.bin"; into `outputs` when given.
-    static bool compile(const char* cfile, const char* ufile, const char* ofile, OutputFiles* outputs = nullptr);
+    static bool compile(const char* cfile, const char* ufile, const char* ofile,
+                        OutputFiles* outputs = nullptr);
 
     const std::string& what() const { return what_; }
 

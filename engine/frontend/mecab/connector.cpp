@@ -117,7 +117,8 @@ bool Connector::compile(const char* ifile, const char* ofile, OutputFiles* outpu
     }
     // The costs are built in the output image itself: one copy of what may
     // be gigabytes.
-    const std::uint64_t bytes = 2 * (static_cast<std::uint64_t>(lsize) * static_cast<std::uint64_t>(rsize) + 2);
+    const std::uint64_t bytes =
+        2 * (static_cast<std::uint64_t>(lsize) * static_cast<std::uint64_t>(rsize) + 2);
     std::string out;
     try {
         out.assign(static_cast<std::size_t>(bytes), '\0');
@@ -157,7 +158,8 @@ bool Connector::compile(const char* ifile, const char* ofile, OutputFiles* outpu
             MECAB_REPORT("l < lsize && r < rsize", "index values are out of range" + at(number));
             return false;
         }
-        put16(2 + static_cast<std::size_t>(r * lsize + l), static_cast<std::uint16_t>(static_cast<std::int16_t>(c)));
+        put16(2 + static_cast<std::size_t>(r * lsize + l),
+              static_cast<std::uint16_t>(static_cast<std::int16_t>(c)));
     }
     std::string reason;
     if (!WriteOutput(ofile, out, outputs, reason)) {

@@ -174,8 +174,8 @@ bool ReadLines(const std::vector<std::string>& sources, bool files,
             std::string line;
             for (std::size_t number = 1; std::getline(ifs, line); ++number) {
                 if (line.size() >= kLineBuf - 1) {
-                    MECAB_REPORT("line.size() < 8191",
-                                 "line too long, the rest of the file is not read: " + src + Where(src, number));
+                    MECAB_REPORT("line.size() < 8191", "line too long, the rest of the file is not read: " +
+                                                           src + Where(src, number));
                     ok = false;
                     break;
                 }
@@ -263,7 +263,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     std::size_t failures = 0;
     std::size_t rows = 0;
 
-    const bool read = ReadLines(sources, files, [&](const std::string& src, std::size_t number, std::string& line) {
+    const auto row = [&](const std::string& src, std::size_t at, std::string& line) {
         ++rows;
         if (progress != nullptr && *progress && rows % 50000 == 0)
             (*progress)("reading", src.empty() ? std::string(output) : src, rows, 0);
@@ -272,7 +272,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
         char* col[5];
         const std::size_t n = tokenizeCSV(buf.data(), col, 5);
         if (n != 5) {
-            MECAB_REPORT("n == 5", "format error: " + line + Where(src, number));
+            MECAB_REPORT("n == 5", "format error: " + line + Where(src, at));
             ++failures;
             return;
         }
@@ -286,7 +286,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             if (!ReadNumberColumn(col[c + 1], *values[c])) {
                 MECAB_REPORT("column is a 32-bit integer", std::string("not a number in column ") +
                                                                std::to_string(c + 2) + " (" + kColumns[c] +
-                                                               "): " + col[c + 1] + Where(src, number));
+                                                               "): " + col[c + 1] + Where(src, at));
                 ++failures;
                 return;
             }
@@ -331,7 +331,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             std::string ufeature, lfeature, rfeature;
             if (!rewriter->rewrite(feature, &ufeature, &lfeature, &rfeature)) {
                 MECAB_REPORT("rewrite->rewrite(feature, &ufeature, &lfeature, &rfeature)",
-                             "rewrite failed: " + feature + Where(src, number));
+                             "rewrite failed: " + feature + Where(src, at));
                 ++failures;
                 return;
             }
@@ -358,7 +358,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
               static_cast<std::size_t>(rid) < msize_l)) {
             MECAB_REPORT("lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
                          "invalid ids are found lid=" + std::to_string(lid) + " rid=" + std::to_string(rid) +
-                             Where(src, number));
+                             Where(src, at));
             ++failures;
             return;
         }
@@ -405,8 +405,8 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             fbuf.push_back('\0');
         }
         dic.emplace_back(std::move(w), token);
-    });
-    if (!read) ++failures;
+    };
+    if (!ReadLines(sources, files, row)) ++failures;
     if (failures > 0) {
         MECAB_REPORT("failures == 0", std::to_string(failures) + " of " + std::to_string(rows) +
                                           " rows cannot be compiled; nothing written: " + output);
@@ -575,12 +575,12 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
             continue;
         }
         std::cout << "reading " << path << " ... ";
-        const bool read = ReadLines({path}, true, [&](const std::string&, std::size_t number, std::string& line) {
+        const bool read = ReadLines({path}, true, [&](const std::string&, std::size_t at, std::string& line) {
             std::vector<char> buf(line.begin(), line.end());
             buf.push_back('\0');
             char* col[5];
             if (tokenizeCSV(buf.data(), col, 5) != 5) {
-                MECAB_REPORT("n == 5", "format error: " + line + Where(path, number));
+                MECAB_REPORT("n == 5", "format error: " + line + Where(path, at));
                 ++failures;
                 return;
             }

@@ -131,8 +131,8 @@ int DictionaryIndexMain(int argc, const char* const* argv, DictionaryImage* imag
     if (all || opt_model) {
         const std::string model = create_filename(dicdir, "model.def");
         if (file_exists(model)) {
-            ok &= DecoderFeatureIndex::compile(param, model.c_str(), create_filename(outdir, "model.bin").c_str(),
-                                               &outputs);
+            ok &= DecoderFeatureIndex::compile(param, model.c_str(),
+                                               create_filename(outdir, "model.bin").c_str(), &outputs);
         } else {
             std::cout << model << " is not found. skipped." << std::endl;
         }

@@ -136,7 +136,8 @@ TEST(PackageWriter, AWriteFailingPartWayLeavesTheEarlierPackageAsItWas) {
         EXPECT_FALSE(nlppack::WriteDirectoryPackage(built.members, dir, error)) << budget;
         EXPECT_NE(error.find(": No space left on device"), std::string::npos) << budget << ": " << error;
         // A package that did not exist before leaves no folder behind.
-        EXPECT_FALSE(nlppack::WriteDirectoryPackage(built.members, (root / "new" / "package").string(), error));
+        EXPECT_FALSE(
+            nlppack::WriteDirectoryPackage(built.members, (root / "new" / "package").string(), error));
         EXPECT_TRUE(Tree(root) == before) << budget;
     }
 }

@@ -283,7 +283,8 @@ TEST(MandarinTextAnalyzer, ASaveFailingPartWayLeavesTheEarlierDictionary) {
     const std::string before = ReadFile(root + "/zh_CN/dict.bin");
     const std::vector<std::string> names = [&] {
         std::vector<std::string> n;
-        for (const auto& e : fs::directory_iterator(root + "/zh_CN")) n.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(root + "/zh_CN"))
+            n.push_back(e.path().filename().string());
         std::sort(n.begin(), n.end());
         return n;
     }();
@@ -292,7 +293,8 @@ TEST(MandarinTextAnalyzer, ASaveFailingPartWayLeavesTheEarlierDictionary) {
         EXPECT_FALSE(analyzer.SaveCompiledDict(root)) << budget;
         EXPECT_EQ(ReadFile(root + "/zh_CN/dict.bin"), before) << budget;
         std::vector<std::string> now;
-        for (const auto& e : fs::directory_iterator(root + "/zh_CN")) now.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(root + "/zh_CN"))
+            now.push_back(e.path().filename().string());
         std::sort(now.begin(), now.end());
         EXPECT_EQ(now, names) << budget;
     }

@@ -55,7 +55,12 @@ TEST(Connector, CostIsStoredAtRightTimesLeftSizePlusLeft) {
 }
 
 TEST(Connector, BadDefinitionsAreRefused) {
-    const char* cases[] = {"3\n", "2 2\n0 2 5\n", "2 2\n0 0\n", "70000 1\n", "x 2\n", "2 2\n0 y 5\n",
+    const char* cases[] = {"3\n",
+                           "2 2\n0 2 5\n",
+                           "2 2\n0 0\n",
+                           "70000 1\n",
+                           "x 2\n",
+                           "2 2\n0 y 5\n",
                            "2 2\n0 1 99999999999999999999\n"};
     for (const char* text : cases) {
         const fs::path def = Dir() / "bad.def";

@@ -213,11 +213,15 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
          {"-s"},
          "format error: cat,1,1 (SRC/more.csv line 1)"},
         {"ids and cost not numbers",
-         [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "dog,1,1,5,noun\nbird,x,y,z,noun\n"); },
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "more.csv", "dog,1,1,5,noun\nbird,x,y,z,noun\n");
+         },
          {"-s"},
          "not a number in column 2 (left id): x (SRC/more.csv line 2)"},
         {"cost beyond 32 bits",
-         [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "bird,1,1,99999999999999999999,noun\n"); },
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "more.csv", "bird,1,1,99999999999999999999,noun\n");
+         },
          {"-s"},
          "not a number in column 4 (cost): 99999999999999999999 (SRC/more.csv line 1)"},
         {"id with trailing text",
@@ -238,12 +242,19 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
          "not a number: 1 1 x (SRC/matrix.def line 3)"},
         {"blank line in unk.def",
          [](const fs::path& s) {
-             mecab_test::WriteText(s / "unk.def", std::string(mecab_test::kUnkDef) + "\nDEFAULT,1,1,8000,x\n");
+             mecab_test::WriteText(s / "unk.def",
+                                   std::string(mecab_test::kUnkDef) + "\nDEFAULT,1,1,8000,x\n");
          },
          {"-U"},
          "format error: "},
-        {"unknown source charset", [](const fs::path&) {}, {"-f", "BOGUS"}, "unknown charset BOGUS given as dictionary-charset"},
-        {"unknown output charset", [](const fs::path&) {}, {"-t", "BOGUS"}, "unknown charset BOGUS given as charset"},
+        {"unknown source charset",
+         [](const fs::path&) {},
+         {"-f", "BOGUS"},
+         "unknown charset BOGUS given as dictionary-charset"},
+        {"unknown output charset",
+         [](const fs::path&) {},
+         {"-t", "BOGUS"},
+         "unknown charset BOGUS given as charset"},
         {"no sources",
          [](const fs::path& s) { fs::remove(s / "nouns.csv"); },
          {"-s"},
@@ -303,9 +314,9 @@ TEST_F(CompilerFailureTest, ASinkFailingPartWayLeavesTheEarlierBuildAsItWas) {
         before[e.path().filename().string()] = mecab_test::ReadBytes(e.path());
     ASSERT_EQ(before.size(), 4u);
     // Fail inside char.bin, inside the dictionaries and inside matrix.bin.
-    for (const std::size_t budget : {std::size_t{4096}, std::size_t{262208 + 100}, before["char.bin"].size() +
-                                                                                      before["unk.dic"].size() +
-                                                                                      before["sys.dic"].size() + 20}) {
+    for (const std::size_t budget :
+         {std::size_t{4096}, std::size_t{262208 + 100},
+          before["char.bin"].size() + before["unk.dic"].size() + before["sys.dic"].size() + 20}) {
         RunResult r{};
         {
             sorvel_test::FailingSink full(budget);

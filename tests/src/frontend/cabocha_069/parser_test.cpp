@@ -102,7 +102,8 @@ TEST(CabochaParserFrame, DamagedDirectoryPackagesAreRefusedWithAReason) {
         member.setPackage(&package);
         const std::string name = std::string(c.reason).substr(std::string(c.reason).find(": ") + 2);
         EXPECT_FALSE(member.open(name.c_str())) << c.rc;
-        EXPECT_NE(std::string(member.what()).find(c.reason), std::string::npos) << c.rc << ": " << member.what();
+        EXPECT_NE(std::string(member.what()).find(c.reason), std::string::npos)
+            << c.rc << ": " << member.what();
     }
 }
 
