@@ -20,7 +20,7 @@ fi
 
 all_targets="crf_model hmm_voice_set hmm_voice_stored configuration_text configuration_binary structured_text wav_header
   trie_tree label_pattern question_table matrix parameter_block label_analyzer mecab_dictionary
-  nlp_tar_package nlp_bound_rules nlp_number_rules nlp_svm_model nlp_text nlp_smecab_dictionary nlp_alphabet_model"
+  nlp_tar_package nlp_dir_package nlp_bound_rules nlp_number_rules nlp_svm_model nlp_text nlp_smecab_dictionary nlp_alphabet_model"
 targets=${SORVEL_FUZZ_TARGETS:-$all_targets}
 
 if [ "${SORVEL_FUZZ_NO_BUILD:-0}" != 1 ]; then
@@ -62,7 +62,7 @@ binary_of() {
 
 max_len_of() {
   case $1 in
-    hmm_voice_set|hmm_voice_stored|crf_model|mecab_dictionary|nlp_tar_package|nlp_smecab_dictionary) echo 16384 ;;
+    hmm_voice_set|hmm_voice_stored|crf_model|mecab_dictionary|nlp_tar_package|nlp_dir_package|nlp_smecab_dictionary) echo 16384 ;;
     nlp_bound_rules|nlp_number_rules) echo 8192 ;;
     *) echo 4096 ;;
   esac

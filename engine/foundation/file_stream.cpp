@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/foundation/exceptions.h"
+#include "engine/foundation/platform/file_system.h"
 
 namespace orvane2 {
 namespace {
@@ -98,5 +99,11 @@ OutputFile::OutputFile(const std::string& path)
     : file_(path, std::ios::out | std::ios::binary | std::ios::trunc), wrapper_(file_, file_.is_open()) {}
 
 OutputFile::~OutputFile() = default;
+
+StagedOutputFile::StagedOutputFile(const std::string& path) : file_(platform::ToNativePath(path)) {}
+
+std::uint64_t StagedOutputFile::Write(const void* buffer, std::uint64_t size) {
+    return file_.Write(buffer, static_cast<std::size_t>(size)) ? size : 0;
+}
 
 }  // namespace orvane2

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/file/staged_files.h"
 #include "engine/foundation/stream.h"
 
 namespace orvane2 {
@@ -84,6 +85,24 @@ public:
 private:
     std::ofstream file_;
     OutputRandomAccessFileWrapper wrapper_;
+};
+
+// A file that appears whole or not at all: bytes go to a temporary beside
+// `path` (UTF-8), and Commit puts it in place once all are written and
+// flushed. Destroyed before Commit, or after a failed write, it removes the
+// temporary and leaves `path` as it was.
+class StagedOutputFile : public IOutputStream {
+public:
+    explicit StagedOutputFile(const std::string& path);
+
+    // 0 once a write failed (the Write1..Write8 helpers then throw).
+    std::uint64_t Write(const void* buffer, std::uint64_t size) override;
+    bool Commit() { return file_.Commit(); }
+    // The path and the system's cause of the first failure.
+    const std::string& Error() const { return file_.error(); }
+
+private:
+    sorvel::file::StagedFile file_;
 };
 
 }  // namespace orvane2

@@ -289,6 +289,30 @@ void TarPackages() {
           TarArchive({signed_sum, TarEntry("l", "", '2'), TarEntry("b/c", "x")}, false));
 }
 
+// Folder packages of the dependency parser: byte 0 the shape, then
+// cabochamrc, chunk.txt, dep.txt and ne.txt separated by NUL bytes.
+void DirPackages() {
+    const std::string chunk =
+        "version: 100\ncost-factor: 1\nmaxid: 4\nxsize: 2\n\nB\nI\n\nU00:%x[0,0]\n\n0 U00:x\n2 U00:y\n\n"
+        "1\n0\n0\n1\n";
+    const std::string dep = "charset: UTF8\nposset: IPA\n\n0 DIST:1\n\n-1 0\n";
+    const auto seed = [](char shape, const std::string& rc, const std::string& c, const std::string& d) {
+        return std::string(1, shape) + rc + '\0' + c + '\0' + d + '\0';
+    };
+    const std::string full =
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\nparser-model=dep.txt\n"
+        "charset=UTF8\n";
+    Write("nlp_dir_package", "full", seed(0, full, chunk, dep));
+    Write("nlp_dir_package", "no_parser_model",
+          seed(0, "input-layer=1\noutput-layer=4\nchunker-model=chunk.txt\ncharset=UTF8\n", chunk, dep));
+    Write("nlp_dir_package", "no_chunker_model",
+          seed(0, "input-layer=1\noutput-layer=4\nparser-model=dep.txt\ncharset=UTF8\n", chunk, dep));
+    Write("nlp_dir_package", "model_is_a_folder", seed(2, full, chunk, dep));
+    Write("nlp_dir_package", "rc_is_a_folder", seed(8, full, chunk, dep));
+    Write("nlp_dir_package", "no_rc", seed(16, full, chunk, dep));
+    Write("nlp_dir_package", "with_ne", seed(0, full + "ne=1\nne-model=ne.txt\n", chunk, dep) + chunk);
+}
+
 std::string Sj(std::string_view utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }
 
 // The pause files in the bound target's order (rules, settings, then the
@@ -441,6 +465,7 @@ int main(int argc, char** argv) {
     Patterns();
     Voices();
     TarPackages();
+    DirPackages();
     PauseFiles();
     NumberRuleFiles();
     SvmModels();

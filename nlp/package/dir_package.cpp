@@ -10,7 +10,10 @@ std::string DirPackage::MakePath(const std::string& root, const std::string& nam
 
 File* DirPackage::openFile(const char* name, const char* mode) {
     if (name == nullptr || mode == nullptr || !IsContainedName(name)) return nullptr;
-    return OpenFile(MakePath(root_, name).c_str(), mode);
+    const std::string path = MakePath(root_, name);
+    // A directory opens as a FILE on Linux, with a size no read delivers.
+    if (IsDirectoryPath(path.c_str())) return nullptr;
+    return OpenFile(path.c_str(), mode);
 }
 
 basic_ifstream* DirPackage::openStream(const char* name, std::ios_base::openmode mode) {

@@ -14,7 +14,7 @@ cd "$root"
 # that share a floor keep apart. The language library's rows are the floors
 # of nlp/CMakeLists.txt.
 table='
-common         | -                  | common/cipher common/crf common/text
+common         | -                  | common/cipher common/crf common/file common/text
 foundation     | common             | engine/foundation
 label          | foundation         | engine/label
 pipeline       | label              | engine/pipeline

@@ -24,8 +24,10 @@ const char kUsage[] =
     "FROM is the sources' charset (UTF-8, EUC-JP, EUC-JP-MS, SHIFT_JIS, ...), TO the\n"
     "compiled one. EUC-JP is the standard JIS mapping; EUC-JP-MS reads the two-byte\n"
     "codes as Windows does (0xA1C1 as U+FF5E instead of U+301C).\n"
-    "Problems are reported on the standard error stream; the exit code is 1 when\n"
-    "any file could not be built, and no half-written file is left behind.\n"
+    "Problems are reported on the standard error stream with their file and line,\n"
+    "or the output path and the system's cause. The exit code is 1 when any file\n"
+    "could not be built; a failed build writes nothing and leaves earlier output\n"
+    "as it was (every file goes in place only when all are written).\n"
     "\n"
     "Options of the compiler:\n";
 

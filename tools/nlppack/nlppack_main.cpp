@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     const nlppack::BuildResult built = nlppack::BuildPackage(source);
     for (const std::string& error : built.errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!built.errors.empty()) return 1;
+    if (built.members.empty()) {
+        std::fprintf(stderr, "sorvel-nlp-pack: %s holds no files: no package written\n", source.c_str());
+        return 1;
+    }
     std::string error;
     const bool written = tar ? nlppack::WriteTarPackage(built.members, output, error)
                              : nlppack::WriteDirectoryPackage(built.members, output, error);

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "common/file/staged_files.h"
 
 namespace nlppack {
 
@@ -13,14 +16,6 @@ namespace fs = std::filesystem;
 
 // The library reads a tar package's members under this folder.
 constexpr char kTarRoot[] = "lang/";
-
-bool WriteBytes(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) error = "cannot write " + path.string();
-    return static_cast<bool>(out);
-}
 
 void PutOctal(char* field, std::size_t width, unsigned long long value) {
     char text[32];
@@ -60,15 +55,48 @@ bool Header(const std::string& name, std::size_t size, char (&h)[512]) {
 }  // namespace
 
 bool WriteDirectoryPackage(const Members& members, const std::string& dir, std::string& error) {
-    for (const auto& [name, bytes] : members) {
-        const fs::path path = fs::path(dir) / name;
-        std::error_code made;
-        fs::create_directories(path.parent_path(), made);
-        if (made) {
-            error = "cannot create " + path.parent_path().string() + ": " + made.message();
+    // Folders made for this package, outermost first: removed again (when
+    // empty) if the package is not written.
+    std::vector<fs::path> made;
+    const auto make = [&](const fs::path& folder) {
+        std::vector<fs::path> missing;
+        std::error_code ec;
+        for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+            missing.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (!fs::create_directory(*it, ec) && ec) {
+                error = "cannot create " + it->string() + ": " + ec.message();
+                return false;
+            }
+            made.push_back(*it);
+        }
+        if (!fs::is_directory(folder, ec)) {
+            error = "cannot create " + folder.string() + ": " +
+                    std::make_error_code(std::errc::not_a_directory).message();
             return false;
         }
-        if (!WriteBytes(path, bytes, error)) return false;
+        return true;
+    };
+    const auto unmake = [&] {
+        std::error_code ignored;
+        for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ignored);  // only if empty
+    };
+    sorvel::file::StagedFiles files;
+    for (const auto& [name, bytes] : members) {
+        const fs::path path = fs::path(dir) / name;
+        if (!make(path.parent_path()) || !files.Stage(path.string(), bytes)) {
+            if (error.empty()) error = files.error();
+            files.Abandon();
+            unmake();
+            return false;
+        }
+    }
+    if (!files.Commit()) {
+        error = files.error();
+        unmake();
+        return false;
     }
     return true;
 }
@@ -86,7 +114,7 @@ bool WriteTarPackage(const Members& members, const std::string& file, std::strin
         archive.append((512 - bytes.size() % 512) % 512, '\0');
     }
     archive.append(1024, '\0');
-    return WriteBytes(file, archive, error);
+    return sorvel::file::WriteWholeFile(file, archive, error);
 }
 
 }  // namespace nlppack

@@ -8,7 +8,9 @@
 
 namespace nlppack {
 
-// False with `error` set when a file cannot be written.
+// Every file is written under a temporary name and put in place only when
+// the whole package is written, so a failure leaves an earlier package as
+// it was. False with `error` naming the path and the system's cause.
 bool WriteDirectoryPackage(const Members& members, const std::string& dir, std::string& error);
 bool WriteTarPackage(const Members& members, const std::string& file, std::string& error);
 

@@ -152,14 +152,15 @@ void EnglishTextAnalyzer::SaveCompiledDictToStream(IOutputStream& stream) {
 }
 
 bool EnglishTextAnalyzer::SaveCompiledDict(const std::string& directory) {
-    OutputFile file(LanguagePath(directory, "dict.bin"));
-    if (!file.IsOpen() || file.IsFail()) return false;
+    // Written beside the old file and put in its place only when complete:
+    // a failed save leaves the old dictionary, never a truncated one.
+    StagedOutputFile file(LanguagePath(directory, "dict.bin"));
     try {
         SaveCompiledDictToStream(file);
     } catch (const StreamException&) {
         return false;
     }
-    return true;
+    return file.Commit();
 }
 
 void EnglishTextAnalyzer::SetWordClasses(EnglishPosInfo& info) const {

@@ -1,7 +1,6 @@
 #include "engine/frontend/mandarin/mandarin_text_analyzer.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/file_stream.h"
@@ -95,33 +94,15 @@ bool MandarinTextAnalyzer::LoadCompiledDict(const std::string& path) {
 }
 
 bool MandarinTextAnalyzer::SaveCompiledDict(const std::string& directory) {
-    const std::string path = LanguageFile(directory, "dict.bin");
     // Written beside the old file and moved over it only when complete, so a
     // failed write never leaves a truncated dictionary behind.
-    const std::string temporary = path + ".tmp";
-    {
-        OutputFile file(temporary);
-        if (!file.IsOpen() || file.IsFail()) return false;
-        try {
-            SaveCompiledDictToStream(file);
-        } catch (const std::exception&) {
-            file.GetStream().close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-        file.GetStream().flush();
-        const bool written = !file.IsFail();
-        file.GetStream().close();
-        if (!written || file.IsFail()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    StagedOutputFile file(LanguageFile(directory, "dict.bin"));
+    try {
+        SaveCompiledDictToStream(file);
+    } catch (const std::exception&) {
         return false;
     }
-    return true;
+    return file.Commit();
 }
 
 bool MandarinTextAnalyzer::Load(const std::string& directory, const std::string& user_dictionary) {

@@ -248,7 +248,7 @@ CharInfo CharProperty::getCharInfo(const char* begin, const char* end, std::size
     return getCharInfo(code);
 }
 
-bool CharProperty::compile(const char* cfile, const char* ufile, const char* ofile) {
+bool CharProperty::compile(const char* cfile, const char* ufile, const char* ofile, OutputFiles* outputs) {
     std::string ctext;
     {
         std::ifstream ifs(native_path(std::string(cfile)), std::ios::binary);
@@ -353,11 +353,11 @@ bool CharProperty::compile(const char* cfile, const char* ufile, const char* ofi
         std::string line;
         while (std::getline(is, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty()) continue;
             std::vector<char> buf(line.begin(), line.end());
             buf.push_back('\0');
             char* col[2];
-            const std::size_t n = tokenizeCSV(buf.data(), col, 2);
+            // A blank line has no field: it names no category.
+            const std::size_t n = line.empty() ? 0 : tokenizeCSV(buf.data(), col, 2);
             if (n < 1) {
                 MECAB_REPORT("n >= 1", "format error: " + line);
                 return false;
@@ -413,8 +413,9 @@ bool CharProperty::compile(const char* cfile, const char* ufile, const char* ofi
         out.append(field, kNameField);
     }
     for (std::uint32_t w : table) put32(w);
-    if (!WriteWholeFile(ofile, out)) {
-        MECAB_REPORT("ofs", std::string("permission denied: ") + ofile);
+    std::string reason;
+    if (!WriteOutput(ofile, out, outputs, reason)) {
+        MECAB_REPORT("ofs", reason);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/frontend/mecab/mmap.h"
+#include "engine/frontend/mecab/output_file.h"
 
 namespace orvane2::open_jtalk::MeCab {
 
@@ -51,7 +52,9 @@ public:
     CharInfo getCharInfo(const char* begin, const char* end, std::size_t* mblen) const;
     CharInfo getCharInfo(std::uint32_t code) const;
 
-    static bool compile(const char* cfile, const char* ufile, const char* ofile);
+    // Writes "char.bin"; into `outputs` when given.
+    static bool compile(const char* cfile, const char* ufile, const char* ofile,
+                        OutputFiles* outputs = nullptr);
 
     const std::string& what() const { return what_; }
 

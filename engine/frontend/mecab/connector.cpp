@@ -1,6 +1,9 @@
 #include "engine/frontend/mecab/connector.h"
 
 #include <fstream>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 #include <vector>
 
@@ -78,7 +81,7 @@ void Connector::close() {
     lsize_ = rsize_ = 0;
 }
 
-bool Connector::compile(const char* ifile, const char* ofile) {
+bool Connector::compile(const char* ifile, const char* ofile, OutputFiles* outputs) {
     std::string text;
     {
         std::ifstream ifs(native_path(std::string(ifile)), std::ios::binary);
@@ -91,49 +94,76 @@ bool Connector::compile(const char* ifile, const char* ofile) {
             text = os.str();
         }
     }
+    // Every refusal names the file and the line.
+    const auto at = [ifile](std::size_t number) {
+        return std::string(" (") + ifile + " line " + std::to_string(number) + ")";
+    };
     std::istringstream is(text);
     std::string line;
     std::getline(is, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> col = SplitBlanks(line);
     if (col.size() != 2) {
-        MECAB_REPORT("n == 2", "format error: " + line);
+        MECAB_REPORT("n == 2", "format error: " + line + at(1));
         return false;
     }
-    const long lsize = std::atol(col[0].c_str());
-    const long rsize = std::atol(col[1].c_str());
+    long long lsize = 0;
+    long long rsize = 0;
     // The sizes are stored in 16 bits.
-    if (lsize < 0 || rsize < 0 || lsize > 0xFFFF || rsize > 0xFFFF) {
-        MECAB_REPORT("lsize <= 0xffff && rsize <= 0xffff", "format error: " + line);
+    if (!ParseDecimal(col[0], lsize) || !ParseDecimal(col[1], rsize) || lsize < 0 || rsize < 0 ||
+        lsize > 0xFFFF || rsize > 0xFFFF) {
+        MECAB_REPORT("lsize <= 0xffff && rsize <= 0xffff", "format error: " + line + at(1));
         return false;
     }
-    std::vector<std::int16_t> matrix(static_cast<std::size_t>(lsize * rsize), 0);
-    while (std::getline(is, line)) {
+    // The costs are built in the output image itself: one copy of what may
+    // be gigabytes.
+    const std::uint64_t bytes =
+        2 * (static_cast<std::uint64_t>(lsize) * static_cast<std::uint64_t>(rsize) + 2);
+    std::string out;
+    try {
+        out.assign(static_cast<std::size_t>(bytes), '\0');
+    } catch (const std::bad_alloc&) {
+        MECAB_REPORT("matrix allocated", "matrix is too large: " + std::to_string(lsize) + " x " +
+                                             std::to_string(rsize) + " needs " + std::to_string(bytes) +
+                                             " bytes, more than this process can allocate" + at(1));
+        return false;
+    } catch (const std::length_error&) {
+        MECAB_REPORT("matrix allocated", "matrix is too large: " + std::to_string(lsize) + " x " +
+                                             std::to_string(rsize) + " needs " + std::to_string(bytes) +
+                                             " bytes" + at(1));
+        return false;
+    }
+    const auto put16 = [&](std::size_t index, std::uint16_t v) {
+        out[2 * index] = static_cast<char>(v);
+        out[2 * index + 1] = static_cast<char>(v >> 8);
+    };
+    put16(0, static_cast<std::uint16_t>(lsize));
+    put16(1, static_cast<std::uint16_t>(rsize));
+    for (std::size_t number = 2; std::getline(is, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         col = SplitBlanks(line);
         if (col.size() != 3) {
-            MECAB_REPORT("n == 3", "format error: " + line);
+            MECAB_REPORT("n == 3", "format error: " + line + at(number));
             return false;
         }
-        const long l = std::atol(col[0].c_str());
-        const long r = std::atol(col[1].c_str());
-        const int c = std::atoi(col[2].c_str());
+        long long l = 0;
+        long long r = 0;
+        long long c = 0;
+        if (!ParseDecimal(col[0], l) || !ParseDecimal(col[1], r) || !ParseDecimal(col[2], c) ||
+            c < std::numeric_limits<std::int32_t>::min() || c > std::numeric_limits<std::int32_t>::max()) {
+            MECAB_REPORT("columns are integers", "not a number: " + line + at(number));
+            return false;
+        }
         if (!(l >= 0 && r >= 0 && l < lsize && r < rsize)) {
-            MECAB_REPORT("l < lsize && r < rsize", "index values are out of range");
+            MECAB_REPORT("l < lsize && r < rsize", "index values are out of range" + at(number));
             return false;
         }
-        matrix[static_cast<std::size_t>(r * lsize + l)] = static_cast<std::int16_t>(c);
+        put16(2 + static_cast<std::size_t>(r * lsize + l),
+              static_cast<std::uint16_t>(static_cast<std::int16_t>(c)));
     }
-    std::string out;
-    const auto put16 = [&](std::uint16_t v) {
-        const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
-        out.append(b, 2);
-    };
-    put16(static_cast<std::uint16_t>(lsize));
-    put16(static_cast<std::uint16_t>(rsize));
-    for (std::int16_t v : matrix) put16(static_cast<std::uint16_t>(v));
-    if (!WriteWholeFile(ofile, out)) {
-        MECAB_REPORT("ofs", std::string("permission denied: ") + ofile);
+    std::string reason;
+    if (!WriteOutput(ofile, out, outputs, reason)) {
+        MECAB_REPORT("ofs", reason);
         return false;
     }
     return true;

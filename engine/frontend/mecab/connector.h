@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/frontend/mecab/mmap.h"
+#include "engine/frontend/mecab/output_file.h"
 
 namespace orvane2::open_jtalk::MeCab {
 
@@ -36,7 +37,8 @@ public:
     }
     bool is_valid(std::size_t l, std::size_t r) const { return l < lsize_ && r < rsize_; }
 
-    static bool compile(const char* ifile, const char* ofile);
+    // Writes "matrix.bin" from "matrix.def"; into `outputs` when given.
+    static bool compile(const char* ifile, const char* ofile, OutputFiles* outputs = nullptr);
 
     const std::string& what() const { return what_; }
 

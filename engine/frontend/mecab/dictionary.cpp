@@ -139,17 +139,29 @@ namespace {
 constexpr int kEmpty = std::numeric_limits<int>::max();
 constexpr std::size_t kLineBuf = 8192;
 
-int ToInt(const char* s) {
-    if (*s == '\0') return kEmpty;
-    const long v = std::strtol(s, nullptr, 10);
-    return static_cast<int>(
-        std::clamp<long>(v, std::numeric_limits<int>::min() + 1L, std::numeric_limits<int>::max() - 1L));
+// " (FILE line N)", or " (line N)" for a CSV text: where a refused row is.
+std::string Where(const std::string& src, std::size_t number) {
+    return " (" + (src.empty() ? std::string() : src + " ") + "line " + std::to_string(number) + ")";
+}
+
+// An id or cost column: empty reads as kEmpty. Anything but a whole decimal
+// integer of 32 bits (kEmpty excepted) is refused, as "x" or a twenty-digit
+// cost would otherwise compile as some other number.
+bool ReadNumberColumn(const char* s, int& value) {
+    if (*s == '\0') {
+        value = kEmpty;
+        return true;
+    }
+    long long v = 0;
+    if (!ParseDecimal(s, v) || v <= std::numeric_limits<int>::min() || v >= kEmpty) return false;
+    value = static_cast<int>(v);
+    return true;
 }
 
 // Lines of the sources: whole files or CSV texts. False when a file cannot
 // be read or holds a line too long to compile (the reason is reported).
 bool ReadLines(const std::vector<std::string>& sources, bool files,
-               const std::function<void(const std::string&, std::string&)>& each) {
+               const std::function<void(const std::string&, std::size_t, std::string&)>& each) {
     bool ok = true;
     for (const std::string& src : sources) {
         if (files) {
@@ -160,25 +172,25 @@ bool ReadLines(const std::vector<std::string>& sources, bool files,
                 continue;
             }
             std::string line;
-            while (std::getline(ifs, line)) {
+            for (std::size_t number = 1; std::getline(ifs, line); ++number) {
                 if (line.size() >= kLineBuf - 1) {
-                    MECAB_REPORT("line.size() < 8191",
-                                 "line too long, the rest of the file is not read: " + src);
+                    MECAB_REPORT("line.size() < 8191", "line too long, the rest of the file is not read: " +
+                                                           src + Where(src, number));
                     ok = false;
                     break;
                 }
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                each(src, line);
+                each(src, number, line);
             }
         } else {
             std::size_t pos = 0;
-            while (pos < src.size()) {
+            for (std::size_t number = 1; pos < src.size(); ++number) {
                 std::size_t nl = src.find('\n', pos);
                 const bool last = nl == std::string::npos;
                 if (last) nl = src.size();
                 std::string line = src.substr(pos, std::min(nl - pos, kLineBuf - 1));
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                each(std::string(), line);
+                each(std::string(), number, line);
                 pos = nl + 1;
             }
         }
@@ -195,7 +207,8 @@ void WriteLE32(std::ostream& os, std::uint32_t v) {
 }  // namespace
 
 bool Dictionary::compile(const Param& param, const std::vector<std::string>& sources, const char* output,
-                         bool files, DictionaryImage* image, const CompileProgress* progress) {
+                         bool files, DictionaryImage* image, const CompileProgress* progress,
+                         OutputFiles* outputs) {
     const std::string dicdir = param.get_string("dicdir");
     const std::string matrix_file = create_filename(dicdir, "matrix.def");
     const std::string matrix_bin_file = create_filename(dicdir, "matrix.bin");
@@ -226,14 +239,11 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     Connector matrix;
     std::size_t msize_l = 1;
     std::size_t msize_r = 1;
+    // Without either file the matrix is the minimal 1 x 1 one, which only
+    // ids 0 fit: the id check below refuses every other row.
     if (matrix.openText(matrix_file) || matrix.open(matrix_bin_file)) {
         msize_l = matrix.left_size();
         msize_r = matrix.right_size();
-    } else {
-        // Without the connection sizes no context id can be checked.
-        MECAB_REPORT("matrix.openText(matrix_file) || matrix.open(matrix_bin_file)",
-                     "no such file or directory: " + matrix_file);
-        return false;
     }
 
     POSIDGenerator posid;
@@ -253,7 +263,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     std::size_t failures = 0;
     std::size_t rows = 0;
 
-    const bool read = ReadLines(sources, files, [&](const std::string& src, std::string& line) {
+    const auto row = [&](const std::string& src, std::size_t at, std::string& line) {
         ++rows;
         if (progress != nullptr && *progress && rows % 50000 == 0)
             (*progress)("reading", src.empty() ? std::string(output) : src, rows, 0);
@@ -262,14 +272,25 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
         char* col[5];
         const std::size_t n = tokenizeCSV(buf.data(), col, 5);
         if (n != 5) {
-            MECAB_REPORT("n == 5", "format error: " + line);
+            MECAB_REPORT("n == 5", "format error: " + line + Where(src, at));
             ++failures;
             return;
         }
         std::string w = col[0];
-        int lid = ToInt(col[1]);
-        int rid = ToInt(col[2]);
-        int cost = ToInt(col[3]);
+        int lid = 0;
+        int rid = 0;
+        int cost = 0;
+        static const char* const kColumns[] = {"left id", "right id", "cost"};
+        int* const values[] = {&lid, &rid, &cost};
+        for (int c = 0; c < 3; ++c) {
+            if (!ReadNumberColumn(col[c + 1], *values[c])) {
+                MECAB_REPORT("column is a 32-bit integer", std::string("not a number in column ") +
+                                                               std::to_string(c + 2) + " (" + kColumns[c] +
+                                                               "): " + col[c + 1] + Where(src, at));
+                ++failures;
+                return;
+            }
+        }
         std::string feature = col[4];
         const int pid = posid.id(feature.c_str());
 
@@ -310,7 +331,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             std::string ufeature, lfeature, rfeature;
             if (!rewriter->rewrite(feature, &ufeature, &lfeature, &rfeature)) {
                 MECAB_REPORT("rewrite->rewrite(feature, &ufeature, &lfeature, &rfeature)",
-                             "rewrite failed: " + feature);
+                             "rewrite failed: " + feature + Where(src, at));
                 ++failures;
                 return;
             }
@@ -336,7 +357,8 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
         if (!(lid >= 0 && rid >= 0 && static_cast<std::size_t>(lid) < msize_r &&
               static_cast<std::size_t>(rid) < msize_l)) {
             MECAB_REPORT("lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
-                         "invalid ids are found lid=" + std::to_string(lid) + " rid=" + std::to_string(rid));
+                         "invalid ids are found lid=" + std::to_string(lid) + " rid=" + std::to_string(rid) +
+                             Where(src, at));
             ++failures;
             return;
         }
@@ -383,8 +405,8 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             fbuf.push_back('\0');
         }
         dic.emplace_back(std::move(w), token);
-    });
-    if (!read) ++failures;
+    };
+    if (!ReadLines(sources, files, row)) ++failures;
     if (failures > 0) {
         MECAB_REPORT("failures == 0", std::to_string(failures) + " of " + std::to_string(rows) +
                                           " rows cannot be compiled; nothing written: " + output);
@@ -489,8 +511,9 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     if (dsize > 0) bofs.write(static_cast<const char*>(da.array()), dsize);
     if (tsize > 0) bofs.write(reinterpret_cast<const char*>(kept.data()), tsize);
     bofs.write(fbuf.data(), static_cast<std::streamsize>(fbuf.size()));
-    if (!WriteWholeFile(output, bofs.str())) {
-        MECAB_REPORT("bofs", std::string("permission denied: ") + output);
+    std::string reason;
+    if (!WriteOutput(output, bofs.str(), outputs, reason)) {
+        MECAB_REPORT("bofs", reason);
         return false;
     }
     return true;
@@ -552,12 +575,12 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
             continue;
         }
         std::cout << "reading " << path << " ... ";
-        const bool read = ReadLines({path}, true, [&](const std::string&, std::string& line) {
+        const bool read = ReadLines({path}, true, [&](const std::string&, std::size_t at, std::string& line) {
             std::vector<char> buf(line.begin(), line.end());
             buf.push_back('\0');
             char* col[5];
             if (tokenizeCSV(buf.data(), col, 5) != 5) {
-                MECAB_REPORT("n == 5", "format error: " + line);
+                MECAB_REPORT("n == 5", "format error: " + line + Where(path, at));
                 ++failures;
                 return;
             }
@@ -605,8 +628,9 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
                                           " rows or files cannot be assigned; nothing written: " + output);
         return false;
     }
-    if (!WriteWholeFile(output, ofs.str())) {
-        MECAB_REPORT("ofs", std::string("permission denied: ") + output);
+    std::string reason;
+    if (!WriteOutput(output, ofs.str(), nullptr, reason)) {
+        MECAB_REPORT("ofs", reason);
         return false;
     }
     return true;

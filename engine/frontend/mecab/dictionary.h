@@ -14,6 +14,7 @@
 #include "engine/frontend/mecab/compile_progress.h"
 #include "engine/frontend/mecab/double_array.h"
 #include "engine/frontend/mecab/mmap.h"
+#include "engine/frontend/mecab/output_file.h"
 
 namespace orvane2::open_jtalk::MeCab {
 
@@ -95,8 +96,11 @@ public:
     // reasons on the standard error stream, when a row cannot be compiled,
     // the connection sizes are unknown, nothing is left to store or the
     // output cannot be written; nothing is written then.
+    // With `outputs` the file is staged there and put in place when the set
+    // is committed.
     static bool compile(const Param& param, const std::vector<std::string>& sources, const char* output,
-                        bool files, DictionaryImage* image, const CompileProgress* progress = nullptr);
+                        bool files, DictionaryImage* image, const CompileProgress* progress = nullptr,
+                        OutputFiles* outputs = nullptr);
     // Writes the entries of `dics` with recomputed ids and costs.
     static bool assignUserDictionaryCosts(const Param& param, const std::vector<std::string>& dics,
                                           const char* output);

@@ -62,6 +62,16 @@ int DictionaryIndexMain(int argc, const char* const* argv, DictionaryImage* imag
         std::cout << param.version();
         return 0;
     }
+    // An unknown name would silently read as UTF-8.
+    for (const char* key : {"dictionary-charset", "charset"}) {
+        const std::string name = param.get_string(key);
+        if (decode_known_charset(name) < 0) {
+            MECAB_REPORT("known charset", "unknown charset " + name + " given as " + key +
+                                              " (known: UTF-8, EUC-JP, EUC-JP-MS, SHIFT_JIS, CP932, "
+                                              "UTF-16, UTF-16LE, UTF-16BE, ASCII)");
+            return -1;
+        }
+    }
     const std::string dicdir = param.get_string("dicdir");
     const std::string outdir = param.get_string("outdir");
     const bool opt_unknown = param.get_bool("build-unknown");
@@ -73,7 +83,9 @@ int DictionaryIndexMain(int argc, const char* const* argv, DictionaryImage* imag
     const std::string userdic = param.get_string("userdic");
     const std::string userdic_type = param.get_string("userdic-type");
 
-    param.load(create_filename(dicdir, "dicrc"));
+    // The dictionary's resource file gives the compile only its cost factor
+    // and its configuration charset.
+    param.load(create_filename(dicdir, "dicrc"), Param::kCompilerResources);
 
     std::vector<std::string> dic;
     if (!userdic.empty())
@@ -93,20 +105,16 @@ int DictionaryIndexMain(int argc, const char* const* argv, DictionaryImage* imag
     }
 
     // Every step runs even after one failed, so that one run reports every
-    // problem of the sources; any failure makes the result -1.
+    // problem of the sources; any failure makes the result -1. The files
+    // are staged in one set and put in place together only when every step
+    // succeeded: a failed build leaves the output directory as it was.
+    OutputFiles outputs;
     bool ok = true;
     const bool all = !(opt_unknown || opt_model || opt_sysdic || opt_charcategory || opt_matrix);
-    const std::string matrix_def = create_filename(dicdir, "matrix.def");
-    if ((all || opt_matrix) && !file_exists(matrix_def)) {
-        // The built-in 1 x 1 matrix would give dictionaries that no entry
-        // fits: a system build needs its matrix.def.
-        MECAB_REPORT("file_exists(matrix.def)", "no such file or directory: " + matrix_def);
-        return -1;
-    }
     if (all || opt_charcategory || opt_unknown) {
         ok &= CharProperty::compile(create_filename(dicdir, "char.def").c_str(),
                                     create_filename(dicdir, "unk.def").c_str(),
-                                    create_filename(outdir, "char.bin").c_str());
+                                    create_filename(outdir, "char.bin").c_str(), &outputs);
     }
     if (all || opt_unknown) {
         param.set("type", static_cast<int>(MECAB_UNK_DIC));
@@ -115,16 +123,16 @@ int DictionaryIndexMain(int argc, const char* const* argv, DictionaryImage* imag
         // Without unk.def the character table holds only DEFAULT and SPACE
         // (see CharProperty::compile): give those two their entries.
         if (file_exists(unk_def))
-            ok &= Dictionary::compile(param, {unk_def}, unk_dic.c_str(), true, nullptr, &progress);
+            ok &= Dictionary::compile(param, {unk_def}, unk_dic.c_str(), true, nullptr, &progress, &outputs);
         else
             ok &= Dictionary::compile(param, {"DEFAULT,0,0,0,*\nSPACE,0,0,0,*\n"}, unk_dic.c_str(), false,
-                                      nullptr, &progress);
+                                      nullptr, &progress, &outputs);
     }
     if (all || opt_model) {
         const std::string model = create_filename(dicdir, "model.def");
         if (file_exists(model)) {
             ok &= DecoderFeatureIndex::compile(param, model.c_str(),
-                                               create_filename(outdir, "model.bin").c_str());
+                                               create_filename(outdir, "model.bin").c_str(), &outputs);
         } else {
             std::cout << model << " is not found. skipped." << std::endl;
         }
@@ -136,13 +144,23 @@ int DictionaryIndexMain(int argc, const char* const* argv, DictionaryImage* imag
         } else {
             param.set("type", static_cast<int>(MECAB_SYS_DIC));
             ok &= Dictionary::compile(param, dic, create_filename(outdir, "sys.dic").c_str(), true, nullptr,
-                                      &progress);
+                                      &progress, &outputs);
         }
     }
     if (all || opt_matrix) {
-        ok &= Connector::compile(matrix_def.c_str(), create_filename(outdir, "matrix.bin").c_str());
+        ok &= Connector::compile(create_filename(dicdir, "matrix.def").c_str(),
+                                 create_filename(outdir, "matrix.bin").c_str(), &outputs);
     }
-    return ok ? 0 : -1;
+    if (!ok) {
+        outputs.Abandon();
+        MECAB_REPORT("every step built", "the build failed; nothing written to " + outdir);
+        return -1;
+    }
+    if (!outputs.Commit()) {
+        MECAB_REPORT("ofs", outputs.error());
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace orvane2::open_jtalk::MeCab

@@ -482,11 +482,13 @@ bool DecoderFeatureIndex::convert(const Param& param, const char* text_model, st
     return true;
 }
 
-bool DecoderFeatureIndex::compile(const Param& param, const char* text_model, const char* binary_model) {
+bool DecoderFeatureIndex::compile(const Param& param, const char* text_model, const char* binary_model,
+                                  OutputFiles* outputs) {
     std::string image;
     if (!convert(param, text_model, &image)) return false;
-    if (!WriteWholeFile(binary_model, image)) {
-        MECAB_REPORT("ofs", std::string("permission denied: ") + binary_model);
+    std::string reason;
+    if (!WriteOutput(binary_model, image, outputs, reason)) {
+        MECAB_REPORT("ofs", reason);
         return false;
     }
     return true;

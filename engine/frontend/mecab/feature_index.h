@@ -10,6 +10,7 @@
 
 #include "engine/frontend/mecab/lattice_node.h"
 #include "engine/frontend/mecab/mmap.h"
+#include "engine/frontend/mecab/output_file.h"
 #include "engine/frontend/mecab/rewriter.h"
 
 namespace orvane2::open_jtalk::MeCab {
@@ -41,7 +42,9 @@ public:
     std::size_t size() const { return n_; }
 
     static bool convert(const Param& param, const char* text_model, std::string* output);
-    static bool compile(const Param& param, const char* text_model, const char* binary_model);
+    // Writes the binary model; into `outputs` when given.
+    static bool compile(const Param& param, const char* text_model, const char* binary_model,
+                        OutputFiles* outputs = nullptr);
 
     const std::string& what() const { return what_; }
 

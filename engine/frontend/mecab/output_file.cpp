@@ -1,36 +1,15 @@
 #include "engine/frontend/mecab/output_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "engine/frontend/mecab/utils.h"
 
 namespace orvane2::open_jtalk::MeCab {
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target(native_path(path));
-    std::filesystem::path temp = target;
-    temp += ".partial";
-    {
-        std::ofstream os(temp, std::ios::binary | std::ios::trunc);
-        if (!os) return false;
-        os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        os.close();
-        if (!os) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    return true;
+bool WriteOutput(const std::string& path, std::string_view bytes, OutputFiles* outputs, std::string& reason) {
+    const std::string native = native_path(path);
+    if (outputs == nullptr) return sorvel::file::WriteWholeFile(native, bytes, reason);
+    if (outputs->Stage(native, bytes)) return true;
+    reason = outputs->error();
+    return false;
 }
 
 }  // namespace orvane2::open_jtalk::MeCab

@@ -172,7 +172,11 @@ bool Param::IsResourceKey(const std::string& key) {
     return false;
 }
 
-bool Param::load(const std::string& path) {
+bool Param::load(const std::string& path, Resources use) {
+    const auto taken = [use](const std::string& key) {
+        if (use == kCompilerResources) return key == "cost-factor" || key == "config-charset";
+        return IsResourceKey(key);
+    };
     std::ifstream is(native_path(std::string(path)), std::ios::binary);
     std::string line;
     const auto trim = [](std::string s) {
@@ -187,7 +191,7 @@ bool Param::load(const std::string& path) {
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = trim(line.substr(0, eq));
-        if (!IsResourceKey(key) || given_.count(key) != 0) continue;
+        if (!taken(key) || given_.count(key) != 0) continue;
         set(key, trim(line.substr(eq + 1)));
     }
     static const char* const kDefaults[][2] = {

@@ -31,9 +31,14 @@ public:
     // still absent. A value from the file takes the place of an option's
     // default but never of an option given in the argument vector. A missing
     // file is no error; the result is always true.
-    bool load(const std::string& path);
+    // Which keys of the resource file are taken: the analyzer's settings,
+    // or only the two a dictionary compile reads ("cost-factor",
+    // "config-charset"), so that no output format of the analyzer rewrites
+    // compiled features.
+    enum Resources { kAnalyzerResources, kCompilerResources };
+    bool load(const std::string& path, Resources use = kAnalyzerResources);
 
-    // The settings a dictionary's resource file may give.
+    // The settings a dictionary's resource file may give the analyzer.
     static bool IsResourceKey(const std::string& key);
 
     void set(const std::string& key, const std::string& value, bool overwrite = true);

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 
 #include "engine/foundation/platform/file_system.h"
 
 namespace orvane2::open_jtalk::MeCab {
 
 int decode_charset(const std::string& name) {
+    const int known = decode_known_charset(name);
+    return known < 0 ? UTF8 : known;
+}
+
+int decode_known_charset(const std::string& name) {
     std::string s = name;
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s == "sjis" || s == "shift-jis" || s == "shift_jis" || s == "cp932") return CP932;
@@ -20,7 +27,7 @@ int decode_charset(const std::string& name) {
     if (s == "utf16be" || s == "utf_16be" || s == "utf-16be") return UTF16BE;
     if (s == "utf16le" || s == "utf_16le" || s == "utf-16le") return UTF16LE;
     if (s == "ascii") return ASCII;
-    return UTF8;
+    return -1;
 }
 
 std::string create_filename(const std::string& dir, const std::string& file) {
@@ -82,5 +89,22 @@ std::size_t tokenizeCSV(char* str, char** out, std::size_t max) {
 }  // namespace orvane2::open_jtalk::MeCab
 
 namespace orvane2::open_jtalk::MeCab {
+bool ParseDecimal(std::string_view text, long long& value) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const std::size_t last = text.find_last_not_of(" \t");
+    const std::string digits(text.substr(first, last - first + 1));
+    std::size_t i = digits[0] == '-' || digits[0] == '+' ? 1 : 0;
+    if (i == digits.size()) return false;
+    for (std::size_t k = i; k < digits.size(); ++k)
+        if (digits[k] < '0' || digits[k] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(digits.c_str(), &end, 10);
+    if (errno == ERANGE || end != digits.c_str() + digits.size()) return false;
+    value = v;
+    return true;
+}
+
 std::string native_path(const std::string& path) { return platform::ToNativePath(path); }
 }  // namespace orvane2::open_jtalk::MeCab

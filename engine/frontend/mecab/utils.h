@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane2::open_jtalk::MeCab {
@@ -21,7 +22,10 @@ enum Charset {
     EUC_JP_MS = 7
 };
 
+// Every name not recognised reads as UTF-8.
 int decode_charset(const std::string& name);
+// The same, but -1 for a name not recognised.
+int decode_known_charset(const std::string& name);
 
 // Directory and file name joined with "/" unless the directory is empty or
 // already ends in a separator ("/" or "\").
@@ -31,6 +35,10 @@ std::string create_filename(const std::string& dir, const std::string& file);
 std::vector<std::string> enum_csv_dictionaries(const std::string& dir);
 
 bool file_exists(const std::string& path);
+
+// A whole decimal integer: an optional sign and digits, blanks and tabs
+// allowed around it. False for anything else and for a value beyond 64 bits.
+bool ParseDecimal(std::string_view text, long long& value);
 
 // Splits `text` in place (NUL-cutting) into at most `max` CSV fields, the
 // last keeping the rest of the text. Returns the number of fields.

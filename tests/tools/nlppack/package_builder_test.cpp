@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "nlp/api/nlp.h"
 #include "tests/nlp/support/language_package.h"
+#include "tests/support/failing_sink.h"
 #include "tools/nlppack/package_source.h"
 #include "tools/nlppack/package_writer.h"
 
@@ -99,6 +101,87 @@ TEST(PackageBuilder, TheSamplePackageLoadsAndAnalyses) {
         std::string out;
         EXPECT_EQ(nlp->ConvertToString(input.c_str(), input.size(), out, false), input.size()) << key;
         EXPECT_EQ(out, "<S>トウキョウニ$2_2キョ!ートエ$2_2イク!＊<F>") << key;
+    }
+    nlp::Terminate();
+}
+
+// Every file of a folder (relative name to bytes).
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(dir)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        files[fs::relative(e.path(), dir).generic_string()] =
+            e.is_regular_file() ? nlp_test::ReadFileBytes(e.path().string()) : "<folder>";
+    return files;
+}
+
+TEST(PackageWriter, AWriteFailingPartWayLeavesTheEarlierPackageAsItWas) {
+    const nlppack::BuildResult built = nlppack::BuildPackage(NLPPACK_SAMPLE_SOURCE);
+    ASSERT_TRUE(built.errors.empty());
+    const fs::path root = nlp_test::TestDir("nlppack/failing_sink");
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string tar = (root / "package.tar").string();
+    const std::string dir = (root / "package").string();
+    std::string error;
+    ASSERT_TRUE(nlppack::WriteTarPackage(built.members, tar, error)) << error;
+    ASSERT_TRUE(nlppack::WriteDirectoryPackage(built.members, dir, error)) << error;
+    const auto before = Tree(root);
+    const std::size_t whole = before.at("package.tar").size();
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{4096}, whole / 2, whole - 1}) {
+        sorvel_test::FailingSink full(budget);
+        EXPECT_FALSE(nlppack::WriteTarPackage(built.members, tar, error)) << budget;
+        EXPECT_EQ(error, "cannot write " + tar + ": No space left on device") << budget;
+        error.clear();
+        EXPECT_FALSE(nlppack::WriteDirectoryPackage(built.members, dir, error)) << budget;
+        EXPECT_NE(error.find(": No space left on device"), std::string::npos) << budget << ": " << error;
+        // A package that did not exist before leaves no folder behind.
+        EXPECT_FALSE(
+            nlppack::WriteDirectoryPackage(built.members, (root / "new" / "package").string(), error));
+        EXPECT_TRUE(Tree(root) == before) << budget;
+    }
+}
+
+TEST(PackageWriter, AFolderThatCannotBeWrittenIsNamedWithItsCause) {
+    const fs::path root = nlp_test::TestDir("nlppack/missing_folder");
+    fs::remove_all(root);
+    const nlppack::Members members = {{"a.txt", "a"}};
+    std::string error;
+    const std::string tar = (root / "no" / "package.tar").string();
+    EXPECT_FALSE(nlppack::WriteTarPackage(members, tar, error));
+    EXPECT_EQ(error, "cannot create " + tar + ": No such file or directory");
+    fs::create_directories(root);
+    nlp_test::WriteFileBytes((root / "file").string(), "x");
+    EXPECT_FALSE(nlppack::WriteDirectoryPackage(members, (root / "file").string(), error));
+    EXPECT_EQ(error, "cannot create " + (root / "file").string() + ": Not a directory");
+}
+
+// A package whose cabochamrc lacks a model line or names a folder as a
+// model does not load, in either form; the host goes on.
+TEST(PackageBuilder, DamagedParserResourcesRefuseTheLoadInBothForms) {
+    nlp::Initialize();
+    const nlppack::BuildResult built = nlppack::BuildPackage(NLPPACK_SAMPLE_SOURCE);
+    ASSERT_TRUE(built.errors.empty());
+    const std::string scratch = nlp_test::TestDir("nlppack/damaged_parser");
+    const char* const resources[] = {
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\ncharset=CP932\n",
+        "input-layer=1\noutput-layer=4\noutput-format=1\nparser-model=dep.txt\ncharset=CP932\n",
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=chunk.txt\nparser-model=smecab\n",
+        "input-layer=1\noutput-layer=4\noutput-format=1\nchunker-model=smecab\nparser-model=dep.txt\n",
+    };
+    int n = 0;
+    for (const char* rc : resources) {
+        nlppack::Members members = built.members;
+        for (auto& m : members)
+            if (m.first == "cabochamrc") m.second = rc;
+        const std::string base = scratch + "/p" + std::to_string(n++);
+        std::string error;
+        ASSERT_TRUE(nlppack::WriteDirectoryPackage(members, base, error)) << error;
+        ASSERT_TRUE(nlppack::WriteTarPackage(members, base + ".tar", error)) << error;
+        EXPECT_FALSE(nlp_test::RegisterPackage(scratch, base, "damageddir", "0x74")) << rc;
+        EXPECT_FALSE(nlp_test::RegisterPackage(scratch, base + ".tar", "damagedtar", "0x74",
+                                               "LANGDICPKGTYPE\tTYPE_1\n"))
+            << rc;
     }
     nlp::Terminate();
 }

@@ -12,6 +12,7 @@
 #include "engine/label/structured_text_io.h"
 #include "tests/engine/frontend/english/support/crf_files.h"
 #include "tests/engine/frontend/english/support/english_text_builder.h"
+#include "tests/support/failing_sink.h"
 #include "tools/langgen/en_directory_writer.h"
 
 namespace {
@@ -309,6 +310,26 @@ TEST(EnglishTextAnalyzer, SavedDictionaryReadsBackTheSame) {
     ASSERT_TRUE(analyzer.SaveCompiledDict(root.string()));
     EXPECT_EQ(ReadAll(root / "en_US" / "dict.bin"), ReadAll(fs::path(SampleRoot()) / "en_US" / "dict.bin"));
     EXPECT_FALSE(analyzer.SaveCompiledDict((root / "missing").string()));
+}
+
+TEST(EnglishTextAnalyzer, ASaveFailingPartWayLeavesTheEarlierDictionary) {
+    EnglishTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(SampleRoot(), ""));
+    const fs::path root = fs::path(SORVEL_TEST_OUTPUT_DIR) / "english" / "failed_save";
+    fs::remove_all(root);
+    fs::create_directories(root / "en_US");
+    const std::string earlier = "an earlier dictionary";
+    std::ofstream(root / "en_US" / "dict.bin", std::ios::binary) << earlier;
+    const std::size_t whole = ReadAll(fs::path(SampleRoot()) / "en_US" / "dict.bin").size();
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{4096}, whole - 1}) {
+        sorvel_test::FailingSink full(budget);
+        EXPECT_FALSE(analyzer.SaveCompiledDict(root.string())) << budget;
+        EXPECT_TRUE(full.Tripped()) << budget;
+        EXPECT_EQ(ReadAll(root / "en_US" / "dict.bin"), earlier) << budget;
+        std::size_t files = 0;
+        for (const auto& e : fs::directory_iterator(root / "en_US")) files += e.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u) << budget;  // no temporary left
+    }
 }
 
 TEST(EnglishTextAnalyzer, UserDictionaryWinsAndClassesFollowApostrophes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "engine/label/language_analyzer_registry.h"
 #include "tests/engine/frontend/mandarin/support/text_builder.h"
 #include "tests/engine/frontend/mandarin/support/tiny_zh.h"
+#include "tests/support/failing_sink.h"
 #include "tools/zhgen/zh_directory_writer.h"
 
 namespace orvane2 {
@@ -272,6 +274,30 @@ TEST(MandarinTextAnalyzer, SaveThenLoadGivesTheSameDictionary) {
     EXPECT_EQ(again.GetPauseMarkList().size(), 2u);
 
     EXPECT_FALSE(analyzer.SaveCompiledDict(Root("no-such-folder")));
+}
+
+TEST(MandarinTextAnalyzer, ASaveFailingPartWayLeavesTheEarlierDictionary) {
+    const std::string root = WriteTiny("failed-save");
+    MandarinTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(root));
+    const std::string before = ReadFile(root + "/zh_CN/dict.bin");
+    const std::vector<std::string> names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(root + "/zh_CN"))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    }();
+    for (const std::size_t budget : {std::size_t{0}, before.size() / 2, before.size() - 1}) {
+        sorvel_test::FailingSink full(budget);
+        EXPECT_FALSE(analyzer.SaveCompiledDict(root)) << budget;
+        EXPECT_EQ(ReadFile(root + "/zh_CN/dict.bin"), before) << budget;
+        std::vector<std::string> now;
+        for (const auto& e : fs::directory_iterator(root + "/zh_CN"))
+            now.push_back(e.path().filename().string());
+        std::sort(now.begin(), now.end());
+        EXPECT_EQ(now, names) << budget;
+    }
 }
 
 TEST(MandarinTextAnalyzer, UserDictionaryWordsWinAndAreSaved) {

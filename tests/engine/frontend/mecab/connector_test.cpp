@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -51,12 +55,58 @@ TEST(Connector, CostIsStoredAtRightTimesLeftSizePlusLeft) {
 }
 
 TEST(Connector, BadDefinitionsAreRefused) {
-    const char* cases[] = {"3\n", "2 2\n0 2 5\n", "2 2\n0 0\n", "70000 1\n"};
+    const char* cases[] = {"3\n",
+                           "2 2\n0 2 5\n",
+                           "2 2\n0 0\n",
+                           "70000 1\n",
+                           "x 2\n",
+                           "2 2\n0 y 5\n",
+                           "2 2\n0 1 99999999999999999999\n"};
     for (const char* text : cases) {
         const fs::path def = Dir() / "bad.def";
         mecab_test::WriteText(def, text);
         EXPECT_FALSE(Connector::compile(def.string().c_str(), (Dir() / "bad.bin").string().c_str())) << text;
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SORVEL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVEL_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(Connector, AMatrixTooLargeForMemoryIsRefusedWithItsSize) {
+#ifdef SORVEL_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer does not run under an address-space limit";
+#else
+    // 40000 x 40000 costs need 3.2 GB; the child may have 512 MB.
+    const fs::path def = Dir() / "huge.def";
+    const fs::path out = Dir() / "huge.bin";
+    const fs::path log = Dir() / "huge.log";
+    mecab_test::WriteText(def, "40000 40000\n0 0 1\n");
+    fs::remove(out);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit cap{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &cap);
+        sorvel_test::CaptureLog();
+        const bool built = Connector::compile(def.string().c_str(), out.string().c_str());
+        mecab_test::WriteText(log, sorvel_test::TakeCapturedLog());
+        _exit(built ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string reason = mecab_test::ReadBytes(log);
+    EXPECT_NE(reason.find("matrix is too large: 40000 x 40000 needs 3200000004 bytes"), std::string::npos)
+        << reason;
+    EXPECT_NE(reason.find(def.string() + " line 1"), std::string::npos) << reason;
+    EXPECT_FALSE(fs::exists(out));
+#endif
 }
 
 TEST(Connector, DamagedMatrixFilesAreRefused) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The compiler command as a user runs it: builds a small dictionary
-# directory, refuses one without matrix.def, and explains itself.
+# directory, refuses bad sources and failed writes with their reasons
+# without touching earlier output, and explains itself.
 # Usage: dict_index_tool_smoke.sh TOOL WORKDIR
 set -u
 tool=$1
@@ -25,8 +26,30 @@ rm -rf "$work/out2"; mkdir -p "$work/out2"
 if "$tool" -d "$work/src" -o "$work/out2" > "$work/log" 2>&1; then
   fail "build without matrix.def succeeded"
 fi
-grep -q "no such file or directory: .*matrix.def" "$work/log" || fail "no reason: $(cat "$work/log")"
-[ ! -e "$work/out2/sys.dic" ] || fail "sys.dic written without matrix.def"
+grep -q "matrix.def is not found. minimum setting is used." "$work/log" || fail "no note: $(cat "$work/log")"
+grep -q "invalid ids are found lid=1 rid=1 (.*words.csv line 1)" "$work/log" || fail "no reason: $(cat "$work/log")"
+[ -z "$(ls "$work/out2")" ] || fail "files written by a failed build: $(ls "$work/out2")"
+printf '2 2\n0 0 0\n0 1 10\n1 0 10\n1 1 5\n' > "$work/src/matrix.def"
+
+# Bad input: each refused with its file, line and reason.
+printf 'bird,x,y,z,noun\n' > "$work/src/bad.csv"
+if "$tool" -d "$work/src" -o "$work/out2" > "$work/log" 2>&1; then fail "a row of no numbers compiled"; fi
+grep -q "not a number in column 2 (left id): x (.*bad.csv line 1)" "$work/log" || fail "no reason: $(cat "$work/log")"
+rm "$work/src/bad.csv"
+for option in -f -t; do
+  if "$tool" -d "$work/src" -o "$work/out2" $option BOGUS > "$work/log" 2>&1; then fail "$option BOGUS accepted"; fi
+  grep -q "unknown charset BOGUS" "$work/log" || fail "no reason for $option: $(cat "$work/log")"
+done
+[ -z "$(ls "$work/out2")" ] || fail "files written by a refused build: $(ls "$work/out2")"
+
+# A write that fails (files capped at a few KiB, as a full disk would) names
+# the file and the system's cause, and leaves the earlier build as it was.
+cp -r "$work/out" "$work/before"
+if (trap '' XFSZ; ulimit -f 8; exec "$tool" -d "$work/src" -o "$work/out") > "$work/log" 2>&1; then
+  fail "a build over the file size cap succeeded"
+fi
+grep -q "cannot write .*char.bin: File too large" "$work/log" || fail "no cause: $(cat "$work/log")"
+diff -r "$work/before" "$work/out" > /dev/null || fail "a failed build changed the earlier output"
 
 "$tool" --help > "$work/help" 2>&1 || fail "--help failed"
 grep -q "EUC-JP-MS" "$work/help" || fail "help lacks the charsets"

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/frontend/mecab/dictionary.h"
 #include "engine/frontend/mecab/dictionary_compiler.h"
+#include "engine/frontend/mecab/param.h"
 #include "tests/engine/frontend/mecab/support/tiny_dictionary.h"
+#include "tests/support/failing_sink.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -121,6 +124,24 @@ TEST_F(DictionaryCompilerTest, NodeFormatReplacesTheFeature) {
     EXPECT_STREQ(d.feature(*d.token(r)), "[猫|noun,common,猫]");
 }
 
+TEST_F(DictionaryCompilerTest, ResourceFileGivesTheCompileOnlyItsCostFactorAndConfigCharset) {
+    // Output formats of the analyzer in dicrc must not reach the features;
+    // -F on the command line still does (NodeFormatReplacesTheFeature).
+    mecab_test::WriteText(src_ / "dicrc", "node-format = XX%m\nwakati = 1\ncost-factor = 650\n");
+    ASSERT_EQ(Run("-s"), 0);
+    Dictionary sys;
+    ASSERT_TRUE(sys.open((out_ / "sys.dic").string())) << sys.what();
+    const auto r = sys.exactMatchSearch("猫", 3);
+    ASSERT_NE(r.value, -1);
+    EXPECT_STREQ(sys.feature(*sys.token(r)), "noun,common,猫");
+
+    Param p;
+    p.load((src_ / "dicrc").string(), Param::kCompilerResources);
+    EXPECT_EQ(p.get_string("cost-factor"), "650");
+    EXPECT_FALSE(p.has("node-format"));
+    EXPECT_FALSE(p.has("wakati"));
+}
+
 }  // namespace
 
 namespace {
@@ -174,34 +195,66 @@ TEST_F(CompilerFailureTest, RealArgumentCountIsParsed) {
     EXPECT_FALSE(fs::exists(out_ / "sys.dic"));
 }
 
-TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneAndItsReason) {
+TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& src)> damage;
         std::vector<std::string> flags;
-        std::string reason;
+        std::string reason;  // "SRC" stands for the source folder
     };
     const Case cases[] = {
+        // The minimal 1 x 1 matrix fits none of the nouns' ids.
         {"missing matrix.def",
          [](const fs::path& s) { fs::remove(s / "matrix.def"); },
          {},
-         "no such file or directory: "},
-        {"missing matrix.def, matrix only",
-         [](const fs::path& s) { fs::remove(s / "matrix.def"); },
-         {"--build-matrix"},
-         "no such file or directory: "},
+         "invalid ids are found lid=1 rid=1 (SRC/nouns.csv line 1)"},
         {"malformed row",
          [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "cat,1,1\n"); },
          {"-s"},
-         "format error: cat,1,1"},
+         "format error: cat,1,1 (SRC/more.csv line 1)"},
+        {"ids and cost not numbers",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "more.csv", "dog,1,1,5,noun\nbird,x,y,z,noun\n");
+         },
+         {"-s"},
+         "not a number in column 2 (left id): x (SRC/more.csv line 2)"},
+        {"cost beyond 32 bits",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "more.csv", "bird,1,1,99999999999999999999,noun\n");
+         },
+         {"-s"},
+         "not a number in column 4 (cost): 99999999999999999999 (SRC/more.csv line 1)"},
+        {"id with trailing text",
+         [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "bird,1x,1,5,noun\n"); },
+         {"-s"},
+         "not a number in column 2 (left id): 1x (SRC/more.csv line 1)"},
         {"id out of range",
          [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "cat,1,5,10,noun\n"); },
          {"-s"},
-         "invalid ids are found lid=1 rid=5"},
+         "invalid ids are found lid=1 rid=5 (SRC/more.csv line 1)"},
         {"matrix row out of range",
          [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "2 2\n0 2 5\n"); },
          {"--build-matrix"},
-         "index values are out of range"},
+         "index values are out of range (SRC/matrix.def line 2)"},
+        {"matrix cost not a number",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "2 2\n0 1 5\n1 1 x\n"); },
+         {"--build-matrix"},
+         "not a number: 1 1 x (SRC/matrix.def line 3)"},
+        {"blank line in unk.def",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "unk.def",
+                                   std::string(mecab_test::kUnkDef) + "\nDEFAULT,1,1,8000,x\n");
+         },
+         {"-U"},
+         "format error: "},
+        {"unknown source charset",
+         [](const fs::path&) {},
+         {"-f", "BOGUS"},
+         "unknown charset BOGUS given as dictionary-charset"},
+        {"unknown output charset",
+         [](const fs::path&) {},
+         {"-t", "BOGUS"},
+         "unknown charset BOGUS given as charset"},
         {"no sources",
          [](const fs::path& s) { fs::remove(s / "nouns.csv"); },
          {"-s"},
@@ -214,18 +267,69 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneAndItsReason) {
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         const RunResult r = RunCompiler(args);
         EXPECT_EQ(r.rc, -1) << c.name;
-        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_FALSE(fs::exists(out_ / "sys.dic")) << c.name;
+        std::string reason = c.reason;
+        if (reason.find("SRC") != std::string::npos) reason.replace(reason.find("SRC"), 3, src_.string());
+        EXPECT_NE(r.err.find(reason), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_TRUE(fs::is_empty(out_)) << c.name;
     }
 }
 
-TEST_F(CompilerFailureTest, UncreatableOutputFails) {
+TEST_F(CompilerFailureTest, BlankUnknownWordLinesAreFormatErrors) {
+    mecab_test::WriteText(src_ / "unk.def", std::string(mecab_test::kUnkDef) + "\nDEFAULT,1,1,8000,x\n");
+    const RunResult r = RunCompiler({"-d", src_.string(), "-o", out_.string(), "-U"});
+    EXPECT_EQ(r.rc, -1);
+    // Both readers of unk.def refuse the line: the category check and the
+    // unknown-word dictionary.
+    EXPECT_NE(r.err.find("[n >= 1] format error: \n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[n == 5] format error:  (" + (src_ / "unk.def").string() + " line 8)"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(CompilerFailureTest, WithoutMatrixDefTheMinimalMatrixIsBuilt) {
+    fs::remove(src_ / "matrix.def");
+    const RunResult r = RunCompiler({"-d", src_.string(), "-o", out_.string(), "--build-matrix"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find((src_ / "matrix.def").string() + " is not found. minimum setting is used."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(mecab_test::ReadBytes(out_ / "matrix.bin"), std::string("\1\0\1\0\0\0", 6));
+}
+
+TEST_F(CompilerFailureTest, UncreatableOutputNamesThePathAndTheCause) {
     const fs::path missing = out_ / "no" / "such" / "dir";
     const RunResult r = RunCompiler({"-d", src_.string(), "-o", missing.string()});
     EXPECT_EQ(r.rc, -1);
-    EXPECT_NE(r.err.find("permission denied: " + (missing / "sys.dic").string()), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("permission denied: " + (missing / "matrix.bin").string()), std::string::npos)
-        << r.err;
+    for (const char* name : {"char.bin", "unk.dic", "sys.dic", "matrix.bin"})
+        EXPECT_NE(r.err.find("cannot create " + (missing / name).string() + ": No such file or directory"),
+                  std::string::npos)
+            << name << ": " << r.err;
+    EXPECT_EQ(r.err.find("permission denied"), std::string::npos) << r.err;
+}
+
+TEST_F(CompilerFailureTest, ASinkFailingPartWayLeavesTheEarlierBuildAsItWas) {
+    ASSERT_EQ(RunCompiler({"-d", src_.string(), "-o", out_.string()}).rc, 0);
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(out_))
+        before[e.path().filename().string()] = mecab_test::ReadBytes(e.path());
+    ASSERT_EQ(before.size(), 4u);
+    // Fail inside char.bin, inside the dictionaries and inside matrix.bin.
+    for (const std::size_t budget :
+         {std::size_t{4096}, std::size_t{262208 + 100},
+          before["char.bin"].size() + before["unk.dic"].size() + before["sys.dic"].size() + 20}) {
+        RunResult r{};
+        {
+            sorvel_test::FailingSink full(budget);
+            r = RunCompiler({"-d", src_.string(), "-o", out_.string()});
+            EXPECT_TRUE(full.Tripped()) << budget;
+        }
+        EXPECT_EQ(r.rc, -1) << budget;
+        EXPECT_NE(r.err.find(": No space left on device"), std::string::npos) << budget << ": " << r.err;
+        std::map<std::string, std::string> after;
+        for (const auto& e : fs::directory_iterator(out_))
+            after[e.path().filename().string()] = mecab_test::ReadBytes(e.path());
+        EXPECT_TRUE(after == before) << budget;
+    }
 }
 
 TEST_F(CompilerFailureTest, FailedRebuildKeepsThePreviousFile) {

@@ -233,15 +233,20 @@ TEST_F(DictionaryFileTest, WakatiDictionaryHasOneEmptyFeature) {
     EXPECT_EQ(t[1].feature, 0u);
 }
 
-TEST_F(DictionaryFileTest, MissingMatrixFailsTheBuild) {
+TEST_F(DictionaryFileTest, WithoutAMatrixOnlyIdsZeroFitTheMinimalOne) {
     const fs::path empty = mecab_test::OutputDir("no_matrix");
     fs::create_directories(empty);
     sorvel_test::CaptureLog();
     auto image = CompileUser(empty.string(), "a,0,0,1,x\n");
+    sorvel_test::TakeCapturedLog();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->lsize, 1u);
+    EXPECT_EQ(image->rsize, 1u);
+    sorvel_test::CaptureLog();
+    auto refused = CompileUser(empty.string(), "a,0,0,1,x\nb,1,0,1,y\n");
     const std::string err = sorvel_test::TakeCapturedLog();
-    EXPECT_EQ(image, nullptr);
-    EXPECT_NE(err.find("no such file or directory: " + (empty / "matrix.def").string()), std::string::npos)
-        << err;
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_NE(err.find("invalid ids are found lid=1 rid=0 (line 2)"), std::string::npos) << err;
 }
 
 TEST_F(DictionaryFileTest, MissingIdsAreTakenFromTheContextIdTables) {

@@ -175,20 +175,25 @@ TEST_F(TokenizerTest, OpenFailuresNameTheirCause) {
 TEST_F(TokenizerTest, UnknownCategoryMissingFromUnknownDictionaryFails) {
     const fs::path dir = mecab_test::OutputDir("tokenizer_unk");
     ASSERT_TRUE(mecab_test::BuildTinyDictionary(dir));
-    // Rebuild unk.dic without the NUMERIC entry; char.bin keeps it.
+    // Rebuild unk.dic without the NUMERIC entry, from sources without that
+    // category (a build refuses inconsistent ones), then char.bin with it.
+    const fs::path partial = dir / "without_numeric";
+    fs::create_directories(partial);
+    std::string chars = mecab_test::kCharDef;
+    for (const char* line : {"NUMERIC 1 1 0\n", "0x0030..0x0039 NUMERIC\n"})
+        chars.erase(chars.find(line), std::string(line).size());
+    mecab_test::WriteText(partial / "char.def", chars);
     std::string unk = mecab_test::kUnkDef;
-    unk = unk.substr(0, unk.find("NUMERIC"));
-    mecab_test::WriteText(dir / "unk.def", unk);
+    mecab_test::WriteText(partial / "unk.def", unk.substr(0, unk.find("NUMERIC")));
+    mecab_test::WriteText(partial / "matrix.def", mecab_test::kMatrixDef);
     const std::string d = dir.string();
-    const char* argv[8] = {"mecab-dict-index", "-d", d.c_str(), "-o", d.c_str(), "-U", "-f", "utf-8"};
+    const std::string p = partial.string();
+    const char* argv[8] = {"mecab-dict-index", "-d", p.c_str(), "-o", d.c_str(), "-U", "-f", "utf-8"};
     sorvel_test::CaptureLog();
-    DictionaryIndexMain(8, argv, nullptr);
-    sorvel_test::TakeCapturedLog();
-    // -U rebuilds char.bin too and refuses the inconsistent sources: put
-    // the consistent table back so that only unk.dic lacks the category.
-    mecab_test::WriteText(dir / "unk.def", mecab_test::kUnkDef);
+    ASSERT_EQ(DictionaryIndexMain(8, argv, nullptr), 0);
     const char* argv2[8] = {"mecab-dict-index", "-d", d.c_str(), "-o", d.c_str(), "-C", "-f", "utf-8"};
-    DictionaryIndexMain(8, argv2, nullptr);
+    ASSERT_EQ(DictionaryIndexMain(8, argv2, nullptr), 0);
+    sorvel_test::TakeCapturedLog();
     NodeTokenizer t;
     EXPECT_FALSE(t.open(Settings(d)));
     EXPECT_NE(t.what().find("cannot find UNK category: NUMERIC"), std::string::npos) << t.what();

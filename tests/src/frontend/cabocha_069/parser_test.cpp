@@ -6,6 +6,7 @@
 
 #include "nlp/package/dir_package.h"
 #include "src/frontend/cabocha_069/charset_names.h"
+#include "src/frontend/cabocha_069/mmap.h"
 #include "src/frontend/cabocha_069/parser.h"
 #include "src/frontend/cabocha_069/tree.h"
 
@@ -71,6 +72,39 @@ TEST(CabochaParserFrame, BrokenOrMissingResourceFile) {
     EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
     pkg.write("cabochamrc", "input-layer=2\noutput-layer=4\nparser-model=absent\n");
     EXPECT_EQ(CreateCaboChaParser(&package), nullptr);
+}
+
+// A directory package whose resource file lacks a model line, or names a
+// folder or a missing member, is refused with the member's name, as its tar
+// form is.
+TEST(CabochaParserFrame, DamagedDirectoryPackagesAreRefusedWithAReason) {
+    const struct {
+        const char* rc;
+        const char* reason;
+    } cases[] = {
+        {"input-layer=2\noutput-layer=4\n", "no member named: "},
+        {"input-layer=1\noutput-layer=4\nparser-model=dep.txt\n", "no member named: "},
+        {"input-layer=2\noutput-layer=4\nparser-model=models\n", "a folder, not a member: models"},
+        {"input-layer=1\noutput-layer=4\nchunker-model=models\nparser-model=dep.txt\n",
+         "a folder, not a member: models"},
+        {"input-layer=2\noutput-layer=4\nparser-model=absent\n", "open failed: absent"},
+        {"input-layer=2\noutput-layer=4\nparser-model=.\n", "a folder, not a member: ."},
+    };
+    for (const auto& c : cases) {
+        PackageDir pkg("damaged");
+        fs::create_directories(pkg.dir / "models");
+        pkg.write("cabochamrc", c.rc);
+        pkg.write("dep.txt", "charset: UTF8\nposset: IPA\n\n0 DIST:1\n\n1 0\n");
+        Kro::DirPackage package(pkg.dir.string());
+        EXPECT_EQ(CreateCaboChaParser(&package), nullptr) << c.rc;
+
+        Mmap member;
+        member.setPackage(&package);
+        const std::string name = std::string(c.reason).substr(std::string(c.reason).find(": ") + 2);
+        EXPECT_FALSE(member.open(name.c_str())) << c.rc;
+        EXPECT_NE(std::string(member.what()).find(c.reason), std::string::npos)
+            << c.rc << ": " << member.what();
+    }
 }
 
 TEST(CabochaParserFrame, ChunkedInputIsSelectedAndParsed) {
