@@ -1,10 +1,11 @@
 #include "tools/nlppack/package_source.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -30,9 +31,26 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// A file that cannot be opened or read whole is a fault with the system's
+// cause, never an empty member.
+bool ReadAll(const fs::path& path, std::string& text, std::vector<std::string>& errors) {
+    text.clear();
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        errors.push_back(path.string() + ": cannot read: " + std::strerror(errno));
+        return false;
+    }
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    const bool failed = std::ferror(in) != 0;
+    const int cause = errno;
+    std::fclose(in);
+    if (failed) {
+        errors.push_back(path.string() + ": cannot read: " + std::strerror(cause));
+        return false;
+    }
+    return true;
 }
 
 void PutLe16(std::string& out, std::uint16_t v) {
@@ -241,11 +259,15 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
         return {};
     }
     Members out;
+    bool read = true;
     for (const char* ext : {".dic", ".tok", ".fea"}) {
-        out.emplace_back(member + ext, ReadAll(scratch_base + ext));
+        std::string bytes;
+        read = ReadAll(scratch_base + ext, bytes, errors) && read;
+        out.emplace_back(member + ext, std::move(bytes));
         std::error_code ignored;
         fs::remove(scratch_base + ext, ignored);
     }
+    if (!read) return {};
     if (out[1].second.size() <= kTokUserFlagOffset) {
         errors.push_back(file + ": the dictionary cannot be built");
         return {};
@@ -279,7 +301,8 @@ BuildResult BuildPackage(const std::string& source_dir) {
     for (const fs::path& path : files) {
         const std::string name = fs::relative(path, source_dir).generic_string();
         const std::string file = path.string();
-        const std::string text = ReadAll(path);
+        std::string text;
+        if (!ReadAll(path, text, result.errors)) continue;
         const std::string leaf = path.filename().string();
         if (EndsWith(name, ".csv")) {
             const std::string base = (scratch / ("set" + std::to_string(set++))).string();

@@ -82,6 +82,20 @@ TEST(PackageBuilder, RefusesTextsWithoutACp932Form) {
     EXPECT_EQ(built.members[0], (std::pair<std::string, std::string>("good", nlp_test::Cp932("東京\n"))));
 }
 
+// A source file that cannot be read is a fault with its cause, never an empty
+// member. /proc/self/mem lists as a regular file and fails every read at 0.
+TEST(PackageBuilder, AnUnreadableSourceFileIsNamedWithItsCause) {
+    const std::string dir = nlp_test::TestDir("nlppack/unreadable");
+    nlp_test::WriteFileBytes(dir + "/good.txt", "kept\n");
+    std::error_code error;
+    fs::remove(dir + "/memory", error);
+    fs::create_symlink("/proc/self/mem", dir + "/memory", error);
+    ASSERT_FALSE(error) << error.message();
+    const nlppack::BuildResult built = nlppack::BuildPackage(dir);
+    ASSERT_EQ(built.errors.size(), 1u);
+    EXPECT_NE(built.errors[0].find("memory: cannot read: "), std::string::npos) << built.errors[0];
+}
+
 // The package the build made with the command, as a directory and as a tar
 // archive, read through the library's interface.
 TEST(PackageBuilder, TheSamplePackageLoadsAndAnalyses) {
