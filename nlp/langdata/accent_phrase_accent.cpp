@@ -539,7 +539,18 @@ bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuP
     while (InWord(r, end) && (!IsPronounced(*r) || IsPureMark(*r))) r = r->NextElem();
 
     AccentState s;
-    if (InWord(r, end)) {
+    if (InWord(r, end) && IsKanaInput(*r)) {
+        // Kana input says its own accent: the nucleus is the mora before
+        // the first "!", none without one.
+        for (const ZuMorph* m = r; InWord(m, end); m = m->NextElem()) {
+            if (IsPureMark(*m)) {
+                if (s.accent == 0 && m->tagPiece.mark == "!") s.accent = s.offset;
+                continue;
+            }
+            s.offset += MorphMorae(*m);
+        }
+        s.tone = s.accent == 1 ? 1 : 2;
+    } else if (InWord(r, end)) {
         r->UpdateAccentPosition();
         s.tone = std::min(MorphMorae(*r), ToneValue(*r));
         s.accent = Nucleus(*r);
