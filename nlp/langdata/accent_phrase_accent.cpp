@@ -157,8 +157,7 @@ Rule Kind(const ZuMorph& m, int group, int moraLength) {
     Rule r;
     const ZuYomi* y = Selected(m);
     if (y == nullptr) return r;
-    r.code = y->accent.EvalAccentCon(r.star, r.at, group, moraLength);
-    r.hasAt = y->accent.GetAccentCon().find('@') != std::string::npos;
+    r.code = y->accent.EvalAccentCon(r.star, r.at, group, moraLength, &r.hasAt);
     return r;
 }
 
