@@ -274,9 +274,16 @@ std::size_t SMecabLattice::Fill(const SMecabDics& dics, const SMecabSentence& se
                 if (info->source == fe_commlangzu::TextAddInfo::kInput) {
                     addOwn(from, segEnd);
                 } else if (info->source == fe_commlangzu::TextAddInfo::kConverted) {
-                    // Phonetic input, converted to kana text: its marks are
-                    // never words, so it bypasses the dictionary.
                     if (info->text.empty()) break;
+                    // Phonetic input, converted to kana text: its marks are
+                    // never words, so it bypasses the dictionary. A keyword's
+                    // value is a reading only when it is all kana.
+                    const bool kana = seg.kind != nlp::kSegKeyword;
+                    if (!kana && KanaReading(info->text).empty()) {
+                        // Not a reading: the dictionary reads it like the text.
+                        addSubstitute(info->text, i);
+                        break;
+                    }
                     if (pool_.references.size() >= SMecab::kReferenceCapacity) {
                         st.refused = true;
                         break;
@@ -284,7 +291,7 @@ std::size_t SMecabLattice::Fill(const SMecabDics& dics, const SMecabSentence& se
                     SMecabPosition* p = AddPosition(st, kPosReplacement, -1, static_cast<std::int64_t>(i));
                     if (p == nullptr) break;
                     p->reference = static_cast<std::int32_t>(pool_.references.size());
-                    pool_.references.push_back({info->text.data(), info->text.size()});
+                    pool_.references.push_back({info->text.data(), info->text.size(), kana});
                     st.lastClass = std::numeric_limits<std::uint32_t>::max();
                 } else {
                     addSubstitute(info->text, i);
@@ -879,7 +886,22 @@ void SMecab::ConvertBetween(std::size_t from, std::size_t to, std::vector<fe_com
         } else if (p.kind == kPosReplacement && p.reference >= 0 &&
                    static_cast<std::size_t>(p.reference) < pool_.references.size()) {
             const SMecabReference& r = pool_.references[static_cast<std::size_t>(p.reference)];
-            AppendKanaMorphs(std::string(r.text, r.length), p.segment, morphs);
+            const std::string text(r.text, r.length);
+            if (r.kana) {
+                AppendKanaMorphs(text, p.segment, morphs);
+                continue;
+            }
+            // A keyword's reading: one morpheme read as it says.
+            fe_commlangzu::ZuMorph morph;
+            morph.surface = ToCp932(text);
+            morph.base = morph.surface;
+            morph.srcSegment = p.segment;
+            morph.srcText = morph.surface;
+            morph.posId = fe_commlangzu::VocabularyId(fe_commlangzu::Vocabulary::Pos, 1);
+            const std::string reading = ToCp932(KanaReading(text));
+            morph.ParseYomiFeature(reading, reading, "accent=*:accent_con=*");
+            TakePendingTags(morph);
+            morphs.push_back(std::move(morph));
         }
     }
 }

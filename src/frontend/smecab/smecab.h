@@ -76,6 +76,7 @@ enum SMecabPositionKind : std::int32_t {
 struct SMecabReference {
     const char* text = nullptr;
     std::size_t length = 0;
+    bool kana = false;  // phonetic input converted to kana text, else a keyword's reading
 };
 
 // An inline tag kept in the sentence, with where it stood.
