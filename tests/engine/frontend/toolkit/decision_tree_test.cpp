@@ -176,7 +176,7 @@ TEST(DecisionTreeTest, DamagedTreesEndTheWalkWithoutResult) {
     EXPECT_TRUE(tree.Walk({"v"}, label));
     EXPECT_EQ(label, "");
     // A one-leaf tree whose feature index lies beyond an 11-column row.
-    FromBytes(tree, StoredTree({0}, {1}, {20}, {0}, {}));
+    FromBytes(tree, StoredTree({0}, {1}, {20}, {1}, {}));
     EXPECT_FALSE(tree.Walk(std::vector<std::string>(11, "v"), label));
     EXPECT_TRUE(tree.Walk(std::vector<std::string>(21, "v"), label));
     EXPECT_EQ(label, "L");
