@@ -46,8 +46,24 @@ TEST_F(PhoneticInput, MarksOfEveryFormatComeOutAsMarks) {
         // LH+: "'" before the nucleus, "#" a short pause, "*." the end.
         {"#[[TOI type=lhp]]'aiu#ka'kiku*.", "<S>ア!イウ$1_1カキ!ク<F>"},
         {"#[[TOI type=lhp]]ai_ue*?", "<S>アイ|0ウエ<R>"},
+        // Kana input among ordinary text.
+        {"東京に#[[TOI type=zu-kana]]ア!イ|0#[[TOI type=normal]]行く。", "<S>トウキョウニ$2_2ア!イ|0イク!＊<F>"},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.input), c.text) << c.input;
+}
+
+TEST_F(PhoneticInput, Cp932InputReadsLikeUtf8) {
+    std::unique_ptr<nlp::INLP, void (*)(nlp::INLP*)> nlp(nlp::CreateNLP("phonetic", nullptr, nullptr),
+                                                         nlp::DestroyNLP);
+    ASSERT_NE(nlp, nullptr);
+    const std::string input = nlp_test::Cp932("#[[TOI type=zu-kana]]ア!イ|0ウ<F>");
+    nlp_test::TextPtr text(nlp::CreateText(input.c_str(), static_cast<tts::TextEncoding>(1), 2500, tts::Toi{},
+                                           tts::ReadPtn{}, "", static_cast<tts::EosWaitLast>(0), "#[[", "]]",
+                                           false, "", "", "", false));
+    ASSERT_NE(text, nullptr);
+    std::string out;
+    for (int guard = 0; !text->IsAtEnd() && guard < 10; ++guard) out += nlp->Analyze(text.get(), false);
+    EXPECT_EQ(out, "<S>ア!イ|0ウ<F>");
 }
 
 }  // namespace
