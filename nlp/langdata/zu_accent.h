@@ -51,7 +51,8 @@ public:
     // 26 none found, 27 kind not in the text. The outputs start from the
     // first accent item and take the rule's "*" and "@" values; `atGiven`
     // (when given) tells whether the chosen rule set an "@" value.
-    int EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength, bool* atGiven = nullptr) const;
+    int EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength,
+                      bool* atGiven = nullptr) const;
     void SetKaccent(const std::string& text) { kaccent_ = text; }
     void SetKaccentCon(const std::string& text) { kaccentCon_ = text; }
 

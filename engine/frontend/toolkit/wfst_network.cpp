@@ -116,10 +116,11 @@ bool WfstNetwork::ReadText(WfstNetwork& network, IInputStream& stream, IStringId
     auto state_allowed = [&](std::uint64_t state) {
         const std::uint64_t bound = existing_states + kFreeStates + kStatesPerLine * lines;
         if (state < bound) return true;
-        OutputLog(kLogError,
-                  "WfstNetwork::ReadText() State %llu on line %llu is beyond the bound %llu of the text so far.",
-                  static_cast<unsigned long long>(state), static_cast<unsigned long long>(lines),
-                  static_cast<unsigned long long>(bound));
+        OutputLog(
+            kLogError,
+            "WfstNetwork::ReadText() State %llu on line %llu is beyond the bound %llu of the text so far.",
+            static_cast<unsigned long long>(state), static_cast<unsigned long long>(lines),
+            static_cast<unsigned long long>(bound));
         return false;
     };
 

@@ -47,7 +47,8 @@ TEST_F(PhoneticInput, MarksOfEveryFormatComeOutAsMarks) {
         {"#[[TOI type=lhp]]'aiu#ka'kiku*.", "<S>ア!イウ$1_1カキ!ク<F>"},
         {"#[[TOI type=lhp]]ai_ue*?", "<S>アイ|0ウエ<R>"},
         // Kana input among ordinary text.
-        {"東京に#[[TOI type=zu-kana]]ア!イ|0#[[TOI type=normal]]行く。", "<S>トウキョウニ$2_2ア!イ|0イク!＊<F>"},
+        {"東京に#[[TOI type=zu-kana]]ア!イ|0#[[TOI type=normal]]行く。",
+         "<S>トウキョウニ$2_2ア!イ|0イク!＊<F>"},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.input), c.text) << c.input;
 }
