@@ -49,6 +49,9 @@ TEST_F(PhoneticInput, MarksOfEveryFormatComeOutAsMarks) {
         // Kana input among ordinary text.
         {"東京に#[[TOI type=zu-kana]]ア!イ|0#[[TOI type=normal]]行く。",
          "<S>トウキョウニ$2_2ア!イ|0イク!＊<F>"},
+        // The end of the kana input ends its phrase too.
+        {"東京に#[[TOI type=zu-kana]]アイ|0ウエ#[[TOI type=normal]]京都へ行く。",
+         "<S>トウキョウニ$2_2アイ|0ウエ|0キョ!ートエ$2_2イク!＊<F>"},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.input), c.text) << c.input;
 }
