@@ -53,8 +53,11 @@ bool DnnSynthesizerCreator::Load(const LabelAnalyzer* analyzer, IInputStream& vo
     }
     if (vocoder->GetType() != 0) {
         const DnnVoice::Settings& s = voice->GetSettings();
+        // The output rate is the voice's: a vocoder that samples at another
+        // rate would be played at the wrong speed.
         bool fits = vocoder->GetGamma() == s.gamma && s.min_alpha <= vocoder->GetMinAlpha() &&
-                    vocoder->GetMaxAlpha() <= s.max_alpha;
+                    vocoder->GetMaxAlpha() <= s.max_alpha &&
+                    vocoder->GetModel().GetSettings().sampling_frequency == s.sampling_frequency;
         const auto& names = vocoder->GetAcousticFeatures();
         const auto& widths = vocoder->GetAcousticFeatureDimensions();
         for (std::size_t i = 0; fits && i < names.size(); ++i) {

@@ -23,8 +23,10 @@ struct VoiceFileSource {
     // The opened file, positioned at its start. The factory reads the header
     // and wraps the voice data as its format needs (deciphering included).
     IInputRandomAccessStream& stream;
-    // Directories searched for per-voice model libraries; empty means the
-    // platform loader's own search by bare names.
+    // Directories searched for per-voice model libraries (the voice's own
+    // folder). A library is only ever opened by a path inside one of them,
+    // never by bare name through the platform loader's search; empty means
+    // no model library can be opened.
     const std::vector<std::string>& search_directories;
 };
 

@@ -40,7 +40,9 @@ void Dictionary::ReadVersion(Kro::IPackage& package) {
     }
     if (!record || !record->loaded()) return;
     chasen_ = record->analyzer() == "chasen" ? 1 : 0;
-    kansai_ = record->dialect() == "kansai" ? 1 : 0;
+    // Only the dialect's first six bytes are compared: "kansai" with any
+    // suffix names the same dialect.
+    kansai_ = record->dialect().compare(0, 6, "kansai") == 0 ? 1 : 0;
     nonStandard_ = record->edition() != "standard" ? 1 : 0;
     version_ = std::to_string(record->major()) + "_" + std::to_string(record->minor()) + "_" +
                std::to_string(record->revision()) + "_" + record->analyzer() + "_" + record->dialect() + "_" +

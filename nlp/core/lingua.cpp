@@ -222,6 +222,7 @@ bool Lingua::AnalyzeMorph(LinguaSentence& sentence) {
         }
         work.AppendMorph(m);
     }
+    work.kanaTexts.insert(work.kanaTexts.end(), result.kanaTexts.begin(), result.kanaTexts.end());
     work.morphResult.values = result.values;
     std::uint64_t consumed = sentence.input.length;
     // Stopped early: the rest of the unit is the next sentence.

@@ -54,23 +54,32 @@ bool ReadNumber(std::string_view t, std::size_t& i, int& value) {
 
 }  // namespace
 
-int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int moraLength) {
+int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int moraLength, bool* atGiven) {
     const int savedNucleus = nucleusOut;
     const int savedValue = valueOut;
+    bool at = false;
+    const auto done = [&](int result) {
+        if (atGiven != nullptr) *atGiven = at;
+        return result;
+    };
     int result = 26;
     std::size_t i = 0;
     while (i < rule.size()) {
         const char c = rule[i];
-        if (c == ',' || c == '|') return result;
+        if (c == ',' || c == '|') return done(result);
         if (c == '*' || c == '@') {
             ++i;
             int v = 0;
-            if (ReadNumber(rule, i, v)) (c == '*' ? nucleusOut : valueOut) = v;
+            if (ReadNumber(rule, i, v)) {
+                (c == '*' ? nucleusOut : valueOut) = v;
+                if (c == '@') at = true;
+            }
             continue;
         }
         if (rule.compare(i, 4, "else") == 0) {
             nucleusOut = savedNucleus;
             valueOut = savedValue;
+            at = false;
             result = 26;
             i += 4;
             continue;
@@ -85,7 +94,7 @@ int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int
             }
             const bool holds = n >= 0 && ((op == "eq" && moraLength == n) ||
                                           (op == "ge" && moraLength >= n) || (op == "le" && n >= moraLength));
-            if (holds) return result;
+            if (holds) return done(result);
             continue;
         }
         bool named = false;
@@ -98,13 +107,14 @@ int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int
                 break;
             }
         }
-        if (!named) return result;
+        if (!named) return done(result);
     }
-    return result;
+    return done(result);
 }
 
-int ZuAccent2::EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength) const {
+int ZuAccent2::EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength, bool* atGiven) const {
     nucleusOut = valueOut = -9999;
+    if (atGiven != nullptr) *atGiven = false;
     const std::string& text = kaccentCon_.empty() ? accentCon_ : kaccentCon_;
     const std::string_view t(text);
     std::string_view rule;
@@ -135,7 +145,7 @@ int ZuAccent2::EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraL
     }
     int accClass = 0, sValue = -1;
     GetItem(accClass, nucleusOut, valueOut, sValue, 0);
-    return EvalAccentConRule(nucleusOut, valueOut, rule, moraLength);
+    return EvalAccentConRule(nucleusOut, valueOut, rule, moraLength, atGiven);
 }
 
 }  // namespace fe_commlangzu

@@ -157,8 +157,7 @@ Rule Kind(const ZuMorph& m, int group, int moraLength) {
     Rule r;
     const ZuYomi* y = Selected(m);
     if (y == nullptr) return r;
-    r.code = y->accent.EvalAccentCon(r.star, r.at, group, moraLength);
-    r.hasAt = y->accent.GetAccentCon().find('@') != std::string::npos;
+    r.code = y->accent.EvalAccentCon(r.star, r.at, group, moraLength, &r.hasAt);
     return r;
 }
 
@@ -539,7 +538,18 @@ bool AccentPhraseAccent(const OutputTextMaker& maker, ZuPWord* previousWord, ZuP
     while (InWord(r, end) && (!IsPronounced(*r) || IsPureMark(*r))) r = r->NextElem();
 
     AccentState s;
-    if (InWord(r, end)) {
+    if (InWord(r, end) && IsKanaInput(*r)) {
+        // Kana input says its own accent: the nucleus is the mora before
+        // the first "!", none without one.
+        for (const ZuMorph* m = r; InWord(m, end); m = m->NextElem()) {
+            if (IsPureMark(*m)) {
+                if (s.accent == 0 && m->tagPiece.mark == "!") s.accent = s.offset;
+                continue;
+            }
+            s.offset += MorphMorae(*m);
+        }
+        s.tone = s.accent == 1 ? 1 : 2;
+    } else if (InWord(r, end)) {
         r->UpdateAccentPosition();
         s.tone = std::min(MorphMorae(*r), ToneValue(*r));
         s.accent = Nucleus(*r);

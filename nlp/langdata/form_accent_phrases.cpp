@@ -4,6 +4,7 @@
 
 #include "nlp/langdata/accent_phrase_accent.h"
 #include "nlp/langdata/join_rule.h"
+#include "nlp/langdata/phrase_mark.h"
 #include "nlp/langdata/zu_vocabulary.h"
 #include "nlp/text/inline_tag.h"
 
@@ -177,8 +178,11 @@ private:
         }
         if (h.btypeId == 12 && pron) return 0;
         if (h.btypeId == 15 || h.btypeId == 26) return 1;
+        // Kana input: a pause or phrase mark ends the word it stands in, and
+        // so does the end of the kana input; accent and voicing marks ("!",
+        // "^", "D", "V") stay inside it.
         if (h.btypeId == 24 || h.btypeId == 25)
-            return !h.tagPiece.mark.empty() || !m.tagPiece.mark.empty() ? 1 : 0;
+            return PhraseMarkClass(h.tagPiece.mark) != 3 || (pron && m.tagPiece.text == nullptr) ? 1 : 0;
         return JoinRule(h, m);
     }
 

@@ -275,7 +275,8 @@ std::string PhraseMark(const ZuPWord& word) {
         case 16:
             return word.accent > 0 && word.accent < word.moraCount ? "/0" : "/1";
         case 25:
-            return decider->tagPiece.mark.empty() ? "|0" : decider->tagPiece.mark;
+            // An accent or voicing mark ("!", "D") is no phrase boundary.
+            return PhraseMarkClass(decider->tagPiece.mark) == 3 ? "|0" : decider->tagPiece.mark;
         case 26:
             if (next->firstMorph != nullptr) {
                 for (const nlp::InlineTag* tag : next->firstMorph->tags) {

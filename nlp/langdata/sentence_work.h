@@ -74,6 +74,8 @@ public:
     // Tags the output planted on morphemes (highlight bookmarks); they stay
     // on the morphemes until ClearPlantedTags or the record's end.
     std::vector<std::unique_ptr<nlp::InlineTag>> plantedTags;
+    // The kana texts that the pieces of kana-input morphemes point into.
+    std::vector<std::shared_ptr<const std::string>> kanaTexts;
     ZuMorphList morphs;
     ZuChunkList chunks;
     ZuPWordList pwords;

@@ -32,8 +32,10 @@ protected:
     std::string accentCon_;
 };
 
-// Evaluates one rule text up to its end or the next "," or "|".
-int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int moraLength);
+// Evaluates one rule text up to its end or the next "," or "|"; `atGiven`
+// (when given) tells whether the part that decided set an "@" value.
+int EvalAccentConRule(int& nucleusOut, int& valueOut, std::string_view rule, int moraLength,
+                      bool* atGiven = nullptr);
 
 class ZuAccent2 : public ZuAccent {
 public:
@@ -47,8 +49,10 @@ public:
     // Rule code for a preceding word of `kind` (0 none, 1 noun, 2 verb,
     // 3 adjective, 4 special auxiliary, 5 adnominal clause): 0-25 a rule,
     // 26 none found, 27 kind not in the text. The outputs start from the
-    // first accent item and take the rule's "*" and "@" values.
-    int EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength) const;
+    // first accent item and take the rule's "*" and "@" values; `atGiven`
+    // (when given) tells whether the chosen rule set an "@" value.
+    int EvalAccentCon(int& nucleusOut, int& valueOut, int kind, int moraLength,
+                      bool* atGiven = nullptr) const;
     void SetKaccent(const std::string& text) { kaccent_ = text; }
     void SetKaccentCon(const std::string& text) { kaccentCon_ = text; }
 

@@ -84,10 +84,13 @@ void ZuYomiList::Build(const std::string& reads, const std::string& prons, const
     const std::size_t n = std::min({r.size(), p.size(), a.size()});
     Resize(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        ZuYomi& y = items_[i];
-        y.read = r[i];
-        y.pron = p[i];
-        y.accent.SetAccent(a[i]);
+        // The accent item gives the nucleus (and "s" value); the mora count
+        // is the pron's own once it is reduced to katakana.
+        ZuAccent2 given;
+        given.SetAccent(a[i]);
+        int accClass = 0, nucleus = 0, moraCount = 0, sValue = -1;
+        given.GetItem(accClass, nucleus, moraCount, sValue, 0);
+        SetYomiAccent(items_[i], r[i], p[i], -1, nucleus, sValue, std::string());
     }
 }
 

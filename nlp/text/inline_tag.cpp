@@ -62,13 +62,17 @@ void ParseAttributes(InlineTag& tag, const std::string& s) {
             while (v < n && IsSpace(s[v])) ++v;
             std::string value;
             bool quoted = false;
+            const std::size_t valueStart = v;
             while (v < n) {
                 const char d = s[v];
-                if (d == '"') {
+                // A quote opens at the value's start and closes inside
+                // quotes; anywhere else it ends the value.
+                if (d == '"' && (quoted || v == valueStart)) {
                     quoted = !quoted;
                     ++v;
                     continue;
                 }
+                if (d == '"') break;
                 if (!quoted && IsSpace(d)) break;
                 value.push_back(d);
                 ++v;

@@ -2,7 +2,8 @@
 // of our Latin reader ("ka", "kya", "shi", "tsu", "wi", "fa", "va"), with:
 //   - a capital vowel for a devoiced mora ("kU", "shI", "jA"), written as the
 //     kana followed by "D" (the kana text's devoiced form, as in JEITA);
-//   - "n" not followed by a vowel or "y", and "N", for the moraic nasal ン;
+//   - "n" not followed by a vowel or "y", "N", and "nK" (the nasal written
+//     before a velar) for the moraic nasal ン;
 //   - "q" for the geminate ッ and "-" for the long vowel ー.
 // Units are matched longest first (4, 3, 2, 1 characters); anything else is
 // not LH+ and fails the conversion (the run then reads its alternative).
@@ -34,6 +35,7 @@ const std::map<std::string, std::string>& MoraTable() {
         }
         t.emplace("n", "ン");
         t.emplace("N", "ン");
+        t.emplace("nK", "ン");
         t.emplace("q", "ッ");
         t.emplace("-", "ー");
         return t;

@@ -156,9 +156,10 @@ bool MandarinTextAnalyzer::Analyze(StructuredText& text, const std::vector<std::
         WordBoundaryEstimator estimator;
         estimator.SetConfiguration(configuration_);
         WordBoundaryEstimator::Result result;
-        if (!estimator.BuildNetwork(data, *given_phonemes) || !estimator.Estimate(*given_phonemes, result)) {
-            return false;
-        }
+        // An estimate that fails leaves the result empty; whether that is
+        // enough (a text without syllables) the applies decide.
+        if (!estimator.BuildNetwork(data, *given_phonemes) || !estimator.Estimate(*given_phonemes, result))
+            result = WordBoundaryEstimator::Result();
         if (!result.MatchesWordCount(data) || !result.GetPhonemeList(data)) return false;
     } else if (!phrase_analyzer_.Analyze(data)) {
         return false;

@@ -91,12 +91,14 @@ bool StreamableDecisionTree::Walk(const std::vector<std::string>& row, std::stri
     // nodes means a damaged tree loops.
     for (std::uint64_t steps = 0; count > 0 && steps <= count; ++steps) {
         const std::uint8_t type = type_[node];
+        // A leaf's feature index must fit the row too: a tree made for
+        // wider rows is not the one the caller meant.
+        if (feature_[node] >= row.size()) return false;
         if (type == kLeaf) {
             label = labels_.GetString(operand_[node]);
             return true;
         }
         if (type < kStringEqual || type > kNumberAbove) return false;
-        if (feature_[node] >= row.size()) return false;
         if ((type != kStringEqual) && operand_[node] >= thresholds_.size()) return false;
         const std::uint64_t next =
             static_cast<std::uint64_t>(child_[node]) + (Judge(node, row[feature_[node]]) ? 0 : 1);

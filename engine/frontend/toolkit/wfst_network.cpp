@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/foundation/engine_log.h"
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/stream_tokenizer.h"
 #include "engine/foundation/string_utility.h"
@@ -113,7 +114,14 @@ bool WfstNetwork::ReadText(WfstNetwork& network, IInputStream& stream, IStringId
         return false;
     };
     auto state_allowed = [&](std::uint64_t state) {
-        return state < existing_states + kFreeStates + kStatesPerLine * lines;
+        const std::uint64_t bound = existing_states + kFreeStates + kStatesPerLine * lines;
+        if (state < bound) return true;
+        OutputLog(
+            kLogError,
+            "WfstNetwork::ReadText() State %llu on line %llu is beyond the bound %llu of the text so far.",
+            static_cast<unsigned long long>(state), static_cast<unsigned long long>(lines),
+            static_cast<unsigned long long>(bound));
+        return false;
     };
 
     StreamTokenizer tokenizer(&stream, "\n", true);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "common/text/utf8.h"
+#include "nlp/langdata/phrase_mark.h"
 #include "nlp/langdata/zu_vocabulary.h"
 #include "nlp/text/segment_add_info.h"
 #include "nlp/util/encoding.h"
@@ -274,7 +275,11 @@ std::size_t SMecabLattice::Fill(const SMecabDics& dics, const SMecabSentence& se
                     addOwn(from, segEnd);
                 } else if (info->source == fe_commlangzu::TextAddInfo::kConverted) {
                     if (info->text.empty()) break;
-                    if (KanaReading(info->text).empty()) {
+                    // Phonetic input, converted to kana text: its marks are
+                    // never words, so it bypasses the dictionary. A keyword's
+                    // value is a reading only when it is all kana.
+                    const bool kana = seg.kind != nlp::kSegKeyword;
+                    if (!kana && KanaReading(info->text).empty()) {
                         // Not a reading: the dictionary reads it like the text.
                         addSubstitute(info->text, i);
                         break;
@@ -286,7 +291,7 @@ std::size_t SMecabLattice::Fill(const SMecabDics& dics, const SMecabSentence& se
                     SMecabPosition* p = AddPosition(st, kPosReplacement, -1, static_cast<std::int64_t>(i));
                     if (p == nullptr) break;
                     p->reference = static_cast<std::int32_t>(pool_.references.size());
-                    pool_.references.push_back({info->text.data(), info->text.size()});
+                    pool_.references.push_back({info->text.data(), info->text.size(), kana});
                     st.lastClass = std::numeric_limits<std::uint32_t>::max();
                 } else {
                     addSubstitute(info->text, i);
@@ -806,6 +811,73 @@ void SMecab::TakePendingTags(fe_commlangzu::ZuMorph& morph) {
     pendingTags_.clear();
 }
 
+namespace {
+
+// Settings written in parentheses ("(Spd SPEED=5)") steer the speaker, not
+// the reading; they are left out of the kana pieces.
+std::string WithoutSettings(const std::string& cp932) {
+    std::string out;
+    out.reserve(cp932.size());
+    for (std::size_t i = 0; i < cp932.size();) {
+        const unsigned char c = static_cast<unsigned char>(cp932[i]);
+        if (c == '(') {
+            const std::size_t close = cp932.find(')', i);
+            if (close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        const std::size_t step = lead && i + 1 < cp932.size() ? 2 : 1;
+        out.append(cp932, i, step);
+        i += step;
+    }
+    return out;
+}
+
+bool IsUnderMark(const std::string& mark) { return !mark.empty() && mark[0] == '_'; }
+
+}  // namespace
+
+void SMecab::AppendKanaMorphs(const std::string& utf8, std::int64_t segment,
+                              std::vector<fe_commlangzu::ZuMorph>& morphs) {
+    if (kanaTexts_ == nullptr) return;
+    kanaTexts_->push_back(std::make_shared<const std::string>(WithoutSettings(ToCp932(utf8))));
+    const std::string& kana = *kanaTexts_->back();
+    fe_commlangzu::PhraseMarkParser parser;
+    parser.Parse(kana);
+    const std::size_t first = morphs.size();
+    for (const fe_commlangzu::PhraseMarkPiece& piece : parser.pieces()) {
+        // "_" groups belong to the pause mark before them ("$2" "_2" is "$2_2").
+        if (piece.length == 0 && IsUnderMark(piece.mark) && morphs.size() > first) {
+            fe_commlangzu::ZuMorph& last = morphs.back();
+            if (last.tagPiece.length == 0 && fe_commlangzu::PhraseMarkClass(last.tagPiece.mark) != 3) {
+                last.tagPiece.mark += piece.mark;
+                last.tagPiece.endMark = piece.endMark;
+                last.surface = last.tagPiece.mark;
+                last.base = last.srcText = last.surface;
+                continue;
+            }
+        }
+        fe_commlangzu::ZuMorph morph;
+        morph.tagPiece = piece;
+        morph.surface = piece.length > 0 ? std::string(piece.text, piece.length) : piece.mark;
+        morph.base = morph.surface;
+        morph.srcSegment = segment;
+        morph.srcText = morph.surface;
+        morph.posId = fe_commlangzu::VocabularyId(fe_commlangzu::Vocabulary::Pos, 1);
+        if (piece.length > 0) {
+            // A kana piece reads as it is written.
+            morph.btypeId = 24;
+            morph.ParseYomiFeature(morph.surface, morph.surface, "accent=*:accent_con=*");
+        } else {
+            morph.btypeId = 25;  // a mark: it carries its mark text, no reading
+        }
+        TakePendingTags(morph);
+        morphs.push_back(std::move(morph));
+    }
+}
+
 void SMecab::ConvertBetween(std::size_t from, std::size_t to, std::vector<fe_commlangzu::ZuMorph>& morphs) {
     for (std::size_t q = from; q < to && q < lattice_.count(); ++q) {
         const SMecabPosition& p = lattice_.at(q);
@@ -813,9 +885,13 @@ void SMecab::ConvertBetween(std::size_t from, std::size_t to, std::vector<fe_com
             pendingTags_.push_back(pool_.tags[static_cast<std::size_t>(p.tag)].tag);
         } else if (p.kind == kPosReplacement && p.reference >= 0 &&
                    static_cast<std::size_t>(p.reference) < pool_.references.size()) {
-            // A replacement reading: one morpheme read as it says.
             const SMecabReference& r = pool_.references[static_cast<std::size_t>(p.reference)];
             const std::string text(r.text, r.length);
+            if (r.kana) {
+                AppendKanaMorphs(text, p.segment, morphs);
+                continue;
+            }
+            // A keyword's reading: one morpheme read as it says.
             fe_commlangzu::ZuMorph morph;
             morph.surface = ToCp932(text);
             morph.base = morph.surface;
@@ -857,6 +933,7 @@ void SMecab::AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence&
                              ISmecabLogger* nodeLog, ISmecabLogger* positionLog, ISmecabLogger* textLog) {
     const std::size_t before = morphs.size();
     pendingTags_.clear();
+    kanaTexts_ = &result.kanaTexts;
     std::size_t offset = 0;
     std::size_t stopped = 0;
     std::int64_t stopOffset = 0;
@@ -928,6 +1005,7 @@ void SMecab::AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence&
         TakePendingTags(morphs.back());
     }
     result.endOffset = result.status == 1 ? stopOffset : static_cast<std::int64_t>(sentence.length);
+    kanaTexts_ = nullptr;
     if (flags != nullptr) {
         if (sentence.endOfParagraph) flags->paragraph = 1;
         if (sentence.breakMark || result.status == 1) flags->boundary = 8;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,7 @@ enum SMecabPositionKind : std::int32_t {
 struct SMecabReference {
     const char* text = nullptr;
     std::size_t length = 0;
+    bool kana = false;  // phonetic input converted to kana text, else a keyword's reading
 };
 
 // An inline tag kept in the sentence, with where it stood.
@@ -121,6 +123,9 @@ struct SMecabAnalysisResult {
     std::int32_t status = 0;  // 0 complete, 1 stopped early, 2 failed
     std::int64_t endOffset = 0;
     std::vector<std::int32_t> values;
+    // The CP932 kana texts that the kana morphemes' pieces point into; the
+    // caller keeps them as long as those morphemes.
+    std::vector<std::shared_ptr<const std::string>> kanaTexts;
 };
 
 // One user word dictionary in use: its name and its opened set.
@@ -292,6 +297,10 @@ private:
     void ConvertNode(const SMecabNode& node, fe_commlangzu::ZuMorph& morph) const;
     // Morphemes for the tag and replacement positions in [from, to).
     void ConvertBetween(std::size_t from, std::size_t to, std::vector<fe_commlangzu::ZuMorph>& morphs);
+    // Phonetic input converted to kana text: one morpheme per piece of it,
+    // kana pieces of boundary type 24, marks of type 25.
+    void AppendKanaMorphs(const std::string& utf8, std::int64_t segment,
+                          std::vector<fe_commlangzu::ZuMorph>& morphs);
     void TakePendingTags(fe_commlangzu::ZuMorph& morph);
 
     SMecabNodePool pool_;
@@ -300,6 +309,7 @@ private:
     SMecabBinding binding_;
     std::size_t limit_ = 2500;
     std::vector<const nlp::InlineTag*> pendingTags_;  // tags waiting for the next morpheme
+    std::vector<std::shared_ptr<const std::string>>* kanaTexts_ = nullptr;  // the running analysis's store
 };
 
 }  // namespace FE_SMecab

@@ -149,6 +149,7 @@ TEST_F(DnnSynthesisTest, VocodersThatDoNotFitTheVoiceAreRefused) {
         {"narrower minimum alpha", {{"MIN_ALPHA", "0.45"}}, false},
         {"wider maximum alpha", {{"MAX_ALPHA", "0.7"}}, false},
         {"other gamma", {{"GAMMA", "1"}}, false},
+        {"other sampling rate", {{"SAMPLING_FREQUENCY", "24000"}}, false},
         {"no library", {{"LIBRARY_NAME", "<absent>"}}, false},
     };
     for (const Case& c : cases) {

@@ -45,6 +45,20 @@ TEST(Dictionary, OneLineVersionGivesFlagsAndZeroNumbers) {
     EXPECT_EQ(d.version(), "0_0_0_smecab_kansai_standard");
 }
 
+TEST(Dictionary, DialectIsKansaiByItsFirstSixBytes) {
+    const struct {
+        const char* dialect;
+        int kansai;
+    } cases[] = {{"kansai", 1}, {"kansaiben", 1}, {"kansa", 0}, {"Kansai", 0}, {"hyoujun", 0}};
+    for (const auto& c : cases) {
+        Dictionary d;
+        const std::string dir = std::string("dialect_") + c.dialect;
+        ASSERT_TRUE(d.Load(ConfigFor(
+            MakeDirPackage(dir, "VERSION", std::string("1_2_smecab_") + c.dialect + "_standard\n"), "k")));
+        EXPECT_EQ(d.kansai(), c.kansai) << c.dialect;
+    }
+}
+
 TEST(Dictionary, ShortOneLineVersionKeepsDefaults) {
     std::istringstream in("1_2_chasen");
     LangDicOneLinerVersion v(in);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "nlp/langdata/sentence_work.h"
 #include "nlp/langdata/zu_vocabulary.h"
@@ -11,12 +12,27 @@ namespace {
 
 std::string Sj(const std::string& utf8) { return nlp::Utf8ToCp932(utf8.data(), utf8.size(), " "); }
 
+// Readings stored as written: the ASCII stand-ins for kana keep the text
+// forms short, so they bypass the katakana reduction of ZuYomiList::Build.
+struct RawReading {
+    std::string read, pron, accent;
+};
+void SetRaw(ZuMorph& m, const std::vector<RawReading>& readings) {
+    m.yomi.Resize(static_cast<int>(readings.size()));
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        ZuYomi& y = *m.yomi.At(static_cast<int>(i));
+        y.read = readings[i].read;
+        y.pron = readings[i].pron;
+        y.accent.SetAccent(readings[i].accent);
+    }
+}
+
 ZuMorph Noun(const std::string& surface) {
     ZuMorph m;
     m.surface = surface;
     m.base = surface;
     m.posId = LookupPosId(Sj("名詞-一般"));
-    m.yomi.Build("r" + surface, "P" + surface, "1-1");
+    SetRaw(m, {{"r" + surface, "P" + surface, "1-1"}});
     m.yomi.At(0)->accent.SetAccentCon("C1");
     return m;
 }
@@ -43,7 +59,7 @@ TEST(LangdataLattice, MorphemeTextHasNineFieldsAndJoinsReadings) {
     std::string out;
     m.ToLatticeText(out);
     EXPECT_EQ(out, "a\tra\ta\t" + Sj("名詞-一般") + "\t\t\tPa\taccent=1-1:accent_con=C1\tB-X");
-    m.yomi.Build("x,y", "X,Y", "0-1,1-1");
+    SetRaw(m, {{"x", "X", "0-1"}, {"y", "Y", "1-1"}});
     out.clear();
     m.ToLatticeText(out);
     EXPECT_NE(out.find("\t{x/y}\t"), std::string::npos);
@@ -143,7 +159,7 @@ TEST(LangdataXml, ChunkAndTokensWithPauseAttributes) {
     w.InsertPWord(p);
     ZuMorph a = Noun("a");
     a.btypeId = 2;  // "$2_2" after the first word
-    a.yomi.Build("x,y", "X,Y", "1-1,0-1");
+    SetRaw(a, {{"x", "X", "1-1"}, {"y", "Y", "0-1"}});
     a.yomi.Select(1);
     w.AppendMorph(a);
     p.firstMorph = w.morphs.tail;

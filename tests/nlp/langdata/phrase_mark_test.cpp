@@ -148,6 +148,8 @@ TEST(LangdataPhraseMark, BoundaryTagAndKanaMarkDecide) {
     TwoWords k(25);
     k.first->firstMorph->tagPiece.mark = "/2";
     EXPECT_EQ(k.first->PhraseMark(), "/2");
+    k.first->firstMorph->tagPiece.mark = "!";
+    EXPECT_EQ(k.first->PhraseMark(), "|0");
 }
 
 }  // namespace

@@ -133,6 +133,29 @@ TEST(ProsodyAccent, SuffixJoinKindsAfterNoun) {
     }
 }
 
+// Only the rule the connection text chooses can give the "@" value; an "@"
+// of another entry, or of a branch not taken, leaves the word's own nucleus.
+TEST(ProsodyAccent, AtValueComesFromTheChosenRuleOnly) {
+    const struct {
+        const char* con;
+        int accent;
+    } cases[] = {
+        {"名詞%C1", 7},
+        {"名詞%C1,動詞%F2@0", 7},
+        {"動詞%F2@0,名詞%C1", 7},
+        {"名詞%C1@2", 5},
+        {"名詞%C1@2,動詞%F2@0", 5},
+        {"名詞%C1@2eq3elseC1", 5},  // the preceding noun has three morae
+        {"名詞%C1@2eq4elseC1", 7},
+    };
+    for (const auto& c : cases) {
+        const Expect got =
+            WordAccent({{"名詞-一般", "カガク", 1, ""}, {"名詞-一般", "ハクブツカン", 4, c.con}});
+        EXPECT_EQ(got.accent, c.accent) << c.con;
+        EXPECT_EQ(got.morae, 9) << c.con;
+    }
+}
+
 TEST(ProsodyAccent, GroupRulesOfParticlesAndAuxiliaries) {
     const struct {
         const char* noun;

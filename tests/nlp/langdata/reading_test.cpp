@@ -97,13 +97,18 @@ TEST(LangdataYomi, SetYomiAccentKeepsKatakanaAndCountsMorae) {
 
 TEST(LangdataYomi, BuildPairsByPositionAndReadListsJoinAll) {
     ZuMorph m;
-    m.yomi.Build("a,b,c", "A,B", "1-1,0-1,2-2");
+    m.yomi.Build("a,b,c", Sj("アメ,カ・サ"), "1-1,0-1,2-2");
     ASSERT_EQ(m.yomi.count(), 2);
-    EXPECT_EQ(m.yomi.GetPron(1), "B");
+    // Prons keep only their katakana; the accent item takes its nucleus
+    // from the list and its mora count from the pron.
+    EXPECT_EQ(m.yomi.GetPron(0), Sj("アメ"));
+    EXPECT_EQ(m.yomi.GetPron(1), Sj("カサ"));
+    EXPECT_EQ(m.yomi.At(0)->accent.GetAccent(), "1-2");
+    EXPECT_EQ(m.yomi.At(1)->accent.GetAccent(), "0-2");
     EXPECT_EQ(m.yomi.GetRead(5), "");
     m.yomi.Select(1);
     EXPECT_EQ(m.GetRead(), "{a/b}");
-    EXPECT_EQ(m.GetPron(), "{A/B}");
+    EXPECT_EQ(m.GetPron(), "{" + Sj("アメ") + "/" + Sj("カサ") + "}");
     EXPECT_TRUE(m.SelectYomiByRead("a"));
     EXPECT_EQ(m.yomi.selected(), 0);
     EXPECT_FALSE(m.SelectYomiByRead("z"));

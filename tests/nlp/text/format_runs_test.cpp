@@ -107,6 +107,20 @@ TEST(TextFormatRuns, LhpSentencesPhrasesAndAccents) {
     Lhp(long78, false);
 }
 
+// The sequences the notation names as its units all read.
+TEST(TextFormatRuns, LhpReadsEveryNamedUnit) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"u-", "ウ^ー"},
+        {"jA", "ジャD^"},
+        {"wi", "ウィ^"},
+        {"nK", "ン^"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lhp(c.in), c.out) << c.in;
+}
+
 TEST(TextFormatRuns, LhpRunsReadAsKanaTextOrFallBackToTheirAlternative) {
     std::string out;
     EXPECT_TRUE(ParseJeitaText(kFormatLhp, kSegText, "ka'sa \r\n*.", out));

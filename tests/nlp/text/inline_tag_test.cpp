@@ -34,6 +34,10 @@ TEST(TextInlineTag, ParsesNamesAndAttributes) {
         {"BOOKMARK id=5 colour=red", 13, {{11, "5"}, {13, "red"}}},
         {"PROMPT text=\"unterminated", 14, {{12, "unterminated"}}},
         {"CONTEXT on=a,b", 8, {{6, "a,b"}}},
+        // Outside quotes a quote ends the value; scanning goes on behind it.
+        {"TOI type=jeita\"alt=x", 7, {{0, "jeita"}, {3, "x"}}},
+        {"BOOKMARK MARK=x\"y\"", 13, {{13, "x"}}},
+        {"TOI alt=\"a b\" type=lhp", 7, {{3, "a b"}, {0, "lhp"}}},
     };
     for (const auto& c : cases) {
         const InlineTag tag = InlineTag::Parse(c.text);

@@ -347,6 +347,16 @@ TEST(MandarinTextAnalyzer, GivenPhonemesDecidePausesInsteadOfMarks) {
     data.InsertWord(0, "你好", false, false);
     const std::vector<std::string> broken = {"n", "pau", "i"};
     EXPECT_FALSE(analyzer.Analyze(text, &broken));
+
+    // A text without syllables has nothing to align: it goes on with an
+    // empty result, whatever the phonemes.
+    for (const std::vector<std::string>& phonemes :
+         {std::vector<std::string>{"sil"}, std::vector<std::string>{"n", "pau", "i"}}) {
+        text.Clear();
+        data.InsertWord(0, "，", false, false);
+        EXPECT_TRUE(analyzer.Analyze(text, &phonemes)) << phonemes.size();
+        EXPECT_EQ(test::WordTexts(data), (std::vector<std::string>{"，"}));
+    }
 }
 
 TEST(MandarinTextAnalyzer, CostTableIsReadOnlyForAUserDictionary) {

@@ -159,6 +159,8 @@ TEST(DecisionTreeTest, DamagedTreesEndTheWalkWithoutResult) {
         {"unknown type", StoredTree({1, 0, 0}, {9, 1, 1}, {0, 0, 0}, {1, 1, 1}, {})},
         {"threshold that is not there", StoredTree({1, 0, 0}, {4, 1, 1}, {0, 0, 0}, {3, 1, 1}, {1.0f})},
         {"feature beyond the row", StoredTree({1, 0, 0}, {2, 1, 1}, {5, 0, 0}, {1, 1, 1}, {})},
+        {"leaf feature beyond the row", StoredTree({0}, {1}, {20}, {0}, {})},
+        {"reached leaf feature beyond the row", StoredTree({1, 0, 0}, {2, 1, 1}, {0, 3, 0}, {1, 1, 1}, {})},
     };
     for (const Case& c : cases) {
         Tree tree;
@@ -171,8 +173,13 @@ TEST(DecisionTreeTest, DamagedTreesEndTheWalkWithoutResult) {
     Tree tree;
     FromBytes(tree, StoredTree({0}, {1}, {0}, {42}, {}));
     std::string label;
-    EXPECT_TRUE(tree.Walk({}, label));
+    EXPECT_TRUE(tree.Walk({"v"}, label));
     EXPECT_EQ(label, "");
+    // A one-leaf tree whose feature index lies beyond an 11-column row.
+    FromBytes(tree, StoredTree({0}, {1}, {20}, {1}, {}));
+    EXPECT_FALSE(tree.Walk(std::vector<std::string>(11, "v"), label));
+    EXPECT_TRUE(tree.Walk(std::vector<std::string>(21, "v"), label));
+    EXPECT_EQ(label, "L");
     // A short stream clears the tree.
     auto cut = ToBytes(*std::make_unique<Tree>(SmallTree()));
     cut.pop_back();

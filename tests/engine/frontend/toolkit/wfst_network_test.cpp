@@ -9,6 +9,7 @@
 #include "engine/foundation/stream_adapters.h"
 #include "engine/frontend/toolkit/string_id_tree.h"
 #include "support/stream_bytes.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -165,12 +166,21 @@ TEST(WfstNetworkText, AppendingAfterExistingStates) {
 TEST(WfstNetworkText, StateNumbersFarBeyondTheTextAreRefused) {
     WfstNetwork network;
     StringIdTree symbols;
+    sorvel_test::CaptureLog();
     EXPECT_FALSE(Read(network, "0 18446744073709551615 a a\n", symbols, symbols));
     EXPECT_FALSE(Read(network, "4000000000 0 a a\n", symbols, symbols));
     EXPECT_FALSE(Read(network, "99999999999\n", symbols, symbols));
     EXPECT_EQ(network.GetStateCount(), 0u);
+    // Each refusal says why.
+    const std::string log = sorvel_test::TakeCapturedLog();
+    EXPECT_NE(log.find("State 18446744073709551615 on line 1 is beyond the bound 65600"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("State 4000000000 on line 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("State 99999999999 on line 1"), std::string::npos) << log;
     // Moderate gaps are fine.
+    sorvel_test::CaptureLog();
     EXPECT_TRUE(Read(network, "0 1000 a a\n", symbols, symbols));
+    EXPECT_EQ(sorvel_test::TakeCapturedLog(), "");
 }
 
 WfstNetwork Sample() {

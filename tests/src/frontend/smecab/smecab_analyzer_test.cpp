@@ -238,6 +238,52 @@ TEST_F(SMecabAnalyzer, The501stReplacementEndsTheWindow) {
         EXPECT_EQ(replaced[i], static_cast<std::int64_t>(2 * i));
 }
 
+// Phonetic input reaches the analyzer as kana text: one morpheme per piece
+// of it, kana of boundary type 24 and marks of type 25, each holding its
+// piece; no mark is read as a word.
+TEST_F(SMecabAnalyzer, KanaTextBecomesKanaMorphemes) {
+    const std::string text = "ｱ'ｲ ｳ.";  // the caller's JEITA text
+    std::vector<nlp::TextSegment> segments;
+    segments.emplace_back(nlp::kSegText, 0, text.size(),
+                          std::make_unique<fe_commlangzu::TextAddInfo>(
+                              "<S>ア!イ$2_2ウ(Spd SPEED=5)<F>", fe_commlangzu::TextAddInfo::kConverted));
+    const nlp::TextAttrs attrs;
+    FE_SMecab::SMecabSentence sentence;
+    sentence.text = text.data();
+    sentence.length = text.size();
+    sentence.segments = &segments;
+    sentence.startAttrs = &attrs;
+    sentence.defaultAttrs = &attrs;
+    FE_SMecab::SMecabAnalysisResult result;
+    std::vector<ZuMorph> morphs;
+    analyzer_.AnalyzeSentence(result, sentence, morphs, nullptr, nullptr, nullptr);
+    EXPECT_EQ(result.status, 0);
+    const struct {
+        const char* kana;  // empty for a mark
+        const char* mark;
+        std::uint32_t btype;
+        int frame, end;
+    } expected[] = {
+        {"ア", "", 24, 0, 10},   {"", "!", 25, 2, 10}, {"イ", "", 24, 2, 10},
+        {"", "$2_2", 25, 2, 10}, {"ウ", "", 24, 2, 0},
+    };
+    ASSERT_EQ(morphs.size(), std::size(expected));
+    for (std::size_t i = 0; i < morphs.size(); ++i) {
+        const ZuMorph& m = morphs[i];
+        const auto& e = expected[i];
+        ASSERT_NE(m.tagPiece.text, nullptr) << i;
+        EXPECT_EQ(nlp::Cp932ToUtf8(m.tagPiece.text, m.tagPiece.length, "?"), e.kana) << i;
+        EXPECT_EQ(m.tagPiece.mark, e.mark) << i;
+        EXPECT_EQ(m.btypeId, e.btype) << i;
+        EXPECT_EQ(m.tagPiece.frameKind, e.frame) << i;
+        EXPECT_EQ(m.tagPiece.endMark, e.end) << i;
+        EXPECT_EQ(m.srcSegment, 0) << i;
+        EXPECT_EQ(Reading(m), e.kana) << i;
+    }
+    // The pieces point into texts the result keeps.
+    EXPECT_FALSE(result.kanaTexts.empty());
+}
+
 TEST_F(SMecabAnalyzer, UserWordsHideSystemWordsOnlyWhereNamed) {
     const auto user = BindUserSet(
         "user",
