@@ -272,8 +272,26 @@ N* Tokenizer<N, P>::lookupImpl(const char* begin, const char* end, Allocator<N, 
     std::size_t mblen = 0;
     std::size_t clen = 0;
     const char* begin2 = SeekToOtherType(property_, begin, end, space_, &cinfo, &mblen, &clen);
-    // Only blanks are left before the end: they join no word here.
-    if (begin2 >= end) return nullptr;
+    if (begin2 >= end && begin2 > begin) {
+        // Only blanks are left before the end (a token boundary, the length
+        // limit or the sentence end): they become one unknown word of their
+        // own category, so that the positions after them stay reachable.
+        const auto& unk = unk_tokens_[cinfo.default_type()];
+        N* node = allocator->newNode();
+        if (unk.second > 0) {
+            node->left_id = unk.first[0].lcAttr;
+            node->right_id = unk.first[0].rcAttr;
+            node->posid = unk.first[0].posid;
+            node->word_cost = unk.first[0].wcost;
+        }
+        node->feature = unk_feature_ ? unk_feature_->c_str() : unk.second > 0 ? unkdic_.feature(unk.first[0]) : "";
+        node->char_category = static_cast<std::uint8_t>(cinfo.default_type());
+        node->surface = begin;
+        node->length = static_cast<std::uint16_t>(end - begin);
+        node->real_length = node->length;
+        node->status = MECAB_UNK_NODE;
+        return node;
+    }
 
     const auto link = [&](N* node) {
         if constexpr (kConstrained) {

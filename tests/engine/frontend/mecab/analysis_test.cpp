@@ -143,12 +143,51 @@ TEST_F(AnalysisTest, EmptySentenceGivesOnlyTheSentenceEnds) {
     EXPECT_EQ(bos->next->next, nullptr);
 }
 
-TEST_F(AnalysisTest, TrailingBlanksJoinNoWord) {
+// Blanks are skipped into the next word; blanks with no word after them
+// before a boundary, the length limit or the sentence end become one
+// unknown word of their own, so no later word is lost.
+TEST_F(AnalysisTest, BlanksBeforeABoundaryLoseNoLaterWord) {
     auto model = Open();
     std::unique_ptr<Tagger> tagger(model->makeTagger());
-    const mecab_node_t* bos = tagger->parseToNodes("猫  ");
-    ASSERT_NE(bos, nullptr) << tagger->errorText();
-    EXPECT_EQ(Words(bos), (std::vector<std::string>{"猫"}));
+    std::unique_ptr<Lattice> lattice(model->makeLattice());
+    const std::string many_blanks = "猫" + std::string(70000, ' ') + "私";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::size_t> boundaries;
+        const char* feature;  // over 猫 at [7, 10), when given
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"blank absorbed by the next word", "東京 猫", {}, nullptr, {"東京", "猫"}},
+        {"boundary after a blank", "東京 猫", {7}, nullptr, {"東京", " ", "猫"}},
+        {"boundary after a blank in a longer text", "私は 東京に", {7}, nullptr, {"私", "は", " ", "東京", "に"}},
+        {"feature span after a blank", "東京 猫", {}, "noun,common", {"東京", " ", "猫"}},
+        {"leading blank before a boundary", " 猫", {1}, nullptr, {" ", "猫"}},
+        {"two blanks before a boundary", "猫  私", {5}, nullptr, {"猫", "  ", "私"}},
+        {"trailing blanks", "猫  ", {}, nullptr, {"猫", "  "}},
+        {"blanks beyond the length limit", many_blanks, {}, nullptr,
+         {"猫", std::string(65535, ' '), "私"}},
+    };
+    for (const Case& c : cases) {
+        lattice->setText(c.text.data(), c.text.size());
+        for (std::size_t b : c.boundaries) lattice->setBoundary(b, MECAB_TOKEN_BOUNDARY);
+        if (c.feature != nullptr) lattice->setFeatureSpan(7, 10, c.feature);
+        ASSERT_TRUE(tagger->parseLattice(lattice.get())) << c.what << ": " << lattice->errorText();
+        EXPECT_EQ(Words(lattice->firstNode()), c.words) << c.what;
+        // The words and the blanks skipped into them tile the text.
+        std::size_t covered = 0;
+        for (const mecab_node_t* n = lattice->firstNode()->next; n != nullptr && n->status != MECAB_EOS_NODE;
+             n = n->next)
+            covered += n->real_length;
+        EXPECT_EQ(covered, c.text.size()) << c.what;
+        if (c.feature != nullptr) {
+            const mecab_node_t* last = lattice->firstNode();
+            while (last->next->status != MECAB_EOS_NODE) last = last->next;
+            EXPECT_STREQ(last->feature, "noun,common,猫") << c.what;
+        }
+        lattice->clear();
+    }
 }
 
 TEST_F(AnalysisTest, BoundaryConstraintSplitsACompound) {
