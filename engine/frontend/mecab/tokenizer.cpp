@@ -152,6 +152,7 @@ void Tokenizer<N, P>::close() {
 template <typename N, typename P>
 bool Tokenizer<N, P>::open(const Param& param) {
     close();
+    what_.clear();
     const std::string prefix = param.get_string("dicdir");
     if (!unkdic_.open(create_filename(prefix, "unk.dic"))) {
         what_ =

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -432,6 +437,44 @@ TEST_F(AnalysisTest, ReplaceWithTakesOverTheOtherModel) {
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(model->replaceWith(other));
     ASSERT_NE(model->dictionaryInfo()->next, nullptr);
+}
+
+// Readers that meet a swap while they enter keep their share of the lock
+// word: swaps under a steady load of analyses all end, and every analysis
+// reads a whole model.
+TEST_F(AnalysisTest, SwapsUnderConcurrentAnalysesAllFinish) {
+    auto model = Open();
+    ASSERT_NE(model, nullptr);
+    std::vector<Model*> spares;
+    for (int i = 0; i < 1500; ++i) spares.push_back(Open().release());
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&] {
+            std::unique_ptr<Tagger> tagger(model->makeTagger());
+            while (!stop.load()) {
+                const mecab_node_t* bos = tagger->parseToNodes("私は猫です");
+                if (bos == nullptr || Words(bos) != std::vector<std::string>{"私", "は", "猫", "です"}) ++wrong;
+            }
+        });
+    }
+    // A swap that never ends would hang the suite: give up loudly instead.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int waited = 0; waited < 200 && !done.load(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done.load()) {
+            std::fprintf(stderr, "a model swap did not finish within 20 s\n");
+            std::abort();
+        }
+    });
+    for (Model* spare : spares) ASSERT_TRUE(model->replaceWith(spare));
+    done = true;
+    stop = true;
+    for (auto& t : readers) t.join();
+    watchdog.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(AnalysisTest, OutputFormatsAndUnknownFeature) {
