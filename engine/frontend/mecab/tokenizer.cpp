@@ -79,7 +79,7 @@ Dictionary* Tokenizer<N, P>::DictionaryManager::GetDictionary(const std::string&
     const bool stamped = platform::GetFileStamp(path, stamp);
     if (stamped) {
         for (Entry& e : entries_) {
-            if (e.stamp == stamp) {
+            if (e.path == path && e.stamp == stamp) {
                 ++e.count;
                 return e.dictionary;
             }
@@ -113,7 +113,7 @@ std::int64_t Tokenizer<N, P>::DictionaryManager::CountOf(const std::string& path
     if (!platform::GetFileStamp(path, stamp)) return 0;
     MutexLocker lock(lock_);
     for (const Entry& e : entries_)
-        if (e.stamp == stamp) return e.count;
+        if (e.path == path && e.stamp == stamp) return e.count;
     return 0;
 }
 
