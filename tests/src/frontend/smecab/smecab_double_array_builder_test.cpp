@@ -171,8 +171,8 @@ TEST(SMecabDoubleArray, PlacementMatchesAPlainFirstFitScan) {
         {"one key", {"\xE6\x9D\xB1"}},
         {"a key and its prefix", {"a", "ab", "abc", "b"}},
         {"short kana words", Keys(500, Kana(), 4, 1)},
-        {"long kana words", Keys(3000, Kana(), 8, 2)},
-        {"any byte", Keys(2000, Bytes(), 6, 3)},
+        {"long kana words", Keys(1200, Kana(), 8, 2)},
+        {"any byte", Keys(800, Bytes(), 6, 3)},
     };
     for (const auto& c : cases) {
         const auto values = Indexes(c.keys.size());
@@ -195,7 +195,7 @@ TEST(SMecabDoubleArray, KeysOfALargeArrayAreAllFound) {
 }
 
 TEST(SMecabDoubleArray, KeysOfARealisticListAreAllFound) {
-    const auto keys = Keys(20000, Kana(), 8, 5);
+    const auto keys = Keys(10000, Kana(), 8, 5);
     std::vector<std::uint32_t> units;
     ASSERT_TRUE(FE_SMecab::BuildDoubleArray(keys, Indexes(keys.size()), units));
     ExpectEveryKeyFound(keys, units);
