@@ -19,9 +19,9 @@
 namespace {
 
 const char* const kPos[][4] = {
-    {"名詞", "一般", "*", "*"},           {"名詞", "固有名詞", "地域", "一般"}, {"名詞", "サ変接続", "*", "*"},
-    {"名詞", "固有名詞", "人名", "姓"},   {"動詞", "自立", "*", "*"},           {"形容詞", "自立", "*", "*"},
-    {"副詞", "一般", "*", "*"},           {"助詞", "格助詞", "一般", "*"},
+    {"名詞", "一般", "*", "*"},         {"名詞", "固有名詞", "地域", "一般"}, {"名詞", "サ変接続", "*", "*"},
+    {"名詞", "固有名詞", "人名", "姓"}, {"動詞", "自立", "*", "*"},           {"形容詞", "自立", "*", "*"},
+    {"副詞", "一般", "*", "*"},         {"助詞", "格助詞", "一般", "*"},
 };
 
 std::string Utf8(char32_t c) {
@@ -58,8 +58,8 @@ std::string WordList(std::size_t rows) {
         for (int i = 0; i < 3; ++i) reading += pick(kana);
         const auto& pos = kPos[posOf(random)];
         const std::string id = std::to_string(idOf(random));
-        text += key + "," + id + "," + id + "," + std::to_string(costOf(random)) + "," + pos[0] + "," + pos[1] +
-                "," + pos[2] + "," + pos[3] + ",*,*," + key + "," + reading + "," + reading +
+        text += key + "," + id + "," + id + "," + std::to_string(costOf(random)) + "," + pos[0] + "," +
+                pos[1] + "," + pos[2] + "," + pos[3] + ",*,*," + key + "," + reading + "," + reading +
                 ",accent=1-3:accent_con=C1\n";
     }
     return text;
@@ -78,7 +78,8 @@ void CompileWordList(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::vector<std::string> errors;
-        const nlppack::Members set = nlppack::CompileWordList("bench.csv", text, "smecab/sys", dir + "/set", errors);
+        const nlppack::Members set =
+            nlppack::CompileWordList("bench.csv", text, "smecab/sys", dir + "/set", errors);
         if (!errors.empty()) state.SkipWithError(errors.front().c_str());
         for (const auto& m : set) bytes += m.second.size();
         benchmark::DoNotOptimize(set.data());

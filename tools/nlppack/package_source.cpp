@@ -245,7 +245,8 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
     std::size_t row = 0;
     for (const auto& [number, line] : lines) {
         if (report && ++row % kProgressRows == 0)
-            progress(file + ": " + std::to_string(row) + " of " + std::to_string(lines.size()) + " rows read");
+            progress(file + ": " + std::to_string(row) + " of " + std::to_string(lines.size()) +
+                     " rows read");
         const std::size_t comma = line.find(',');
         if (comma == std::string::npos || comma == 0) {
             errors.push_back(At(file, number) + "expected \"KEY,RECORD\"");
@@ -274,7 +275,8 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
         errors.push_back(file + ": no word");
         return {};
     }
-    if (report) progress(file + ": building the dictionary of " + std::to_string(builder.tokenCount()) + " words");
+    if (report)
+        progress(file + ": building the dictionary of " + std::to_string(builder.tokenCount()) + " words");
     if (!builder.Build() || builder.fatal() || !builder.Write(scratch_base, nullptr)) {
         errors.push_back(file + ": the dictionary cannot be built");
         return {};
@@ -322,8 +324,8 @@ BuildResult BuildPackage(const std::string& source_dir, const ProgressSink& prog
         const std::string leaf = path.filename().string();
         if (EndsWith(name, ".csv")) {
             const std::string base = (scratch / ("set" + std::to_string(set++))).string();
-            for (auto& m : CompileWordList(file, text, name.substr(0, name.size() - 4), base, result.errors,
-                                        progress))
+            for (auto& m :
+                 CompileWordList(file, text, name.substr(0, name.size() - 4), base, result.errors, progress))
                 result.members.push_back(std::move(m));
         } else if (leaf == "matrix.def") {
             result.members.emplace_back(name.substr(0, name.size() - 4) + ".bin",

@@ -285,7 +285,9 @@ N* Tokenizer<N, P>::lookupImpl(const char* begin, const char* end, Allocator<N, 
             node->posid = unk.first[0].posid;
             node->word_cost = unk.first[0].wcost;
         }
-        node->feature = unk_feature_ ? unk_feature_->c_str() : unk.second > 0 ? unkdic_.feature(unk.first[0]) : "";
+        node->feature = unk_feature_     ? unk_feature_->c_str()
+                        : unk.second > 0 ? unkdic_.feature(unk.first[0])
+                                         : "";
         node->char_category = static_cast<std::uint8_t>(cinfo.default_type());
         node->surface = begin;
         node->length = static_cast<std::uint16_t>(end - begin);

@@ -107,7 +107,8 @@ struct Placer {
 
     // A base for the child of slot `at` whose offset has a zero low byte,
     // for an offset too large to store plainly.
-    std::size_t FindExtendedBase(std::size_t at, const std::vector<unsigned char>& labels, bool terminal) const {
+    std::size_t FindExtendedBase(std::size_t at, const std::vector<unsigned char>& labels,
+                                 bool terminal) const {
         for (std::size_t block = SearchStart() >> 8;; ++block) {
             const std::size_t base = (block << 8) | (at & 0xFF);
             if (Fits(base, labels, terminal)) return base;

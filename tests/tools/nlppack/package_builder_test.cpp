@@ -89,8 +89,9 @@ TEST(PackageBuilder, TheSampleWordListBuildsTheSameBytesAsBefore) {
     // Digests of the set that the builder made of the sample before its
     // double-array placement was made near-linear.
     std::vector<std::string> errors;
-    const nlppack::Members built = nlppack::CompileWordList(
-        "sys.csv", Source("smecab/sys.csv"), "smecab/sys", nlp_test::TestDir("nlppack/digest") + "/set", errors);
+    const nlppack::Members built =
+        nlppack::CompileWordList("sys.csv", Source("smecab/sys.csv"), "smecab/sys",
+                                 nlp_test::TestDir("nlppack/digest") + "/set", errors);
     ASSERT_EQ(built.size(), 3u);
     EXPECT_EQ(built[0].first, "smecab/sys.dic");
     EXPECT_EQ(Digest(built[0].second), 0x43743a27afb79d8fu);
@@ -108,7 +109,8 @@ TEST(PackageBuilder, CompiledConnectionCostsEqualTheSourceMatrix) {
     for (int prev = 0; prev < 3; ++prev)
         for (int next = 0; next < 5; ++next) {
             pairs.push_back({prev, next, 1000 * prev - 10 * next - 7});
-            matrix += std::to_string(prev) + " " + std::to_string(next) + " " + std::to_string(pairs.back()[2]) + "\n";
+            matrix += std::to_string(prev) + " " + std::to_string(next) + " " +
+                      std::to_string(pairs.back()[2]) + "\n";
         }
     const std::string source = nlp_test::TestDir("nlppack/matrix/source/smecab") + "/..";
     nlp_test::WriteFileBytes(source + "/smecab/matrix.def", matrix);
@@ -124,7 +126,8 @@ TEST(PackageBuilder, CompiledConnectionCostsEqualTheSourceMatrix) {
     FE_SMecab::SMecabDics dics;
     ASSERT_TRUE(dics.LoadMatrixAndCharClasses(&package, "smecab/"));
     for (const auto& [prev, next, cost] : pairs)
-        EXPECT_EQ(dics.ConnectionCost(static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(next)), cost)
+        EXPECT_EQ(dics.ConnectionCost(static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(next)),
+                  cost)
             << prev << " -> " << next;
 }
 
@@ -137,9 +140,9 @@ TEST(PackageBuilder, ALongWordListReportsItsProgress) {
         text += key + ",1,1,1000,名詞,一般,*,*,*,*," + key + ",ア,ア,accent=1-1:accent_con=C1\n";
     }
     std::vector<std::string> errors, lines;
-    const nlppack::Members built =
-        nlppack::CompileWordList("long.csv", text, "smecab/sys", nlp_test::TestDir("nlppack/progress") + "/set",
-                                 errors, [&](const std::string& line) { lines.push_back(line); });
+    const nlppack::Members built = nlppack::CompileWordList(
+        "long.csv", text, "smecab/sys", nlp_test::TestDir("nlppack/progress") + "/set", errors,
+        [&](const std::string& line) { lines.push_back(line); });
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(built.size(), 3u);
     EXPECT_EQ(lines, (std::vector<std::string>{"long.csv: 50000 of 50000 rows read",

@@ -166,13 +166,16 @@ TEST_F(AnalysisTest, BlanksBeforeABoundaryLoseNoLaterWord) {
     const Case cases[] = {
         {"blank absorbed by the next word", "東京 猫", {}, nullptr, {"東京", "猫"}},
         {"boundary after a blank", "東京 猫", {7}, nullptr, {"東京", " ", "猫"}},
-        {"boundary after a blank in a longer text", "私は 東京に", {7}, nullptr, {"私", "は", " ", "東京", "に"}},
+        {"boundary after a blank in a longer text",
+         "私は 東京に",
+         {7},
+         nullptr,
+         {"私", "は", " ", "東京", "に"}},
         {"feature span after a blank", "東京 猫", {}, "noun,common", {"東京", " ", "猫"}},
         {"leading blank before a boundary", " 猫", {1}, nullptr, {" ", "猫"}},
         {"two blanks before a boundary", "猫  私", {5}, nullptr, {"猫", "  ", "私"}},
         {"trailing blanks", "猫  ", {}, nullptr, {"猫", "  "}},
-        {"blanks beyond the length limit", many_blanks, {}, nullptr,
-         {"猫", std::string(65535, ' '), "私"}},
+        {"blanks beyond the length limit", many_blanks, {}, nullptr, {"猫", std::string(65535, ' '), "私"}},
     };
     for (const Case& c : cases) {
         lattice->setText(c.text.data(), c.text.size());
@@ -455,7 +458,8 @@ TEST_F(AnalysisTest, SwapsUnderConcurrentAnalysesAllFinish) {
             std::unique_ptr<Tagger> tagger(model->makeTagger());
             while (!stop.load()) {
                 const mecab_node_t* bos = tagger->parseToNodes("私は猫です");
-                if (bos == nullptr || Words(bos) != std::vector<std::string>{"私", "は", "猫", "です"}) ++wrong;
+                if (bos == nullptr || Words(bos) != std::vector<std::string>{"私", "は", "猫", "です"})
+                    ++wrong;
             }
         });
     }

@@ -137,8 +137,8 @@ TEST(DoubleArray, DamagedUnitsNeverLeadOutsideTheArray) {
     // leaves the array, meets a negative base or lands on a unit checked for
     // another parent ends the search. Among the damage one entry is whole:
     // the key "\x01" (unit 3, its end at unit 4) with value 7.
-    const std::vector<Darts::DoubleArrayUnit> units = {
-        {1, 0}, {0x7FFFFFF0, 1}, {-5, 1}, {4, 1}, {-8, 4}, {-0x7FFFFFFF - 1, 3}};
+    const std::vector<Darts::DoubleArrayUnit> units = {{1, 0}, {0x7FFFFFF0, 1}, {-5, 1},
+                                                       {4, 1}, {-8, 4},         {-0x7FFFFFFF - 1, 3}};
     DoubleArrayImpl da;
     da.set_array(units.data(), units.size());
     for (int c = 0; c < 256; ++c) {

@@ -54,11 +54,11 @@ TEST(SMecabDicBuilder, RecordChecksKeepOrDropAndMarkFatal) {
          true, false},
         {"unknown cform fatal",
          Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", "*", "謎形"), false, true},
-        {"empty cform fatal", Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", "*", ""), false,
-         true},
+        {"empty cform fatal", Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", "*", ""),
+         false, true},
         {"cform missing from the form table fatal",
-         Record("10", "動詞,自立,*,*", "行く", "イク", "イク", "accent=0-2:accent_con=C1", "五段・カ行促音便ユク",
-                "基本形-促音便"),
+         Record("10", "動詞,自立,*,*", "行く", "イク", "イク", "accent=0-2:accent_con=C1",
+                "五段・カ行促音便ユク", "基本形-促音便"),
          false, true},
         {"unknown pos fatal", Record("10", "名詞,謎,*,*", "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1"),
          false, true},
@@ -136,18 +136,15 @@ TEST(SMecabDicBuilder, EmptyConjugationFieldsAreLookedUpLikeNames) {
         const char* cform;
         std::vector<std::int32_t> codes;
     } cases[] = {
-        {"*", "*", {}},
-        {"", "*", {1}},
-        {"*", "", {3}},
-        {"", "", {1, 3}},
-        {"*名", "*形", {}},
+        {"*", "*", {}}, {"", "*", {1}}, {"*", "", {3}}, {"", "", {1, 3}}, {"*名", "*形", {}},
     };
     for (const auto& c : cases) {
         SMecabDicBuilder b;
         std::vector<FE_SMecab::SMecabToken> tokens;
         std::vector<std::int32_t> codes;
         for (const auto& e :
-             b.AddEntry("語", tokens, Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", c.ctype, c.cform)))
+             b.AddEntry("語", tokens,
+                        Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", c.ctype, c.cform)))
             codes.push_back(e.code);
         EXPECT_EQ(codes, c.codes) << "ctype \"" << c.ctype << "\" cform \"" << c.cform << "\"";
     }

@@ -82,7 +82,8 @@ struct ScanPlacer {
             Children(i, j, depth + 1, grand, childTerminal);
             const std::size_t childBase = FindBase(grand, childTerminal);
             const std::size_t at = base ^ c;
-            units[at] = c | (childTerminal ? 0x100u : 0u) | (static_cast<std::uint32_t>(at ^ childBase) << 10);
+            units[at] =
+                c | (childTerminal ? 0x100u : 0u) | (static_cast<std::uint32_t>(at ^ childBase) << 10);
             Place(i, j, depth + 1, childBase);
             i = j;
         }
@@ -189,8 +190,8 @@ TEST(SMecabDoubleArray, KeysOfALargeArrayAreAllFound) {
     std::vector<std::uint32_t> units;
     ASSERT_TRUE(FE_SMecab::BuildDoubleArray(keys, Indexes(keys.size()), units));
     EXPECT_GT(units.size(), std::size_t{1} << 21);
-    EXPECT_TRUE(std::any_of(units.begin(), units.end(),
-                            [](std::uint32_t u) { return (u & 0x80000200u) == 0x200u; }));
+    EXPECT_TRUE(
+        std::any_of(units.begin(), units.end(), [](std::uint32_t u) { return (u & 0x80000200u) == 0x200u; }));
     ExpectEveryKeyFound(keys, units);
 }
 
