@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     }
     if (output.size() >= 4 && output.compare(output.size() - 4, 4, ".tar") == 0) tar = true;
 
-    const nlppack::BuildResult built = nlppack::BuildPackage(source);
+    const nlppack::BuildResult built = nlppack::BuildPackage(
+        source, [](const std::string& line) { std::fprintf(stderr, "sorvel-nlp-pack: %s\n", line.c_str()); });
     for (const std::string& error : built.errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!built.errors.empty()) return 1;
     if (built.members.empty()) {

@@ -78,6 +78,38 @@ std::vector<std::pair<int, std::string>> DataLines(const std::string& text) {
 
 std::string At(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
+// A word list this long reports its progress, every this many rows.
+constexpr std::size_t kProgressRows = 50000;
+
+// Field `index` (from 0) of a record's comma-separated fields.
+std::string RecordField(const std::string& record, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        start = record.find(',', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return record.substr(start, record.find(',', start) - start);
+}
+
+// The builder's table messages name no name: add the one missing, so that
+// a user can tell which row of the word list to mend or which table to
+// extend.
+std::string WithSubject(const std::string& message, const std::string& record) {
+    if (message == "cform can not be found in the table.")
+        return message + " (conjugation form \"" + RecordField(record, 8) + "\")";
+    if (message == "pos can not be found in the table.") {
+        std::string pos;
+        for (std::size_t i = 3; i <= 6; ++i) {
+            const std::string level = RecordField(record, i);
+            if (level == "*") continue;
+            pos += (pos.empty() ? "" : "-") + level;
+        }
+        return message + " (part of speech \"" + pos + "\")";
+    }
+    return message;
+}
+
 // A whole decimal or 0x-hexadecimal number within [low, high].
 bool ParseNumber(const std::string& word, long long low, long long high, long long& value) {
     if (word.empty()) return false;
@@ -222,10 +254,17 @@ std::string CompileCharClasses(const std::string& file, const std::string& text,
 }
 
 Members CompileWordList(const std::string& file, const std::string& text, const std::string& member,
-                        const std::string& scratch_base, std::vector<std::string>& errors) {
+                        const std::string& scratch_base, std::vector<std::string>& errors,
+                        const ProgressSink& progress) {
     FE_SMecab::SMecabDicBuilder builder;
     std::size_t words = 0;
-    for (const auto& [number, line] : DataLines(text)) {
+    const auto lines = DataLines(text);
+    const bool report = progress && lines.size() >= kProgressRows;
+    std::size_t row = 0;
+    for (const auto& [number, line] : lines) {
+        if (report && ++row % kProgressRows == 0)
+            progress(file + ": " + std::to_string(row) + " of " + std::to_string(lines.size()) +
+                     " rows read");
         const std::size_t comma = line.find(',');
         if (comma == std::string::npos || comma == 0) {
             errors.push_back(At(file, number) + "expected \"KEY,RECORD\"");
@@ -242,7 +281,7 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
         bool refused = false;
         for (const auto& e : builder.AddEntry(nlp::NormalizeToFullWidth(key), probe, record)) {
             if (e.code >= 2) {
-                errors.push_back(At(file, number) + e.message);
+                errors.push_back(At(file, number) + WithSubject(e.message, record));
                 refused = true;
             }
         }
@@ -254,6 +293,8 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
         errors.push_back(file + ": no word");
         return {};
     }
+    if (report)
+        progress(file + ": building the dictionary of " + std::to_string(builder.tokenCount()) + " words");
     if (!builder.Build() || builder.fatal() || !builder.Write(scratch_base, nullptr)) {
         errors.push_back(file + ": the dictionary cannot be built");
         return {};
@@ -276,7 +317,7 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
     return out;
 }
 
-BuildResult BuildPackage(const std::string& source_dir) {
+BuildResult BuildPackage(const std::string& source_dir, const ProgressSink& progress) {
     BuildResult result;
     std::error_code error;
     if (!fs::is_directory(source_dir, error)) {
@@ -306,7 +347,8 @@ BuildResult BuildPackage(const std::string& source_dir) {
         const std::string leaf = path.filename().string();
         if (EndsWith(name, ".csv")) {
             const std::string base = (scratch / ("set" + std::to_string(set++))).string();
-            for (auto& m : CompileWordList(file, text, name.substr(0, name.size() - 4), base, result.errors))
+            for (auto& m :
+                 CompileWordList(file, text, name.substr(0, name.size() - 4), base, result.errors, progress))
                 result.members.push_back(std::move(m));
         } else if (leaf == "matrix.def") {
             result.members.emplace_back(name.substr(0, name.size() - 4) + ".bin",

@@ -24,6 +24,7 @@
 // (the .utf8 files excepted: they are converted as they stand).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,11 @@ struct BuildResult {
     std::vector<std::string> errors;
 };
 
-BuildResult BuildPackage(const std::string& source_dir);
+// Takes one line of progress of a long build (without its line end).
+using ProgressSink = std::function<void(const std::string&)>;
+
+// `progress`, when given, hears how a word list of many rows gets on.
+BuildResult BuildPackage(const std::string& source_dir, const ProgressSink& progress = {});
 
 // The compilers of the three source kinds, on one file's text; `file` names
 // it in the error texts.
@@ -50,6 +55,7 @@ std::string CompileCharClasses(const std::string& file, const std::string& text,
 // Writes the set's three files under `base` (a scratch path) and returns
 // them as members named `member` + ".dic", ".tok", ".fea".
 Members CompileWordList(const std::string& file, const std::string& text, const std::string& member,
-                        const std::string& scratch_base, std::vector<std::string>& errors);
+                        const std::string& scratch_base, std::vector<std::string>& errors,
+                        const ProgressSink& progress = {});
 
 }  // namespace nlppack

@@ -197,6 +197,7 @@ bool CharProperty::open(const Param& param) {
 
 bool CharProperty::open(const std::string& file) {
     close();
+    what_.clear();
     if (!cmmap_.open(file, "r")) {
         what_ = MECAB_CHECK_TEXT("cmmap_->open(filename, \"r\")", cmmap_.what());
         return false;

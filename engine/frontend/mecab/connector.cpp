@@ -33,6 +33,7 @@ bool Connector::open(const Param& param) {
 
 bool Connector::open(const std::string& file) {
     close();
+    what_.clear();
     if (!cmmap_.open(file, "r")) {
         what_ = MECAB_CHECK_TEXT("cmmap_->open(filename, mode)", "cannot open: " + file);
         return false;

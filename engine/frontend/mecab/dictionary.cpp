@@ -36,6 +36,7 @@ std::string CharsetField(const char* p) { return std::string(p, strnlen(p, 32));
 
 bool Dictionary::open(const std::string& file) {
     close();
+    what_.clear();
     filename_ = file;
     const auto fail = [&](const char* cond, const std::string& msg) {
         what_ = FormatCheck(__FILE__, __LINE__, cond, msg);
@@ -89,6 +90,7 @@ bool Dictionary::open(const std::string& file) {
 
 bool Dictionary::open(std::unique_ptr<DictionaryImage> image) {
     close();
+    what_.clear();
     filename_ = "dummy";
     version_ = image->version;
     type_ = image->type;

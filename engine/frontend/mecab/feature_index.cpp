@@ -248,6 +248,7 @@ bool DecoderFeatureIndex::openBinary(const char* data, std::size_t size, const P
 
 bool DecoderFeatureIndex::open(const Param& param) {
     close();
+    what_.clear();
     const std::string model = param.get_string("model");
     bool ok = false;
     if (mmap_.open(model, "r")) ok = openBinary(mmap_.bytes(), mmap_.byte_size(), param);

@@ -21,6 +21,7 @@ public:
 
     bool open(const std::string& file, const char* /*mode*/ = "r") {
         close();
+        what_.clear();
         file_name_ = file;
         if (!mapping_.Open(file)) {
             what_ = MECAB_CHECK_TEXT("text", "open failed: " + file);

@@ -579,7 +579,9 @@ bool ModelImpl::replaceWith(Model* model) {
     viterbi_ = std::move(other->viterbi_);
     request_type_ = other->request_type_;
     theta_ = other->theta_;
-    lock_word_.store(0);
+    // Subtract, not store 0: a reader that added its 2 while we held the
+    // word takes it away again itself.
+    lock_word_.fetch_sub(1);
     waiting_writers_.fetch_sub(1);
     old.reset();
     delete model;

@@ -73,6 +73,8 @@ std::string BuildHelp(const std::string& command, const Option* opts) {
 }  // namespace
 
 bool Param::open(int argc, const char* const* argv, const Option* opts) {
+    what_.str("");
+    what_.clear();
     if (argc < 1) {
         command_name_ = "unknown";
         return true;

@@ -79,7 +79,7 @@ Dictionary* Tokenizer<N, P>::DictionaryManager::GetDictionary(const std::string&
     const bool stamped = platform::GetFileStamp(path, stamp);
     if (stamped) {
         for (Entry& e : entries_) {
-            if (e.stamp == stamp) {
+            if (e.path == path && e.stamp == stamp) {
                 ++e.count;
                 return e.dictionary;
             }
@@ -113,7 +113,7 @@ std::int64_t Tokenizer<N, P>::DictionaryManager::CountOf(const std::string& path
     if (!platform::GetFileStamp(path, stamp)) return 0;
     MutexLocker lock(lock_);
     for (const Entry& e : entries_)
-        if (e.stamp == stamp) return e.count;
+        if (e.path == path && e.stamp == stamp) return e.count;
     return 0;
 }
 
@@ -152,6 +152,7 @@ void Tokenizer<N, P>::close() {
 template <typename N, typename P>
 bool Tokenizer<N, P>::open(const Param& param) {
     close();
+    what_.clear();
     const std::string prefix = param.get_string("dicdir");
     if (!unkdic_.open(create_filename(prefix, "unk.dic"))) {
         what_ =
@@ -272,8 +273,28 @@ N* Tokenizer<N, P>::lookupImpl(const char* begin, const char* end, Allocator<N, 
     std::size_t mblen = 0;
     std::size_t clen = 0;
     const char* begin2 = SeekToOtherType(property_, begin, end, space_, &cinfo, &mblen, &clen);
-    // Only blanks are left before the end: they join no word here.
-    if (begin2 >= end) return nullptr;
+    if (begin2 >= end && begin2 > begin) {
+        // Only blanks are left before the end (a token boundary, the length
+        // limit or the sentence end): they become one unknown word of their
+        // own category, so that the positions after them stay reachable.
+        const auto& unk = unk_tokens_[cinfo.default_type()];
+        N* node = allocator->newNode();
+        if (unk.second > 0) {
+            node->left_id = unk.first[0].lcAttr;
+            node->right_id = unk.first[0].rcAttr;
+            node->posid = unk.first[0].posid;
+            node->word_cost = unk.first[0].wcost;
+        }
+        node->feature = unk_feature_     ? unk_feature_->c_str()
+                        : unk.second > 0 ? unkdic_.feature(unk.first[0])
+                                         : "";
+        node->char_category = static_cast<std::uint8_t>(cinfo.default_type());
+        node->surface = begin;
+        node->length = static_cast<std::uint16_t>(end - begin);
+        node->real_length = node->length;
+        node->status = MECAB_UNK_NODE;
+        return node;
+    }
 
     const auto link = [&](N* node) {
         if constexpr (kConstrained) {

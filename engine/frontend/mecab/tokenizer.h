@@ -27,9 +27,10 @@ template <typename N, typename P>
 class Tokenizer {
 public:
     // Process-wide registry of opened system dictionaries, keyed by the
-    // file's identity and last write: every path naming one unchanged file
-    // shares its entry, and a file replaced or rewritten on disk is opened
-    // afresh while holders of the old one keep it.
+    // exact path together with the file's identity and last write: paths
+    // that differ in any byte are separate entries, and a file replaced or
+    // rewritten on disk is opened afresh while holders of the old one keep
+    // it.
     class DictionaryManager {
     public:
         DictionaryManager() = default;
@@ -38,8 +39,8 @@ public:
         // On failure *error (when given) gets the dictionary's reason.
         Dictionary* GetDictionary(const std::string& path, std::string* error = nullptr);
         void GiveBack(Dictionary* dic);
-        // Share count of the entry for the file the path names now; 0 when
-        // none (for diagnostics).
+        // Share count of the entry for the path and the file it names now;
+        // 0 when none (for diagnostics).
         std::int64_t CountOf(const std::string& path);
         std::size_t EntryCount();
 

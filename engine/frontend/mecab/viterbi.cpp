@@ -115,6 +115,7 @@ void ForwardBackward(Lattice* lattice) {
 }  // namespace
 
 bool Viterbi::open(const Param& param) {
+    what_.clear();
     tokenizer_ = std::make_unique<NodeTokenizer>();
     if (!tokenizer_->open(param)) {
         what_ = MECAB_CHECK_TEXT("tokenizer_->open(param)", tokenizer_->what());

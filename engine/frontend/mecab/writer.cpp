@@ -44,6 +44,7 @@ const char* StringBuffer::str() {
 }
 
 bool Writer::open(const Param& param) {
+    what_.clear();
     const std::string type = param.get_string("output-format-type");
     if (type == "wakati") {
         type_ = Type::kWakati;

@@ -288,12 +288,13 @@ std::vector<_mkdicError> SMecabDicBuilder::AddEntry(const std::string& key, std:
     const std::size_t posIndex = fe_commlangzu::VocabularyIndexOf(Vocabulary::Pos, pos);
     if (posIndex == 0) errors.push_back({3, "pos can not be found in the table."});
     std::size_t ctype = 0;
-    if (!f[7].empty() && f[7][0] != '*') {
+    // Only "*" means none; an empty name is looked up like any other.
+    if (f[7].empty() || f[7][0] != '*') {
         ctype = fe_commlangzu::VocabularyIndexOf(Vocabulary::Ctype, f[7]);
         if (ctype == 0) errors.push_back({1, "ctype can not be found in the table."});
     }
     std::size_t cform = 0;
-    if (!f[8].empty() && f[8][0] != '*') {
+    if (f[8].empty() || f[8][0] != '*') {
         cform = fe_commlangzu::VocabularyIndexOf(Vocabulary::Cform, f[8]);
         if (cform == 0) errors.push_back({3, "cform can not be found in the table."});
     }
@@ -392,7 +393,8 @@ bool SMecabDicBuilder::Build() {
     std::vector<std::uint32_t> values;
     table_.clear();
     for (auto& [key, tokens] : keys_) {
-        for (auto& t : tokens) t.word0 &= 0x1FFF;
+        // On the whole first word, run bits included: the token that carries
+        // the run of the adds sorts after the others.
         std::stable_sort(tokens.begin(), tokens.end(),
                          [](const SMecabToken& a, const SMecabToken& b) { return a.word0 < b.word0; });
         MarkTokenRun(tokens);

@@ -8,7 +8,12 @@
 #include <memory>
 #include <string>
 
+#include <array>
+#include <cstdint>
+
 #include "nlp/api/nlp.h"
+#include "nlp/package/dir_package.h"
+#include "src/frontend/smecab/smecab_dics.h"
 #include "tests/nlp/support/language_package.h"
 #include "tests/support/failing_sink.h"
 #include "tools/nlppack/package_source.h"
@@ -54,6 +59,12 @@ TEST(PackageBuilder, NamesEveryFaultByFileAndLine) {
         {"words", "東京\n", "m:1: expected \"KEY,RECORD\""},
         {"words", "東京,1,1,1000\n", "m:1: "},
         {"words", "# nothing\n", "m: no word"},
+        {"words",
+         "# a form the conjugation-form table lacks\n"
+         "行っ,3,3,5000,動詞,自立,*,*,五段・カ行促音便ユク,基本形-促音便,行く,イッ,イッ,accent=0-2:accent_con=C1\n",
+         "m:2: cform can not be found in the table. (conjugation form \"基本形-促音便\")"},
+        {"words", "語,1,1,1000,名詞,謎,*,*,*,*,語,ゴ,ゴ,accent=1-1:accent_con=C1\n",
+         "m:1: pos can not be found in the table. (part of speech \"名詞-謎\")"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
@@ -67,6 +78,77 @@ TEST(PackageBuilder, NamesEveryFaultByFileAndLine) {
         ASSERT_FALSE(errors.empty()) << c.text;
         EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << c.text << " gave " << errors.front();
     }
+}
+
+// 64-bit FNV-1a.
+std::uint64_t Digest(const std::string& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3u;
+    return h;
+}
+
+TEST(PackageBuilder, TheSampleWordListBuildsTheSameBytesAsBefore) {
+    // Digests of the set that the builder made of the sample before its
+    // double-array placement was made near-linear.
+    std::vector<std::string> errors;
+    const nlppack::Members built =
+        nlppack::CompileWordList("sys.csv", Source("smecab/sys.csv"), "smecab/sys",
+                                 nlp_test::TestDir("nlppack/digest") + "/set", errors);
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[0].first, "smecab/sys.dic");
+    EXPECT_EQ(Digest(built[0].second), 0x43743a27afb79d8fu);
+    EXPECT_EQ(built[1].first, "smecab/sys.tok");
+    EXPECT_EQ(Digest(built[1].second), 0xc6240329539ee8c0u);
+    EXPECT_EQ(built[2].first, "smecab/sys.fea");
+    EXPECT_EQ(Digest(built[2].second), 0xcf0f4e5f1a2ef206u);
+}
+
+TEST(PackageBuilder, CompiledConnectionCostsEqualTheSourceMatrix) {
+    // Three right ids of the word before, five left ids of the word after,
+    // every pair with a cost of its own, listed in the source's id order.
+    std::string matrix = "3 5\n";
+    std::vector<std::array<int, 3>> pairs;
+    for (int prev = 0; prev < 3; ++prev)
+        for (int next = 0; next < 5; ++next) {
+            pairs.push_back({prev, next, 1000 * prev - 10 * next - 7});
+            matrix += std::to_string(prev) + " " + std::to_string(next) + " " +
+                      std::to_string(pairs.back()[2]) + "\n";
+        }
+    const std::string source = nlp_test::TestDir("nlppack/matrix/source/smecab") + "/..";
+    nlp_test::WriteFileBytes(source + "/smecab/matrix.def", matrix);
+    nlp_test::WriteFileBytes(source + "/smecab/char.def", Source("smecab/char.def"));
+    const nlppack::BuildResult built = nlppack::BuildPackage(source);
+    ASSERT_TRUE(built.errors.empty()) << built.errors.front();
+    ASSERT_EQ(built.members.size(), 2u);
+    const std::string package_dir = nlp_test::TestDir("nlppack/matrix/package");
+    fs::remove_all(package_dir);
+    std::string error;
+    ASSERT_TRUE(nlppack::WriteDirectoryPackage(built.members, package_dir, error)) << error;
+    Kro::DirPackage package(package_dir);
+    FE_SMecab::SMecabDics dics;
+    ASSERT_TRUE(dics.LoadMatrixAndCharClasses(&package, "smecab/"));
+    for (const auto& [prev, next, cost] : pairs)
+        EXPECT_EQ(dics.ConnectionCost(static_cast<std::uint16_t>(prev), static_cast<std::uint16_t>(next)),
+                  cost)
+            << prev << " -> " << next;
+}
+
+TEST(PackageBuilder, ALongWordListReportsItsProgress) {
+    std::string text;
+    const std::string kana[] = {"ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ"};
+    for (int i = 0; i < 50000; ++i) {
+        std::string key;
+        for (int v = i + 10000; v > 0; v /= 10) key += kana[v % 10];
+        text += key + ",1,1,1000,名詞,一般,*,*,*,*," + key + ",ア,ア,accent=1-1:accent_con=C1\n";
+    }
+    std::vector<std::string> errors, lines;
+    const nlppack::Members built = nlppack::CompileWordList(
+        "long.csv", text, "smecab/sys", nlp_test::TestDir("nlppack/progress") + "/set", errors,
+        [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(built.size(), 3u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"long.csv: 50000 of 50000 rows read",
+                                               "long.csv: building the dictionary of 50000 words"}));
 }
 
 TEST(PackageBuilder, RefusesTextsWithoutACp932Form) {

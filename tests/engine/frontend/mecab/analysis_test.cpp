@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -143,12 +148,54 @@ TEST_F(AnalysisTest, EmptySentenceGivesOnlyTheSentenceEnds) {
     EXPECT_EQ(bos->next->next, nullptr);
 }
 
-TEST_F(AnalysisTest, TrailingBlanksJoinNoWord) {
+// Blanks are skipped into the next word; blanks with no word after them
+// before a boundary, the length limit or the sentence end become one
+// unknown word of their own, so no later word is lost.
+TEST_F(AnalysisTest, BlanksBeforeABoundaryLoseNoLaterWord) {
     auto model = Open();
     std::unique_ptr<Tagger> tagger(model->makeTagger());
-    const mecab_node_t* bos = tagger->parseToNodes("猫  ");
-    ASSERT_NE(bos, nullptr) << tagger->errorText();
-    EXPECT_EQ(Words(bos), (std::vector<std::string>{"猫"}));
+    std::unique_ptr<Lattice> lattice(model->makeLattice());
+    const std::string many_blanks = "猫" + std::string(70000, ' ') + "私";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::size_t> boundaries;
+        const char* feature;  // over 猫 at [7, 10), when given
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"blank absorbed by the next word", "東京 猫", {}, nullptr, {"東京", "猫"}},
+        {"boundary after a blank", "東京 猫", {7}, nullptr, {"東京", " ", "猫"}},
+        {"boundary after a blank in a longer text",
+         "私は 東京に",
+         {7},
+         nullptr,
+         {"私", "は", " ", "東京", "に"}},
+        {"feature span after a blank", "東京 猫", {}, "noun,common", {"東京", " ", "猫"}},
+        {"leading blank before a boundary", " 猫", {1}, nullptr, {" ", "猫"}},
+        {"two blanks before a boundary", "猫  私", {5}, nullptr, {"猫", "  ", "私"}},
+        {"trailing blanks", "猫  ", {}, nullptr, {"猫", "  "}},
+        {"blanks beyond the length limit", many_blanks, {}, nullptr, {"猫", std::string(65535, ' '), "私"}},
+    };
+    for (const Case& c : cases) {
+        lattice->setText(c.text.data(), c.text.size());
+        for (std::size_t b : c.boundaries) lattice->setBoundary(b, MECAB_TOKEN_BOUNDARY);
+        if (c.feature != nullptr) lattice->setFeatureSpan(7, 10, c.feature);
+        ASSERT_TRUE(tagger->parseLattice(lattice.get())) << c.what << ": " << lattice->errorText();
+        EXPECT_EQ(Words(lattice->firstNode()), c.words) << c.what;
+        // The words and the blanks skipped into them tile the text.
+        std::size_t covered = 0;
+        for (const mecab_node_t* n = lattice->firstNode()->next; n != nullptr && n->status != MECAB_EOS_NODE;
+             n = n->next)
+            covered += n->real_length;
+        EXPECT_EQ(covered, c.text.size()) << c.what;
+        if (c.feature != nullptr) {
+            const mecab_node_t* last = lattice->firstNode();
+            while (last->next->status != MECAB_EOS_NODE) last = last->next;
+            EXPECT_STREQ(last->feature, "noun,common,猫") << c.what;
+        }
+        lattice->clear();
+    }
 }
 
 TEST_F(AnalysisTest, BoundaryConstraintSplitsACompound) {
@@ -393,6 +440,45 @@ TEST_F(AnalysisTest, ReplaceWithTakesOverTheOtherModel) {
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(model->replaceWith(other));
     ASSERT_NE(model->dictionaryInfo()->next, nullptr);
+}
+
+// Readers that meet a swap while they enter keep their share of the lock
+// word: swaps under a steady load of analyses all end, and every analysis
+// reads a whole model.
+TEST_F(AnalysisTest, SwapsUnderConcurrentAnalysesAllFinish) {
+    auto model = Open();
+    ASSERT_NE(model, nullptr);
+    std::vector<Model*> spares;
+    for (int i = 0; i < 1500; ++i) spares.push_back(Open().release());
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&] {
+            std::unique_ptr<Tagger> tagger(model->makeTagger());
+            while (!stop.load()) {
+                const mecab_node_t* bos = tagger->parseToNodes("私は猫です");
+                if (bos == nullptr || Words(bos) != std::vector<std::string>{"私", "は", "猫", "です"})
+                    ++wrong;
+            }
+        });
+    }
+    // A swap that never ends would hang the suite: give up loudly instead.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int waited = 0; waited < 200 && !done.load(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done.load()) {
+            std::fprintf(stderr, "a model swap did not finish within 20 s\n");
+            std::abort();
+        }
+    });
+    for (Model* spare : spares) ASSERT_TRUE(model->replaceWith(spare));
+    done = true;
+    stop = true;
+    for (auto& t : readers) t.join();
+    watchdog.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(AnalysisTest, OutputFormatsAndUnknownFeature) {

@@ -133,18 +133,35 @@ TEST(DoubleArray, EmptyArrayFindsNothing) {
 
 TEST(DoubleArray, DamagedUnitsNeverLeadOutsideTheArray) {
     // Units whose bases point anywhere: every search step is bounded by
-    // the unit count (the sanitizer build checks the reads).
-    std::vector<Darts::DoubleArrayUnit> units = {
-        {1, 0}, {0x7FFFFFF0, 1}, {-5, 1}, {-0x7FFFFFFF - 1, 3}, {3, 3}};
+    // the unit count (the sanitizer build checks the reads), and a step that
+    // leaves the array, meets a negative base or lands on a unit checked for
+    // another parent ends the search. Among the damage one entry is whole:
+    // the key "\x01" (unit 3, its end at unit 4) with value 7.
+    const std::vector<Darts::DoubleArrayUnit> units = {{1, 0}, {0x7FFFFFF0, 1}, {-5, 1},
+                                                       {4, 1}, {-8, 4},         {-0x7FFFFFFF - 1, 3}};
     DoubleArrayImpl da;
     da.set_array(units.data(), units.size());
-    result_pair_type r[4];
     for (int c = 0; c < 256; ++c) {
-        const char key[3] = {static_cast<char>(c), static_cast<char>(c), 0};
-        da.commonPrefixSearch(key, r, 4, 2);
-        da.exactMatchSearch(key, 2);
+        const int expected = c == 1 ? 7 : -1;
+        EXPECT_EQ(da.exactMatchSearch(std::string(1, static_cast<char>(c)).data(), 1).value, expected) << c;
+        for (int d : {0, 1, 3, 4, 5, 250, 255}) {
+            const char key[3] = {static_cast<char>(c), static_cast<char>(d), 0};
+            EXPECT_EQ(da.exactMatchSearch(key, 2).value, -1) << c << " " << d;
+            result_pair_type r[4] = {};
+            const std::size_t found = da.commonPrefixSearch(key, r, 4, 2);
+            ASSERT_EQ(found, c == 1 ? 1u : 0u) << c << " " << d;
+            if (found == 1) {
+                EXPECT_EQ(r[0].value, 7);
+                EXPECT_EQ(r[0].length, 1u);
+            }
+        }
     }
-    SUCCEED();
+    // Cut short before the entry's end unit: that unit is not read, and the
+    // key is no longer found.
+    da.set_array(units.data(), 4);
+    EXPECT_EQ(da.exactMatchSearch("\x01", 1).value, -1);
+    result_pair_type r[4] = {};
+    EXPECT_EQ(da.commonPrefixSearch("\x01", r, 4, 1), 0u);
 }
 
 TEST(DoubleArray, ManyKeysRoundTrip) {

@@ -49,7 +49,8 @@ TEST_F(TokenizerTest, SystemDictionaryIsSharedByCount) {
         NodeTokenizer a;
         NodeTokenizer b;
         ASSERT_TRUE(a.open(Settings(*dir_))) << a.what();
-        ASSERT_TRUE(b.open(Settings(*dir_ + "\\"))) << b.what();
+        // With and without a trailing joiner the joined path is the same.
+        ASSERT_TRUE(b.open(Settings(*dir_ + "/"))) << b.what();
         EXPECT_EQ(Manager()->CountOf(sys), 2);
         EXPECT_EQ(Manager()->EntryCount(), before + 1);
         // Reopening gives the share back first.
@@ -62,15 +63,17 @@ TEST_F(TokenizerTest, SystemDictionaryIsSharedByCount) {
     EXPECT_EQ(Manager()->EntryCount(), before);
 }
 
-TEST_F(TokenizerTest, PathsNamingOneFileShareOneEntry) {
+TEST_F(TokenizerTest, PathsDifferingInAnyByteAreSeparateEntries) {
     const std::size_t before = Manager()->EntryCount();
     NodeTokenizer a;
     NodeTokenizer b;
+    NodeTokenizer c;
     ASSERT_TRUE(a.open(Settings(*dir_)));
     ASSERT_TRUE(b.open(Settings(*dir_ + "/.")));
-    EXPECT_EQ(Manager()->EntryCount(), before + 1);
+    ASSERT_TRUE(c.open(Settings(*dir_)));
+    EXPECT_EQ(Manager()->EntryCount(), before + 2);
     EXPECT_EQ(Manager()->CountOf(create_filename(*dir_, "sys.dic")), 2);
-    EXPECT_EQ(Manager()->CountOf(create_filename(*dir_ + "/.", "sys.dic")), 2);
+    EXPECT_EQ(Manager()->CountOf(create_filename(*dir_ + "/.", "sys.dic")), 1);
 }
 
 TEST_F(TokenizerTest, ChangedFileUnderALiveTokenizerIsOpenedAfresh) {

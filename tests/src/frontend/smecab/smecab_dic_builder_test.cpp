@@ -54,6 +54,12 @@ TEST(SMecabDicBuilder, RecordChecksKeepOrDropAndMarkFatal) {
          true, false},
         {"unknown cform fatal",
          Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", "*", "謎形"), false, true},
+        {"empty cform fatal", Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", "*", ""),
+         false, true},
+        {"cform missing from the form table fatal",
+         Record("10", "動詞,自立,*,*", "行く", "イク", "イク", "accent=0-2:accent_con=C1",
+                "五段・カ行促音便ユク", "基本形-促音便"),
+         false, true},
         {"unknown pos fatal", Record("10", "名詞,謎,*,*", "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1"),
          false, true},
         {"yomi and pron counts differ",
@@ -101,10 +107,47 @@ TEST(SMecabDicBuilder, SameKeyAndIdIsDroppedAndRunsAreMarked) {
     EXPECT_EQ(tokens[3].word0 >> 13, 7);
     EXPECT_EQ(FE_SMecab::TokenRunLength(tokens, 1), 9u);
     EXPECT_EQ(FE_SMecab::TokenRunLength(tokens, 0), 1u);
-    // Sorted by id within the key; identical feature records share one offset.
-    EXPECT_EQ(tokens[1].posId(), 10);
-    EXPECT_EQ(tokens[9].posId(), 18);
+    // Sorted on the whole first word: id 12 carried the run of the adds
+    // (seven from the third of nine), so it sorts after 18.
+    std::vector<int> ids;
+    for (std::size_t i = 1; i < tokens.size(); ++i) ids.push_back(tokens[i].posId());
+    EXPECT_EQ(ids, (std::vector<int>{10, 11, 13, 14, 15, 16, 17, 18, 12}));
+    // Identical feature records share one offset.
     EXPECT_EQ(tokens[2].feature, tokens[3].feature);
+}
+
+TEST(SMecabDicBuilder, TokensSortOnTheirWholeFirstWord) {
+    // The first added (id 5) carries the run of two, so the sort puts id 20
+    // first, and the run is marked again on it.
+    SMecabDicBuilder b;
+    b.AddWord("語", Record("5", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1"));
+    b.AddWord("語", Record("20", kNoun, "語", "コ", "コ", "accent=1-1:accent_con=C1"));
+    auto set = Reopen(b, "sort");
+    const auto& tokens = set.tokens();
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].word0, 20 | (2 << 13));
+    EXPECT_EQ(tokens[1].word0, 5);
+    EXPECT_EQ(FE_SMecab::TokenRunLength(tokens, 0), 2u);
+}
+
+TEST(SMecabDicBuilder, EmptyConjugationFieldsAreLookedUpLikeNames) {
+    const struct {
+        const char* ctype;
+        const char* cform;
+        std::vector<std::int32_t> codes;
+    } cases[] = {
+        {"*", "*", {}}, {"", "*", {1}}, {"*", "", {3}}, {"", "", {1, 3}}, {"*名", "*形", {}},
+    };
+    for (const auto& c : cases) {
+        SMecabDicBuilder b;
+        std::vector<FE_SMecab::SMecabToken> tokens;
+        std::vector<std::int32_t> codes;
+        for (const auto& e :
+             b.AddEntry("語", tokens,
+                        Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1", c.ctype, c.cform)))
+            codes.push_back(e.code);
+        EXPECT_EQ(codes, c.codes) << "ctype \"" << c.ctype << "\" cform \"" << c.cform << "\"";
+    }
 }
 
 TEST(SMecabDicBuilder, ManyKeysAreAllFound) {
