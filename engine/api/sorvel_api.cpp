@@ -286,8 +286,8 @@ int SorvelAPI_LangLoad(const char* dirLang, const char* langName) {
     ApiState& state = GetApiState();
     try {
         if (!state.initialized) return SORVEL_ERROR_NOT_INITIALIZED;
-        if (langName == nullptr) {
-            OutputLog(kLogError, "SorvelAPI_LangLoad(), langName is NULL.");
+        if (langName == nullptr || langName[0] == '\0') {
+            OutputLog(kLogError, "SorvelAPI_LangLoad(), langName is NULL or empty.");
             return SORVEL_ERROR_INVALID_ARGUMENT;
         }
         if (state.analyzers.Contains(langName)) {

@@ -343,6 +343,7 @@ static void InitAndLoad(void) {
 
     CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.LangLoad(NULL, "zh"));
     CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.LangLoad("", "zh"));
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.LangLoad(Path("lang/zh_CN"), "")); /* a name is needed */
     CHECK_EQ(SORVEL_ERROR_NOT_FOUND, api.LangLoad(Path("lang/missing"), "zh"));
     CHECK_EQ(SORVEL_ERROR_LOAD_FAILED, api.LangLoad(Path("lang/ja_JP"), "ja"));
     CHECK_EQ(SORVEL_ERROR_LOAD_FAILED, api.LangLoad(Path("lang/en_US"), "en")); /* no English front end */
