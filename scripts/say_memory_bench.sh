@@ -25,15 +25,15 @@ trap 'rm -rf "$work"' EXIT
 # a blank line every seven sentences. The demo voice speaks about three
 # words a second.
 prose() {
-  awk -v words="$1" 'BEGIN {
+  local vocabulary="the old house stood at end of a long road where fields met river every morning
+farmer walked down to water and looked sky hoping for rain that would not come his daughter kept
+books counted days until harvest in evening they sat by fire talked about town market price bread
+news from city one winter stranger came door asked shelter storm he stayed three nights mended broken
+gate roof barn told them stories ships mountains distant countries when snow melted was gone but
+still stands children village tell on summer"
+  awk -v words="$1" -v vocabulary="$(echo $vocabulary)" 'BEGIN {
     srand(7)
-    n = split("the old house stood at end of a long road where fields met river every morning " \
-              "farmer walked down to water and looked sky hoping for rain that would not come his " \
-              "daughter kept books counted days until harvest in evening they sat by fire talked " \
-              "about town market price bread news from city one winter stranger came door asked " \
-              "shelter storm he stayed three nights mended broken gate roof barn told them stories " \
-              "ships mountains distant countries when snow melted was gone but still stands children " \
-              "village tell on summer", v, " ")
+    n = split(vocabulary, v, " ")
     made = 0; sentence = 0
     while (made < words) {
       len = 6 + int(rand() * 13)
@@ -69,8 +69,9 @@ run() {
   awk -v n="$name" -v kb="$kb" -v u="$user" -v s="$sys" -v b="$bytes" -v st="$status" 'BEGIN {
     audio = b > 44 ? (b - 44) / 96000 : 0
     cpu = u + s
-    printf "%-22s %10.1f %8.1f %10.1f %12s %s\n", n, kb / 1024, cpu, audio,
-      audio > 0 ? sprintf("%.4f", cpu / audio) : "-", st }'
+    ratio = "-"
+    if (audio > 0) ratio = sprintf("%.4f", cpu / audio)
+    printf "%-22s %10.1f %8.1f %10.1f %12s %s\n", n, kb / 1024, cpu, audio, ratio, st }'
   rm -f "$work/out.wav"
 }
 for minutes in 1 10 30; do run "prose ${minutes} min" "$work/prose_${minutes}min.txt"; done

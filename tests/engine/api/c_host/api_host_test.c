@@ -476,6 +476,16 @@ static void SpeechJob(void) {
              api.TextToSpeech(&job, "fr", &speech_mode, text, NULL, 0, NULL, 0, NULL, 0));
     CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
              api.TextToSpeech(&job, "zh", &speech_mode, "#", NULL, 0, NULL, 0, NULL, 0));
+    /* One label a letter: past the 65536 labels of one utterance. */
+    char* too_long = malloc(70001);
+    CHECK(too_long != NULL);
+    if (too_long != NULL) {
+        memset(too_long, 'a', 70000);
+        too_long[70000] = '\0';
+        CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+                 api.TextToSpeech(&job, "zh", &speech_mode, too_long, NULL, 0, NULL, 0, NULL, 0));
+        free(too_long);
+    }
     CHECK_EQ(-1, job);
 
     SetSpeaker("plain", 1.0f);
