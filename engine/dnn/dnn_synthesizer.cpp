@@ -57,6 +57,8 @@ void DnnSynthesizer::Clear() {
     Close();
     tasks_.Stop();
     for (auto& list : release_lists_) list.clear();
+    frame_caches_.clear();
+    state_cache_ = nullptr;
     async_.clear();
     streams_.clear();
     changers_.clear();
@@ -130,8 +132,19 @@ bool DnnSynthesizer::Open(const ILabel& labels) {
     if (!timing_generator_->Open(labels_)) return false;
     if (!states_->Open(labels_)) return false;
     if (!output_->Open(labels_)) return false;
+    SizeFullCaches();
     opened_ = true;
     return true;
+}
+
+void DnnSynthesizer::SizeFullCaches() {
+    std::vector<std::uint64_t> ends;
+    std::uint64_t frames = 0;
+    if (timing_generator_->GetTimingParameters(ends) && !ends.empty()) {
+        frames = *std::max_element(ends.begin(), ends.end());
+    }
+    for (ExclusiveFullParameterCache<double>* cache : frame_caches_) cache->SetExpectedFrames(frames);
+    if (state_cache_ != nullptr) state_cache_->SetExpectedFrames(labels_.GetSize() * voice_->GetSettings().num_states);
 }
 
 std::uint64_t DnnSynthesizer::GetFramePeriod() {

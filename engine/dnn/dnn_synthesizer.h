@@ -19,6 +19,7 @@
 #include "engine/foundation/task_manager.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/pipeline/element_owner.h"
+#include "engine/pipeline/exclusive_full_parameter_cache.h"
 #include "engine/pipeline/interpolation_ratio.h"
 #include "engine/pipeline/parameter_cache.h"
 #include "engine/pipeline/parameter_changer_set.h"
@@ -134,6 +135,8 @@ private:
                                                           IParameterOpener* generator = nullptr);
     IRandomAccessParameter<double>* CreatePrefetcher(IRandomAccessParameter<double>* source,
                                                      std::uint64_t width, std::uint64_t frames);
+    // Tells the full caches how many rows the opened utterance has.
+    void SizeFullCaches();
     // A shifter (a scale converter for "VIB") with the stream's limits,
     // joined to the changer set of that name.
     IRandomAccessParameter<double>* AddChanger(const std::string& name, IRandomAccessParameter<double>* input,
@@ -222,6 +225,10 @@ private:
     std::map<std::string, IParameterOverwriter<double>*> overwriters_;
     std::vector<IParameterCacheReleaser*> release_lists_[3];
     IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last
+    // The full caches of frame rows and the one of state rows: Open sizes
+    // their stores from the utterance's timing.
+    std::vector<ExclusiveFullParameterCache<double>*> frame_caches_;
+    ExclusiveFullParameterCache<double>* state_cache_ = nullptr;
     std::vector<IAsyncGenerator*> async_;
     IRandomAccessParameter<double>* output_ = nullptr;
     std::uint64_t samples_per_frame_ = 0;
