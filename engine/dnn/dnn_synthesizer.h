@@ -18,6 +18,7 @@
 #include "engine/foundation/status_code.h"
 #include "engine/foundation/task_manager.h"
 #include "engine/label/analyzed_label.h"
+#include "engine/label/timed_label_view.h"
 #include "engine/pipeline/element_owner.h"
 #include "engine/pipeline/exclusive_full_parameter_cache.h"
 #include "engine/pipeline/interpolation_ratio.h"
@@ -50,7 +51,8 @@ public:
     StatusCode Build(const SynthesisConfiguration& configuration);
     void Clear();
 
-    // ISynthesizer.
+    // ISynthesizer. Open borrows the labels' contexts: they must stay alive
+    // until Close (or the next Open).
     bool Open(const ILabel& labels) override;
     void Close() override;
     std::uint64_t GetFramePeriod() override;
@@ -119,7 +121,7 @@ public:
     std::uint64_t GetStreamWidth(const std::string& name) const;
 
     bool IsBuilt() const noexcept { return output_ != nullptr; }
-    const AnalyzedLabel& GetLabels() const noexcept { return labels_; }
+    const ILabelWithTime& GetLabels() const noexcept { return labels_; }
     bool HasNeuralVocoderBackEnd() const noexcept { return neural_back_end_; }
     std::uint64_t GetMlsaPadeOrder() const noexcept;
 
@@ -235,7 +237,7 @@ private:
     bool neural_back_end_ = false;
     bool realtime_speed_control_ = false;
     bool given_excitation_ = false;
-    AnalyzedLabel labels_;
+    TimedLabelView labels_;  // the opened labels with their times in frames
     bool opened_ = false;
     std::int64_t tone_field_ = -1;
 };
