@@ -371,10 +371,13 @@ static void ShowProgress(Sinks* s, int final) {
     s->last_progress = now;
     const unsigned long long seconds = s->written / OUTPUT_RATE;
     char read[64];
-    if (s->text->size > 0) {
-        snprintf(read, sizeof read, "%.0f%% of the text", 100.0 * (double)s->text->offset / (double)s->text->size);
+    /* The text up to the end of the piece being spoken. */
+    const SayTextSource* t = s->text;
+    const unsigned long long spoken = t->offset - (unsigned long long)(t->length - t->start);
+    if (t->size > 0) {
+        snprintf(read, sizeof read, "%.0f%% of the text", 100.0 * (double)spoken / (double)t->size);
     } else {
-        snprintf(read, sizeof read, "%llu bytes of text read", s->text->offset);
+        snprintf(read, sizeof read, "%llu bytes of the text", spoken);
     }
     fprintf(stderr, "\rsorvel-say: %llu:%02llu of speech, %s  ", seconds / 60, seconds % 60, read);
     s->progress_shown = 1;

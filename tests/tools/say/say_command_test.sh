@@ -204,6 +204,18 @@ input)
   awk 'BEGIN { s = ""; for (i = 0; i < 2500; ++i) s = s "a"; print s }' > long.txt
   run 0 $S -f long.txt -r 25 -o long.wav
   [ "$(samples_of long.wav)" -gt 480000 ] || fail "a long word gave $(samples_of long.wav) samples"
+  # A progress line on a terminal once the speech passes 5 s; --quiet
+  # turns it off; never on a file or pipe.
+  printf '%s ' "$sentence" "$sentence" "$sentence" "$sentence" > four.txt
+  run 0 $S -f four.txt -o four.wav
+  ! grep -q "of speech" err.txt || fail "a progress line went to a file"
+  if command -v script > /dev/null 2>&1; then
+    script -qec "$S -f four.txt -o four.wav" /dev/null > tty.txt 2>&1 || true
+    grep -q "of speech, 100% of the text" tty.txt || fail "no progress line on a terminal: $(cat tty.txt)"
+    script -qec "$S --quiet -f four.txt -o four.wav" /dev/null > tty.txt 2>&1 || true
+    ! grep -q "of speech" tty.txt || fail "--quiet still showed the progress line"
+    grep -q "wrote four.wav" tty.txt || fail "--quiet on a terminal: $(cat tty.txt)"
+  fi
   # A pipe is spoken as it arrives: a finished line, with nothing more
   # waiting, is spoken before the writer goes on.
   mkfifo in.fifo
