@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory and CPU of sorvel-say on long texts: 1, 10 and 30 minutes of
-# generated English prose, and 1 MB of one repeated letter (spoken at
-# --rate 25, so that it stays within one WAV file and a few minutes of CPU).
+# generated English prose, and 1 MB of one repeated letter. The letter is
+# "k", which the sample language reads as one short sound per run of it, so
+# that the row takes seconds: a vowel makes about 0.12 s of speech per
+# letter, some 35 hours for 1 MB, more than one WAV file holds.
 # Prints one table row per text: peak RSS, CPU seconds, audio seconds and
 # CPU seconds per audio second. Run by hand, not in CI (the 30-minute text
 # takes a minute or two).
@@ -51,15 +53,14 @@ still stands children village tell on summer"
   }'
 }
 for minutes in 1 10 30; do prose $((minutes * 180)) > "$work/prose_${minutes}min.txt"; done
-head -c 1048576 /dev/zero | tr '\0' a > "$work/one_letter_1MB.txt"
+head -c 1048576 /dev/zero | tr '\0' k > "$work/one_letter_1MB.txt"
 
 printf '%-22s %10s %8s %10s %12s %s\n' text "peak MB" "CPU s" "audio s" "CPU s/audio s" status
 run() {
   local name="$1" file="$2"
-  shift 2
   local status=ok
   if ! /usr/bin/time -f '%M %U %S' -o "$work/time.txt" \
-      "$say" --voice-dir "$work/voices" --lang-dir "$work/lang/en_US" -f "$file" -o "$work/out.wav" "$@" \
+      "$say" --voice-dir "$work/voices" --lang-dir "$work/lang/en_US" -f "$file" -o "$work/out.wav" \
       2> "$work/err.txt"; then
     status="failed: $(grep -v '^sorvel: ' "$work/err.txt" | grep -v '^Command exited' | tail -1)"
   fi
@@ -75,4 +76,4 @@ run() {
   rm -f "$work/out.wav"
 }
 for minutes in 1 10 30; do run "prose ${minutes} min" "$work/prose_${minutes}min.txt"; done
-run "1 MB of 'a' (rate 25)" "$work/one_letter_1MB.txt" --rate 25
+run "1 MB of 'k'" "$work/one_letter_1MB.txt"
