@@ -65,9 +65,14 @@ static void OnWaveform(int32_t code, int64_t jobId, uint64_t milliseconds, int64
 }
 
 static void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/* A progress line is on standard error without its newline. */
+static int g_progress_open = 0;
+
 static void Say(const char* format, ...) {
     va_list args;
     va_start(args, format);
+    if (g_progress_open) fputc('\n', stderr);
+    g_progress_open = 0;
     fputs("sorvel-say: ", stderr);
     vfprintf(stderr, format, args);
     fputc('\n', stderr);
@@ -381,12 +386,14 @@ static void ShowProgress(Sinks* s, int final) {
     }
     fprintf(stderr, "\rsorvel-say: %llu:%02llu of speech, %s  ", seconds / 60, seconds % 60, read);
     s->progress_shown = 1;
+    g_progress_open = 1;
 }
 
 static void EndProgress(Sinks* s) {
     if (!s->progress_shown) return;
     ShowProgress(s, 1);
-    fputc('\n', stderr);
+    if (g_progress_open) fputc('\n', stderr);
+    g_progress_open = 0;
     s->progress_shown = 0;
 }
 
