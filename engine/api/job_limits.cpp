@@ -26,7 +26,8 @@ void LogText(int level, const char* what, std::string_view text) {
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     }
     const std::string shown(text.substr(0, end));
-    OutputLog(level, "%s (%zu bytes): %s%s", what, text.size(), shown.c_str(), end < text.size() ? "..." : "");
+    OutputLog(level, "%s (%zu bytes): %s%s", what, text.size(), shown.c_str(),
+              end < text.size() ? "..." : "");
 }
 
 }  // namespace orvane2

@@ -147,7 +147,8 @@ void DnnSynthesizer::SizeFullCaches() {
         frames = *std::max_element(ends.begin(), ends.end());
     }
     for (ExclusiveFullParameterCache<double>* cache : frame_caches_) cache->SetExpectedFrames(frames);
-    if (state_cache_ != nullptr) state_cache_->SetExpectedFrames(labels_.GetSize() * voice_->GetSettings().num_states);
+    if (state_cache_ != nullptr)
+        state_cache_->SetExpectedFrames(labels_.GetSize() * voice_->GetSettings().num_states);
 }
 
 std::uint64_t DnnSynthesizer::GetFramePeriod() {

@@ -27,7 +27,9 @@ public:
 
     // The labels that have a time so far.
     std::uint64_t GetSize() const override { return times_.size(); }
-    const AnalyzedContext& GetContext(std::uint64_t index) const override { return labels_->GetContext(index); }
+    const AnalyzedContext& GetContext(std::uint64_t index) const override {
+        return labels_->GetContext(index);
+    }
     double GetStartTime(std::uint64_t index) const override { return times_[index].GetStart(); }
     double GetEndTime(std::uint64_t index) const override { return times_[index].GetEnd(); }
 

@@ -49,8 +49,7 @@ void ExclusiveFullParameterCache<T>::Grow(std::uint64_t end) {
     // One allocation of the utterance's size where its length is known;
     // doubling would keep up to twice the frames, and three times while it
     // copies.
-    const std::uint64_t frames =
-        expected_frames_ >= end ? expected_frames_ : std::max(end, bitmap_size_ * 2);
+    const std::uint64_t frames = expected_frames_ >= end ? expected_frames_ : std::max(end, bitmap_size_ * 2);
     store_.resize(frames * vector_length_);
     bitmap_size_ = frames;
     bitmap_.resize((bitmap_size_ + 63) / 64);

@@ -33,16 +33,16 @@ typedef enum SayCut {
 size_t SayFindCut(const char* text, size_t length, int at_end, SayCut* cut);
 
 typedef struct SayTextSource {
-    int fd;               /* -1: the text is in memory */
-    int owns_fd;          /* closed by SayCloseText */
-    int is_stream;        /* a pipe or terminal: completed lines are spoken when nothing waits */
-    const char* memory;   /* the text in memory, and what of it is left */
+    int fd;             /* -1: the text is in memory */
+    int owns_fd;        /* closed by SayCloseText */
+    int is_stream;      /* a pipe or terminal: completed lines are spoken when nothing waits */
+    const char* memory; /* the text in memory, and what of it is left */
     size_t memory_left;
-    unsigned long long size;   /* of a regular file; 0 when unknown */
-    unsigned long long offset; /* bytes read so far */
+    unsigned long long size;        /* of a regular file; 0 when unknown */
+    unsigned long long offset;      /* bytes read so far */
     unsigned long long stop_offset; /* byte offset of the NUL byte or the read error */
-    int read_error;       /* errno of a failed read */
-    int nul;              /* a NUL byte was read */
+    int read_error;                 /* errno of a failed read */
+    int nul;                        /* a NUL byte was read */
     int at_end;
     char* buffer;
     size_t start, length;

@@ -294,9 +294,9 @@ typedef struct Sinks {
      * pause the length of a sentence break is kept. */
     uint32_t held;
     int16_t held_samples[HOLD_SAMPLES];
-    int in_lead;   /* no sound yet from the current piece */
-    int any_sound; /* some piece has sounded */
-    uint32_t join_limit; /* silence kept where the current piece meets the last one */
+    int in_lead;                /* no sound yet from the current piece */
+    int any_sound;              /* some piece has sounded */
+    uint32_t join_limit;        /* silence kept where the current piece meets the last one */
     unsigned long long written; /* samples out */
     /* The progress line: on a terminal, once the speech is long enough. */
     int progress;

@@ -131,7 +131,8 @@ TEST(StructuredTextReader, EmptyWordElementKeepsTheNewPhraseOpen) {
 
 TEST(StructuredTextReader, CharacterCutOffAtTheEndIsReadAsTheBytesThatRemain) {
     const Utf8CharRange range;
-    for (const std::string cut : {std::string("ab\xE6\x97"), std::string("hello \xC3"), std::string("\xF0")}) {
+    for (const std::string cut :
+         {std::string("ab\xE6\x97"), std::string("hello \xC3"), std::string("\xF0")}) {
         StructuredText text;
         StructuredTextReader reader(text, range);
         ReadFromString(reader, cut);

@@ -12,8 +12,8 @@ static void Expect(const char* text, int at_end, size_t want_length, SayCut want
     SayCut cut = SAY_CUT_NONE;
     const size_t got = SayFindCut(text, strlen(text), at_end, &cut);
     if (got != want_length || cut != want_cut) {
-        fprintf(stderr, "FAIL: \"%s\" (at end %d): cut %zu kind %d, expected %zu kind %d\n", text, at_end, got,
-                (int)cut, want_length, (int)want_cut);
+        fprintf(stderr, "FAIL: \"%s\" (at end %d): cut %zu kind %d, expected %zu kind %d\n", text, at_end,
+                got, (int)cut, want_length, (int)want_cut);
         ++failures;
     }
 }
