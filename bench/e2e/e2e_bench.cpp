@@ -247,6 +247,9 @@ int main(int argc, char** argv) {
     std::printf("cpu engine         %.3f s  (%.4f s per audio s)\n", cpu - model_cpu,
                 (cpu - model_cpu) / audio);
     std::printf("peak memory        %.1f MB (maximum resident set of the process)\n", PeakMegabytes());
+    // With --copies 9 --repeat 1 (one job of about 7 minutes) this is the
+    // figure a long utterance costs.
+    std::printf("peak per audio s   %.3f MB\n", PeakMegabytes() / (audio / repeat));
     fs::remove_all(work, error);
     return 0;
 }

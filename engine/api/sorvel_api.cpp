@@ -14,6 +14,7 @@
 #include "engine/api/api_state.h"
 #include "engine/api/built_in_front_ends.h"
 #include "engine/api/callback_scope.h"
+#include "engine/api/job_limits.h"
 #include "engine/api/parameter_block.h"
 #include "engine/dnn/dnn_synthesizer_creator.h"
 #include "engine/facade/default_synthesis_configuration.h"
@@ -85,7 +86,7 @@ SynthesizeSet* CreateAnalysedJob(const char* export_name, AnalyzerContainer& con
     if (analysed != QZ_RESULT_SUCCESS) {
         OutputLog(kLogError, "%s, QzAnalyzer::Analyze() failed, QzResult = %llu.", export_name,
                   Code(analysed));
-        OutputLog(kLogError, "Text : %s", text.c_str());
+        LogText(kLogError, "Text", text);
         *result = AnalysisFailureCode(analysed);
         return nullptr;
     }
@@ -286,8 +287,8 @@ int SorvelAPI_LangLoad(const char* dirLang, const char* langName) {
     ApiState& state = GetApiState();
     try {
         if (!state.initialized) return SORVEL_ERROR_NOT_INITIALIZED;
-        if (langName == nullptr) {
-            OutputLog(kLogError, "SorvelAPI_LangLoad(), langName is NULL.");
+        if (langName == nullptr || langName[0] == '\0') {
+            OutputLog(kLogError, "SorvelAPI_LangLoad(), langName is NULL or empty.");
             return SORVEL_ERROR_INVALID_ARGUMENT;
         }
         if (state.analyzers.Contains(langName)) {
@@ -439,6 +440,9 @@ int SorvelAPI_TextToSpeech(int64_t* jobId, const char* langName, const JobParam*
 
         QzAnalyzedText& analyzed = job->GetAnalyzedText();
         const std::uint64_t label_count = analyzed.GetLabels().GetSize();
+        if (const int fits = CheckLabelCount("SorvelAPI_TextToSpeech()", label_count); fits != SORVEL_OK) {
+            return fits;
+        }
         std::vector<std::string> labels;
         labels.reserve(label_count);
         for (std::uint64_t i = 0; i < label_count; ++i) labels.push_back(analyzed.GetLabelText(i));
@@ -447,7 +451,7 @@ int SorvelAPI_TextToSpeech(int64_t* jobId, const char* langName, const JobParam*
         if (const StatusCode set = orvane.SetText(analyzed.GetLabels()); !set.IsSuccess()) {
             OutputLog(kLogError, "SorvelAPI_TextToSpeech(), Orvane::SetText() failed, QzResult = %llu.",
                       Code(set));
-            OutputLog(kLogError, "TaggedText : %s", analyzed.GetTaggedText().c_str());
+            LogText(kLogError, "TaggedText", analyzed.GetTaggedText());
             return SORVEL_ERROR_INTERNAL;
         }
         if (elapsedTimeCount > 0 && frameC0Count > 0 && frameLogF0 != nullptr) {
@@ -560,7 +564,7 @@ int SorvelAPI_TextToKana(int64_t* jobId, const char* langName, const JobParam* j
         if (result != QZ_RESULT_SUCCESS) {
             OutputLog(kLogError, "SorvelAPI_TextToKana(), QzAnalyzer::Analyze() failed, QzResult = %llu.",
                       Code(result));
-            OutputLog(kLogError, "Text : %s", text);
+            LogText(kLogError, "Text", text);
             state.kana.Remove(id);
             return AnalysisFailureCode(result);
         }

@@ -57,6 +57,8 @@ void DnnSynthesizer::Clear() {
     Close();
     tasks_.Stop();
     for (auto& list : release_lists_) list.clear();
+    frame_caches_.clear();
+    state_cache_ = nullptr;
     async_.clear();
     streams_.clear();
     changers_.clear();
@@ -120,18 +122,33 @@ bool DnnSynthesizer::Open(const ILabel& labels) {
     const double frames_per_unit =
         static_cast<double>(s.sampling_frequency) / static_cast<double>(s.frame_period) * 1e-7;
     const auto* timed = dynamic_cast<const ILabelWithTime*>(&labels);
+    // The contexts stay where they are (the caller keeps them while the
+    // utterance is open); only the times are the synthesizer's own.
+    labels_.Reset(&labels);
     for (std::uint64_t i = 0; i < labels.GetSize(); ++i) {
         double start = timed != nullptr ? timed->GetStartTime(i) : -1.0;
         double end = timed != nullptr ? timed->GetEndTime(i) : -1.0;
         if (start > 0) start *= frames_per_unit;
         if (end > 0) end *= frames_per_unit;
-        labels_.PushBack(labels.GetContext(i), LabelTime(start, end));
+        labels_.PushTime(LabelTime(start, end));
     }
     if (!timing_generator_->Open(labels_)) return false;
     if (!states_->Open(labels_)) return false;
     if (!output_->Open(labels_)) return false;
+    SizeFullCaches();
     opened_ = true;
     return true;
+}
+
+void DnnSynthesizer::SizeFullCaches() {
+    std::vector<std::uint64_t> ends;
+    std::uint64_t frames = 0;
+    if (timing_generator_->GetTimingParameters(ends) && !ends.empty()) {
+        frames = *std::max_element(ends.begin(), ends.end());
+    }
+    for (ExclusiveFullParameterCache<double>* cache : frame_caches_) cache->SetExpectedFrames(frames);
+    if (state_cache_ != nullptr)
+        state_cache_->SetExpectedFrames(labels_.GetSize() * voice_->GetSettings().num_states);
 }
 
 std::uint64_t DnnSynthesizer::GetFramePeriod() {

@@ -18,7 +18,9 @@
 #include "engine/foundation/status_code.h"
 #include "engine/foundation/task_manager.h"
 #include "engine/label/analyzed_label.h"
+#include "engine/label/timed_label_view.h"
 #include "engine/pipeline/element_owner.h"
+#include "engine/pipeline/exclusive_full_parameter_cache.h"
 #include "engine/pipeline/interpolation_ratio.h"
 #include "engine/pipeline/parameter_cache.h"
 #include "engine/pipeline/parameter_changer_set.h"
@@ -49,7 +51,8 @@ public:
     StatusCode Build(const SynthesisConfiguration& configuration);
     void Clear();
 
-    // ISynthesizer.
+    // ISynthesizer. Open borrows the labels' contexts: they must stay alive
+    // until Close (or the next Open).
     bool Open(const ILabel& labels) override;
     void Close() override;
     std::uint64_t GetFramePeriod() override;
@@ -118,7 +121,7 @@ public:
     std::uint64_t GetStreamWidth(const std::string& name) const;
 
     bool IsBuilt() const noexcept { return output_ != nullptr; }
-    const AnalyzedLabel& GetLabels() const noexcept { return labels_; }
+    const ILabelWithTime& GetLabels() const noexcept { return labels_; }
     bool HasNeuralVocoderBackEnd() const noexcept { return neural_back_end_; }
     std::uint64_t GetMlsaPadeOrder() const noexcept;
 
@@ -134,6 +137,8 @@ private:
                                                           IParameterOpener* generator = nullptr);
     IRandomAccessParameter<double>* CreatePrefetcher(IRandomAccessParameter<double>* source,
                                                      std::uint64_t width, std::uint64_t frames);
+    // Tells the full caches how many rows the opened utterance has.
+    void SizeFullCaches();
     // A shifter (a scale converter for "VIB") with the stream's limits,
     // joined to the changer set of that name.
     IRandomAccessParameter<double>* AddChanger(const std::string& name, IRandomAccessParameter<double>* input,
@@ -222,13 +227,17 @@ private:
     std::map<std::string, IParameterOverwriter<double>*> overwriters_;
     std::vector<IParameterCacheReleaser*> release_lists_[3];
     IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last
+    // The full caches of frame rows and the one of state rows: Open sizes
+    // their stores from the utterance's timing.
+    std::vector<ExclusiveFullParameterCache<double>*> frame_caches_;
+    ExclusiveFullParameterCache<double>* state_cache_ = nullptr;
     std::vector<IAsyncGenerator*> async_;
     IRandomAccessParameter<double>* output_ = nullptr;
     std::uint64_t samples_per_frame_ = 0;
     bool neural_back_end_ = false;
     bool realtime_speed_control_ = false;
     bool given_excitation_ = false;
-    AnalyzedLabel labels_;
+    TimedLabelView labels_;  // the opened labels with their times in frames
     bool opened_ = false;
     std::int64_t tone_field_ = -1;
 };

@@ -119,6 +119,7 @@ IRandomAccessParameter<double>* DnnSynthesizer::CreateFullCacheReader(IRandomAcc
                                                                       IParameterOpener* generator) {
     auto* cache = Own<ExclusiveFullParameterCache<double>>(source, width);
     release_lists_[release_level].push_back(cache);
+    frame_caches_.push_back(cache);
     last_cache_ = cache;
     return Own<ParameterCacheReader<double>>(cache, generator != nullptr ? generator : source);
 }
@@ -279,6 +280,7 @@ StatusCode DnnSynthesizer::BuildFfnn(DnnBuildState& state) {
                                    ffnn.GetOutputDimensions(), 1, "FFNN");
     auto* ffnn_cache = Own<ExclusiveFullParameterCache<double>>(ffnn_net, ffnn.GetOutputDimensions());
     release_lists_[0].push_back(ffnn_cache);
+    state_cache_ = ffnn_cache;
     state.ffnn = {ffnn_net, ffnn_cache, ffnn.GetOutputDimensions()};
     StatusCode status(QZ_RESULT_SUCCESS);
     state.cnn1_input = CreateCnnInput(Own<ParameterCacheReader<double>>(ffnn_cache, ffnn_net), status);
@@ -309,6 +311,7 @@ DnnBuildState::CachedOutput DnnSynthesizer::AddConvolution(DnnEngine& engine,
     release_lists_[1].push_back(fade);
     auto* cache = Own<ExclusiveFullParameterCache<double>>(fade, width);
     release_lists_[1].push_back(cache);
+    frame_caches_.push_back(cache);
     return {fade, cache, width};
 }
 

@@ -122,9 +122,12 @@ bool StructuredTextReader::ReadCharacter(IInputStream& stream, std::string& char
     const std::uint64_t size = range_.GetCharSize(static_cast<std::uint8_t>(lead));
     if (size == 0) throw std::logic_error("GetNextValidMultiByteChar() Unknown error.");
     character.push_back(lead);
+    // A character cut off by the end of the input is kept as the bytes that
+    // came, like any other malformed sequence: the front end decides about
+    // it, and the text before it is still spoken.
     for (std::uint64_t i = 1; i < size; ++i) {
         char next = 0;
-        if (stream.Read(&next, 1) == 0) throw StreamException("Failed to load multi byte char.");
+        if (stream.Read(&next, 1) == 0) break;
         character.push_back(next);
     }
     return true;

@@ -59,8 +59,8 @@ public:
         : text_(text), range_(range) {}
 
     // Appends the words of the stream's text; the caller clears the text
-    // first. A character cut off by the end of the input throws
-    // StreamException "Failed to load multi byte char.".
+    // first. A character cut off by the end of the input is read as the
+    // bytes that remain.
     IInputStream& FromStream(IInputStream& stream) override;
 
 private:

@@ -43,6 +43,43 @@ std::uint64_t ExclusiveFullParameterCache<T>::CacheParameters(std::uint64_t firs
 }
 
 template <typename T>
+void ExclusiveFullParameterCache<T>::Grow(std::uint64_t end) {
+    if (bitmap_size_ >= end) return;
+    MutexLocker data(data_lock_);
+    // One allocation of the utterance's size where its length is known;
+    // doubling would keep up to twice the frames, and three times while it
+    // copies.
+    const std::uint64_t frames = expected_frames_ >= end ? expected_frames_ : std::max(end, bitmap_size_ * 2);
+    store_.resize(frames * vector_length_);
+    bitmap_size_ = frames;
+    bitmap_.resize((bitmap_size_ + 63) / 64);
+}
+
+template <typename T>
+std::uint64_t ExclusiveFullParameterCache<T>::ReadPastKnownEnd(std::uint64_t first, std::uint64_t count) {
+    std::uint64_t held = 0;
+    {
+        MutexLocker data(data_lock_);
+        held = CountHeld(first, count);
+    }
+    if (held == count) return count;
+    const std::uint64_t from = first + held;
+    const std::uint64_t wanted = count - held;
+    if (!SeekSourceTo(*source_, from))
+        throw SynthesizerException("FullParameterCache::CacheParameters() Failed to seek upper layer.");
+    std::vector<T> scratch(wanted * vector_length_);
+    VectorParameterWrapper<T> block(scratch.data(), vector_length_);
+    const std::uint64_t k = std::min(source_->Read(wanted, block), wanted);
+    if (k == 0) return held;
+    Grow(from + k);
+    MutexLocker data(data_lock_);
+    std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(k * vector_length_),
+              store_.begin() + static_cast<std::ptrdiff_t>(from * vector_length_));
+    Mark(from, k);
+    return held + k;
+}
+
+template <typename T>
 std::uint64_t ExclusiveFullParameterCache<T>::Cache(std::uint64_t begin, std::uint64_t count) {
     const std::uint64_t end = begin + count;
     {
@@ -50,25 +87,26 @@ std::uint64_t ExclusiveFullParameterCache<T>::Cache(std::uint64_t begin, std::ui
         if (count == 0 || CountHeld(begin, count) == count) return count;
     }
     MutexLocker source(source_lock_);
-    if (bitmap_size_ < end) {
-        MutexLocker data(data_lock_);
-        store_.resize(std::max<std::uint64_t>(end * vector_length_, store_.size() * 2));
-        bitmap_size_ = std::max(end, bitmap_size_ * 2);
-        bitmap_.resize((bitmap_size_ + 63) / 64);
-    }
+    // A request may reach past the utterance's known length (a network's
+    // last block): that part is read apart, and the store grows only for
+    // frames the source really gives.
+    const std::uint64_t inside =
+        expected_frames_ > 0 && end > expected_frames_ ? std::max(begin, expected_frames_) : end;
+    Grow(inside);
     // Bits change only under the source lock, which we hold.
     std::uint64_t frame = begin;
-    while (frame < end) {
+    while (frame < inside) {
         if (IsHeld(frame)) {
             ++frame;
             continue;
         }
         std::uint64_t run = 1;
-        while (frame + run < end && !IsHeld(frame + run)) ++run;
+        while (frame + run < inside && !IsHeld(frame + run)) ++run;
         const std::uint64_t k = CacheParameters(frame, run);
         if (k < run) return frame + k - begin;
         frame += run;
     }
+    if (inside < end) return inside - begin + ReadPastKnownEnd(inside, end - inside);
     return count;
 }
 
@@ -96,6 +134,12 @@ template <typename T>
 const T* ExclusiveFullParameterCache<T>::GetCachedParameterVector(std::uint64_t) {
     throw SynthesizerException(
         "ExclusiveFullParameterCache::GetCachedParameterVector() This function is not thread safe. Dont call!");
+}
+
+template <typename T>
+void ExclusiveFullParameterCache<T>::SetExpectedFrames(std::uint64_t frames) {
+    MutexLocker source(source_lock_);
+    expected_frames_ = frames;
 }
 
 template <typename T>

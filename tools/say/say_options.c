@@ -33,9 +33,10 @@ static const struct option kLongOptions[] = {
     {"rate", required_argument, NULL, 'r'},
     {"pitch", required_argument, NULL, 'p'},
     {"volume", required_argument, NULL, OPT_VOLUME},
+    {"quiet", no_argument, NULL, 'q'},
     {NULL, 0, NULL, 0},
 };
-static const char kShortOptions[] = ":hVv:t:f:o:r:p:";
+static const char kShortOptions[] = ":hVqv:t:f:o:r:p:";
 
 void SayPrintHelp(FILE* out) {
     fputs(
@@ -69,9 +70,16 @@ void SayPrintHelp(FILE* out) {
         "  -p, --pitch RATIO        pitch, 0.01 to 25 (1 is the voice's own)\n"
         "      --volume FACTOR      volume, 0 to 10 (1 is normal, 0 is silence)\n"
         "\n"
+        "  -q, --quiet              no progress line (it shows on a terminal once the\n"
+        "                           speech passes 5 s)\n"
         "  -h, --help               print this help and exit\n"
         "  -V, --version            print the version and exit\n"
         "\n"
+        "The text is read in chunks and spoken sentence by sentence (a sentence that\n"
+        "runs on is cut at about 1000 bytes), each piece as its own job, into one\n"
+        "continuous speech; text from a pipe is spoken as it arrives. A NUL byte or\n"
+        "a read error stops the reading, with its byte offset; what was spoken\n"
+        "before stays in the WAV file (exit status 1).\n"
         "The WAV file is written as the speech is produced. On a pipe or a terminal,\n"
         "which cannot be rewound to correct the header, both size fields of the\n"
         "header are 0xFFFFFFFF (length unknown: read to the end of the stream).\n"
@@ -117,7 +125,13 @@ static int ParseRatio(const char* name, const char* text, double low, double hig
     if (v < low || v > high) {
         return Refuse("%s: %s is outside %g to %g", name, text, low, high);
     }
-    *value = (float)v;
+    /* The library checks the float it gets, widened, against the same
+     * bounds: 0.01 itself rounds to a float just below 0.01, so a bound is
+     * sent as the nearest float inside the range. */
+    float f = (float)v;
+    if ((double)f < low) f = nextafterf(f, INFINITY);
+    if ((double)f > high) f = nextafterf(f, -INFINITY);
+    *value = f;
     return 0;
 }
 
@@ -146,6 +160,9 @@ int SayParseOptions(int argc, char** argv, SayOptions* o) {
                 break;
             case 'V':
                 o->version = 1;
+                break;
+            case 'q':
+                o->quiet = 1;
                 break;
             case OPT_VOICE_DIR:
                 o->voice_dir = optarg;

@@ -16,6 +16,7 @@ typedef struct SayOptions {
     int list_voices;
     int help;
     int version;
+    int quiet; /* no progress line */
     int has_rate, has_pitch, has_volume;
     float rate, pitch, volume;
 } SayOptions;

@@ -1,64 +1,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include "tools/say/say_text.h"
 
-#include <errno.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-
-static void SetError(char* error, size_t size, const char* text) {
-    if (size > 0) snprintf(error, size, "%s", text);
-}
-
-char* SayReadText(const char* path, char* error, size_t error_size) {
-    const int from_stdin = strcmp(path, "-") == 0;
-    FILE* f = from_stdin ? stdin : fopen(path, "rb");
-    if (f == NULL) {
-        SetError(error, error_size, strerror(errno));
-        return NULL;
-    }
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        SetError(error, error_size, "is a directory");
-        if (!from_stdin) fclose(f);
-        return NULL;
-    }
-    size_t cap = 4096, len = 0;
-    char* text = malloc(cap);
-    int failed = text == NULL ? ENOMEM : 0;
-    while (!failed) {
-        const size_t n = fread(text + len, 1, cap - len - 1, f);
-        len += n;
-        if (n == 0) {
-            if (ferror(f)) failed = errno != 0 ? errno : EIO;
-            break;
-        }
-        if (cap - len < 2) {
-            char* grown = cap > SIZE_MAX / 2 ? NULL : realloc(text, cap * 2);
-            if (grown == NULL) {
-                failed = ENOMEM;
-                break;
-            }
-            text = grown;
-            cap *= 2;
-        }
-    }
-    if (!from_stdin) fclose(f);
-    if (failed) {
-        SetError(error, error_size, strerror(failed));
-        free(text);
-        return NULL;
-    }
-    text[len] = '\0';
-    if (strlen(text) != len) {
-        SetError(error, error_size, "contains a NUL byte");
-        free(text);
-        return NULL;
-    }
-    return text;
-}
 
 /* Decodes one UTF-8 sequence; an invalid byte counts as one code point that
  * is not a mark (the front end decides about it). */

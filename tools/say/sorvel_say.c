@@ -3,10 +3,13 @@
  * onto standard output or the sound card, or prints its phonetic text.
  * `sorvel-say --help` and the man page sorvel-say.1 describe the options.
  *
- * The engine delivers 16-bit mono samples at 48 kHz; they are written and
- * played block by block as they arrive. Every status message goes to
- * standard error, so that standard output can carry the WAV data or the
- * phonetic text alone.
+ * The text is read in bounded chunks and cut into sentences (or pieces of
+ * bounded length), each spoken as its own job, so that memory stays flat
+ * however long the text is and a pipe is spoken as it arrives. The engine
+ * delivers 16-bit mono samples at 48 kHz; they are written and played block
+ * by block as they arrive, one continuous stream over all the pieces. Every
+ * status message goes to standard error, so that standard output can carry
+ * the WAV data or the phonetic text alone.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <dirent.h>
@@ -23,6 +26,7 @@
 
 #include "engine/api/sorvel_api.h"
 #include "tools/say/say_options.h"
+#include "tools/say/say_pieces.h"
 #include "tools/say/say_playback.h"
 #include "tools/say/say_results.h"
 #include "tools/say/say_text.h"
@@ -36,6 +40,17 @@
 #define OUTPUT_RATE 48000u
 #define LANGUAGE_NAME "lang"
 #define CHUNK_SAMPLES 4096u
+/* |sample| at or below this is silence (-84 dB): the engine's pauses. */
+#define SILENCE_LEVEL 2
+/* Silence kept where two pieces meet: a sentence break, or a short breath
+ * where a long sentence was cut. */
+#define JOIN_SENTENCE_SAMPLES (OUTPUT_RATE / 5u)
+#define JOIN_LENGTH_SAMPLES (OUTPUT_RATE / 20u)
+/* Held silence kept sample for sample; beyond it, the rest is written as
+ * zeros (it is below SILENCE_LEVEL anyway). */
+#define HOLD_SAMPLES (OUTPUT_RATE * 2u)
+/* The progress line appears once this much speech is out. */
+#define PROGRESS_AFTER_SAMPLES (OUTPUT_RATE * 5u)
 /* 2 ms polls: give up after 60 s without any sample. */
 #define IDLE_POLL_LIMIT 30000
 
@@ -50,9 +65,14 @@ static void OnWaveform(int32_t code, int64_t jobId, uint64_t milliseconds, int64
 }
 
 static void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/* A progress line is on standard error without its newline. */
+static int g_progress_open = 0;
+
 static void Say(const char* format, ...) {
     va_list args;
     va_start(args, format);
+    if (g_progress_open) fputc('\n', stderr);
+    g_progress_open = 0;
     fputs("sorvel-say: ", stderr);
     vfprintf(stderr, format, args);
     fputc('\n', stderr);
@@ -230,26 +250,30 @@ static int ApplySettings(const SayOptions* o) {
     return 0;
 }
 
+/* The phonetic text of one piece; the pieces' texts follow each other on
+ * one line. */
 static int PrintPhonemes(const char* text) {
-    if (SayHasSpeakableText(text)) {
-        JobParam job = {21};
-        int64_t jobId = 0;
-        int rc = SorvelAPI_TextToKana(&jobId, LANGUAGE_NAME, &job, text);
-        if (rc != SORVEL_OK) {
-            SayTextResult("analysing the text", rc);
-            return -1;
-        }
-        char buffer[4096];
-        uint32_t got = 0;
-        while ((rc = SorvelAPI_GetKana((int32_t)jobId, buffer, sizeof buffer, &got, NULL)) == SORVEL_OK) {
-            fwrite(buffer, 1, got, stdout);
-        }
-        SorvelAPI_CloseKana((int32_t)jobId);
-        if (rc != SORVEL_NO_DATA) {
-            SayResult("reading the phonetic text", rc);
-            return -1;
-        }
+    JobParam job = {21};
+    int64_t jobId = 0;
+    int rc = SorvelAPI_TextToKana(&jobId, LANGUAGE_NAME, &job, text);
+    if (rc != SORVEL_OK) {
+        SayTextResult("analysing the text", rc);
+        return -1;
     }
+    char buffer[4096];
+    uint32_t got = 0;
+    while ((rc = SorvelAPI_GetKana((int32_t)jobId, buffer, sizeof buffer, &got, NULL)) == SORVEL_OK) {
+        fwrite(buffer, 1, got, stdout);
+    }
+    SorvelAPI_CloseKana((int32_t)jobId);
+    if (rc != SORVEL_NO_DATA) {
+        SayResult("reading the phonetic text", rc);
+        return -1;
+    }
+    return 0;
+}
+
+static int EndPhonemes(void) {
     fputc('\n', stdout);
     if (fflush(stdout) != 0) {
         Say("writing the phonetic text: %s", strerror(errno));
@@ -265,7 +289,20 @@ typedef struct Sinks {
     const char* path; /* for messages; "standard output" */
     WavStream wav;
     SayPlayer* player;
-    int failed;
+    /* Silence held back: each piece is its own utterance, with the
+     * engine's lead-in and trailing pause, and where two meet only one
+     * pause the length of a sentence break is kept. */
+    uint32_t held;
+    int16_t held_samples[HOLD_SAMPLES];
+    int in_lead;                /* no sound yet from the current piece */
+    int any_sound;              /* some piece has sounded */
+    uint32_t join_limit;        /* silence kept where the current piece meets the last one */
+    unsigned long long written; /* samples out */
+    /* The progress line: on a terminal, once the speech is long enough. */
+    int progress;
+    int progress_shown;
+    struct timespec last_progress;
+    const SayTextSource* text;
 } Sinks;
 
 static int OpenSinks(const SayOptions* o, Sinks* s) {
@@ -294,8 +331,9 @@ static int OpenSinks(const SayOptions* o, Sinks* s) {
     return 0;
 }
 
-static int FeedSinks(Sinks* s, const int16_t* samples, uint32_t count) {
+static int WriteSinks(Sinks* s, const int16_t* samples, uint32_t count) {
     char error[128];
+    if (count == 0) return 0;
     if (s->file != NULL && WavStreamWrite(&s->wav, samples, count) != 0) {
         if (errno == EFBIG) {
             Say("the speech is too long for one WAV file (4 GiB)");
@@ -308,12 +346,95 @@ static int FeedSinks(Sinks* s, const int16_t* samples, uint32_t count) {
         Say("playback on ALSA device '%s' failed: %s", SayPlayerDevice(), error);
         return -1;
     }
+    s->written += count;
     return 0;
+}
+
+/* Writes `count` of the held silence (the first ones held) and forgets the
+ * rest. */
+static int ReleaseHeld(Sinks* s, uint32_t count) {
+    if (count > s->held) count = s->held;
+    const uint32_t kept = count < HOLD_SAMPLES ? count : HOLD_SAMPLES;
+    int rc = WriteSinks(s, s->held_samples, kept);
+    static const int16_t kZeros[CHUNK_SAMPLES];
+    for (uint32_t left = count - kept; rc == 0 && left > 0;) {
+        const uint32_t n = left < CHUNK_SAMPLES ? left : CHUNK_SAMPLES;
+        rc = WriteSinks(s, kZeros, n);
+        left -= n;
+    }
+    s->held = 0;
+    return rc;
+}
+
+static void ShowProgress(Sinks* s, int final) {
+    if (!s->progress || s->written < PROGRESS_AFTER_SAMPLES) return;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double since =
+        (double)(now.tv_sec - s->last_progress.tv_sec) + (now.tv_nsec - s->last_progress.tv_nsec) / 1e9;
+    if (!final && s->progress_shown && since < 0.5) return;
+    s->last_progress = now;
+    const unsigned long long seconds = s->written / OUTPUT_RATE;
+    char read[64];
+    /* The text up to the end of the piece being spoken. */
+    const SayTextSource* t = s->text;
+    const unsigned long long spoken = t->offset - (unsigned long long)(t->length - t->start);
+    if (t->size > 0) {
+        snprintf(read, sizeof read, "%.0f%% of the text", 100.0 * (double)spoken / (double)t->size);
+    } else {
+        snprintf(read, sizeof read, "%llu bytes of the text", spoken);
+    }
+    fprintf(stderr, "\rsorvel-say: %llu:%02llu of speech, %s  ", seconds / 60, seconds % 60, read);
+    s->progress_shown = 1;
+    g_progress_open = 1;
+}
+
+static void EndProgress(Sinks* s) {
+    if (!s->progress_shown) return;
+    ShowProgress(s, 1);
+    if (g_progress_open) fputc('\n', stderr);
+    g_progress_open = 0;
+    s->progress_shown = 0;
+}
+
+/* One block of a piece: silence is held back until sound follows it; the
+ * silence before the first sound of a piece (the last piece's pause and
+ * this one's lead-in) is cut to the join's limit. */
+static int FeedSinks(Sinks* s, const int16_t* samples, uint32_t count) {
+    uint32_t i = 0;
+    while (i < count) {
+        uint32_t loud = i;
+        while (loud < count && abs(samples[loud]) > SILENCE_LEVEL) ++loud;
+        if (loud > i) {
+            if (s->held > 0 && ReleaseHeld(s, s->in_lead && s->any_sound ? s->join_limit : s->held) != 0)
+                return -1;
+            if (WriteSinks(s, samples + i, loud - i) != 0) return -1;
+            s->in_lead = 0;
+            s->any_sound = 1;
+            i = loud;
+        }
+        while (i < count && abs(samples[i]) <= SILENCE_LEVEL) {
+            if (s->held < HOLD_SAMPLES) s->held_samples[s->held] = samples[i];
+            if (s->held < UINT32_MAX) ++s->held;
+            ++i;
+        }
+    }
+    ShowProgress(s, 0);
+    return 0;
+}
+
+/* A new piece begins; its lead-in joins the silence still held. */
+static void BeginPiece(Sinks* s, SayCut previous) {
+    s->in_lead = 1;
+    s->join_limit = previous == SAY_CUT_LENGTH ? JOIN_LENGTH_SAMPLES : JOIN_SENTENCE_SAMPLES;
 }
 
 /* Finishes both outputs; a file that did not come out whole is removed. */
 static int CloseSinks(const SayOptions* o, Sinks* s, int failed) {
     char error[128];
+    /* The last piece's trailing pause is the speech's own end. */
+    if (!failed && s->held > 0 && ReleaseHeld(s, s->held) != 0) failed = 1;
+    EndProgress(s);
     if (s->player != NULL) {
         if (SayPlayerClose(s->player, error, sizeof error) != 0 && !failed) {
             Say("playback on ALSA device '%s' failed: %s", SayPlayerDevice(), error);
@@ -343,12 +464,9 @@ static int CloseSinks(const SayOptions* o, Sinks* s, int failed) {
 }
 
 static int Speak(const char* text, Sinks* sinks) {
-    if (!SayHasSpeakableText(text)) {
-        Say("nothing to speak: the text holds only white space and punctuation");
-        return 0;
-    }
     JobParam job = {11};
     int64_t jobId = 0;
+    atomic_store(&g_finished, 0);
     int rc = SorvelAPI_TextToSpeech(&jobId, LANGUAGE_NAME, &job, text, NULL, 0, NULL, 0, NULL, 0);
     if (rc != SORVEL_OK) {
         SayTextResult("speaking the text", rc);
@@ -386,6 +504,15 @@ static int Speak(const char* text, Sinks* sinks) {
     return failed ? -1 : 0;
 }
 
+/* The text's name in messages. */
+static const char* TextName(const SayOptions* o) {
+    static char name[300];
+    if (o->text != NULL) return "(--text)";
+    if (strcmp(o->text_file, "-") == 0) return "file (standard input)";
+    snprintf(name, sizeof name, "file %s", o->text_file);
+    return name;
+}
+
 int main(int argc, char** argv) {
     SayOptions o;
     const int usage = SayParseOptions(argc, argv, &o);
@@ -400,25 +527,25 @@ int main(int argc, char** argv) {
     }
     if (o.list_voices) return ListVoices(o.voice_dir);
 
-    char* owned_text = NULL;
-    const char* text = o.text;
-    if (text == NULL) {
+    SayTextSource source;
+    {
         char error[128];
-        owned_text = SayReadText(o.text_file, error, sizeof error);
-        if (owned_text == NULL) {
-            Say("text file %s: %s", strcmp(o.text_file, "-") == 0 ? "(standard input)" : o.text_file, error);
+        const int opened = o.text != NULL ? SayOpenTextMemory(&source, o.text)
+                                          : SayOpenTextFile(&source, o.text_file, error, sizeof error);
+        if (opened != 0) {
+            if (o.text != NULL) snprintf(error, sizeof error, "%s", strerror(ENOMEM));
+            Say("text %s: %s", TextName(&o), error);
             return 1;
         }
-        text = owned_text;
     }
     if (CheckDirectory("voice directory", o.voice_dir) != 0) {
-        free(owned_text);
+        SayCloseText(&source);
         return 1;
     }
     const int audio = o.out != NULL || o.play;
     char* voice = audio ? ResolveVoice(&o) : NULL;
     if (audio && voice == NULL) {
-        free(owned_text);
+        SayCloseText(&source);
         return 1;
     }
 
@@ -430,19 +557,51 @@ int main(int argc, char** argv) {
         goto done;
     }
     if (LoadLanguage(o.lang_dir) != 0) goto end;
-    if (o.phonemes && PrintPhonemes(text) != 0) goto end;
-    if (audio) {
-        if (LoadVoice(voice) != 0 || ApplySettings(&o) != 0) goto end;
-        Sinks sinks;
-        int failed = OpenSinks(&o, &sinks) != 0;
-        if (!failed) failed = Speak(text, &sinks) != 0;
-        if (CloseSinks(&o, &sinks, failed) != 0) goto end;
+    if (audio && (LoadVoice(voice) != 0 || ApplySettings(&o) != 0)) goto end;
+    {
+        static Sinks sinks;
+        int failed = 0;
+        if (audio) {
+            failed = OpenSinks(&o, &sinks) != 0;
+            sinks.text = &source;
+            sinks.progress = !o.quiet && isatty(STDERR_FILENO);
+        }
+        static char piece[SAY_PIECE_BUFFER];
+        SayCut cut = SAY_CUT_END, previous = SAY_CUT_END;
+        int got = 0, spoken = 0;
+        while (!failed && (got = SayNextPiece(&source, piece, &cut)) > 0) {
+            if (!SayHasSpeakableText(piece)) continue;
+            if (o.phonemes && PrintPhonemes(piece) != 0) failed = 1;
+            if (!failed && audio) {
+                BeginPiece(&sinks, previous);
+                failed = Speak(piece, &sinks) != 0;
+            }
+            previous = cut;
+            spoken = 1;
+        }
+        const int stopped = !failed && got < 0;
+        if (stopped) {
+            if (audio) EndProgress(&sinks);
+            if (source.nul) {
+                Say("text %s: a NUL byte at byte offset %llu: not a text; stopped there", TextName(&o),
+                    source.stop_offset);
+            } else {
+                Say("text %s: reading failed at byte offset %llu: %s; stopped there", TextName(&o),
+                    source.stop_offset, strerror(source.read_error));
+            }
+        } else if (!failed && !spoken) {
+            Say("nothing to speak: the text holds only white space and punctuation");
+        }
+        if (o.phonemes && !failed && EndPhonemes() != 0) failed = 1;
+        /* What was spoken before a stop stays a whole WAV file. */
+        if (audio && CloseSinks(&o, &sinks, failed) != 0) failed = 1;
+        if (failed || stopped) goto end;
     }
     status = 0;
 end:
     SorvelAPI_End();
 done:
     free(voice);
-    free(owned_text);
+    SayCloseText(&source);
     return status;
 }

@@ -15,6 +15,7 @@
 #include "engine/api/api_paths.h"
 #include "engine/api/api_state.h"
 #include "engine/api/callback_scope.h"
+#include "engine/api/job_limits.h"
 #include "engine/api/parameter_block.h"
 #include "engine/api/sorvel_notifier.h"
 #include "engine/api/synthesize_set.h"
@@ -25,6 +26,7 @@
 #include "engine/facade/voice_creator_registry.h"
 #include "tests/engine/api/support/test_backends.h"
 #include "tests/support/eventually.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_files.h"
 
 namespace orvane2 {
@@ -65,6 +67,38 @@ TEST(ApiPaths, SplitsTheLastComponentOnEitherSeparator) {
         const PathTail tail = SplitLastComponent(c.path);
         EXPECT_EQ(tail.parent, c.parent) << c.path;
         EXPECT_EQ(tail.last, c.last) << c.path;
+    }
+}
+
+TEST(JobLimits, LabelsPastTheUtteranceLimitAreRefusedWithTheLimitNamed) {
+    EXPECT_EQ(SORVEL_OK, CheckLabelCount("X()", 0));
+    EXPECT_EQ(SORVEL_OK, CheckLabelCount("X()", 65536));
+    sorvel_test::CaptureLog();
+    EXPECT_EQ(SORVEL_ERROR_INVALID_ARGUMENT, CheckLabelCount("X()", 65537));
+    const std::string log = sorvel_test::TakeCapturedLog();
+    EXPECT_NE(log.find("X(), the text makes 65537 labels; one utterance holds at most 65536 labels"),
+              std::string::npos)
+        << log;
+}
+
+TEST(JobLimits, LongTextIsLoggedAsItsLengthAndFirstHundredCharacters) {
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    const std::string hundred_a(100, 'a');
+    std::string hundred_kana;
+    for (int i = 0; i < 100; ++i) hundred_kana += "\xE3\x81\x82";
+    const Case cases[] = {
+        {"short", "Text (5 bytes): short\n"},
+        {hundred_a, "Text (100 bytes): " + hundred_a + "\n"},
+        {std::string(1 << 20, 'a'), "Text (1048576 bytes): " + hundred_a + "...\n"},
+        {hundred_kana + "\xE3\x81\x84", "Text (303 bytes): " + hundred_kana + "...\n"},
+    };
+    for (const Case& c : cases) {
+        sorvel_test::CaptureLog();
+        LogText(kLogError, "Text", c.text);
+        EXPECT_EQ(sorvel_test::TakeCapturedLog(), c.line);
     }
 }
 

@@ -425,7 +425,7 @@ TEST_F(DnnBuildTest, OpenTurnsLabelTimesIntoFrames) {
     timed.PushBack(labels.GetContext(1), LabelTime(5000000.0, 10000000.0));
     timed.PushBack(labels.GetContext(2), LabelTime(10000000.0, -1.0));
     ASSERT_TRUE(synthesizer->Open(timed));
-    const AnalyzedLabel& copy = synthesizer->GetLabels();
+    const ILabelWithTime& copy = synthesizer->GetLabels();
     ASSERT_EQ(copy.GetSize(), 3u);
     EXPECT_DOUBLE_EQ(copy.GetStartTime(0), -1.0);
     EXPECT_DOUBLE_EQ(copy.GetEndTime(0), 100.0);

@@ -129,18 +129,15 @@ TEST(StructuredTextReader, EmptyWordElementKeepsTheNewPhraseOpen) {
     EXPECT_EQ(data.GetText(), "ab");
 }
 
-TEST(StructuredTextReader, CharacterCutOffAtTheEndIsAnError) {
-    StructuredText text;
+TEST(StructuredTextReader, CharacterCutOffAtTheEndIsReadAsTheBytesThatRemain) {
     const Utf8CharRange range;
-    StructuredTextReader reader(text, range);
-    const std::string cut = std::string("ab") + "\xE6\x97";
-    EXPECT_EQ(testing::ErrorOf<std::runtime_error>([&] { ReadFromString(reader, cut); }),
-              "Failed to read text from string.");
-    ConverterFromStringToInputStream stream(cut);
-    StructuredText direct;
-    StructuredTextReader direct_reader(direct, range);
-    EXPECT_EQ(testing::ErrorOf<StreamException>([&] { direct_reader.FromStream(stream); }),
-              "Failed to load multi byte char.");
+    for (const std::string cut :
+         {std::string("ab\xE6\x97"), std::string("hello \xC3"), std::string("\xF0")}) {
+        StructuredText text;
+        StructuredTextReader reader(text, range);
+        ReadFromString(reader, cut);
+        EXPECT_EQ(text.GetDataManager().GetText(), cut);
+    }
 }
 
 // A range that cuts "<" into a longer character does not see the tag.

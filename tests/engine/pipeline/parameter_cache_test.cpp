@@ -330,6 +330,39 @@ TEST(ExclusiveFullParameterCache, ShortSourceAndFailedSeek) {
     }
 }
 
+TEST(ExclusiveFullParameterCache, StoreIsSizedOnceFromTheExpectedFrames) {
+    CountingSource source(kLength, 1000);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    cache.SetExpectedFrames(1000);
+    cache.Cache(0, 10);
+    EXPECT_EQ(cache.GetBitmapSize(), 1000u);
+    cache.Cache(500, 100);
+    EXPECT_EQ(cache.GetBitmapSize(), 1000u);
+    // A request past the last frame: the store keeps its size.
+    EXPECT_EQ(cache.Cache(990, 40), 10u);
+    EXPECT_EQ(cache.GetBitmapSize(), 1000u);
+    GeneratedParameters<double> block(10, kLength);
+    EXPECT_EQ(cache.Get(990, 10, block), 10u);
+    EXPECT_TRUE(HoldsFrames(block, 990, 10));
+    // Kept over a release, as Open releases the caches before it sizes them.
+    cache.ReleaseCache();
+    cache.Cache(0, 1);
+    EXPECT_EQ(cache.GetBitmapSize(), 1000u);
+}
+
+TEST(ExclusiveFullParameterCache, FramesPastTheExpectedOnesAreStillKeptWhenTheSourceHasThem) {
+    CountingSource source(kLength, 1005);
+    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    cache.SetExpectedFrames(1000);
+    EXPECT_EQ(cache.Cache(990, 40), 15u);
+    EXPECT_GE(cache.GetBitmapSize(), 1005u);
+    GeneratedParameters<double> block(15, kLength);
+    source.TakeCalls();
+    EXPECT_EQ(cache.Get(990, 15, block), 15u);
+    EXPECT_TRUE(HoldsFrames(block, 990, 15));
+    EXPECT_THAT(source.TakeCalls(), IsEmpty());
+}
+
 TEST(ParameterCacheReader, ReadsThroughTheCacheAtItsOwnPosition) {
     CountingSource source(kLength);
     ExclusiveFullParameterCache<double> cache(&source, kLength);

@@ -43,6 +43,7 @@ out_empty() { [ ! -s out.bin ] || fail "stdout is not empty"; }
 u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
 u16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
 samples_of() { echo $(( ($(wc -c < "$1") - 44) / 2 )); }
+size_of() { if [ -f "$1" ]; then wc -c < "$1"; else echo 0; fi; }
 # A 48 kHz mono 16-bit PCM WAV whose sizes are those of the file (or both
 # 0xFFFFFFFF with "stream").
 check_wav() {
@@ -70,7 +71,7 @@ case "$group" in
 options)
   run 0 $say --help
   for option in --text --text-file --voice-dir --lang-dir --voice --list-voices --out --stdout --play \
-      --phonemes --rate --pitch --volume --help --version SORVEL_AUDIO_DEVICE 0xFFFFFFFF; do
+      --phonemes --rate --pitch --volume --quiet --help --version SORVEL_AUDIO_DEVICE 0xFFFFFFFF; do
     out_has "$option"
   done
   [ ! -s err.txt ] || fail "--help wrote to stderr"
@@ -103,8 +104,21 @@ unexpected argument 'hello'|--voice-dir voices --lang-dir lang/en_US -o a.wav he
 --rate: 30 is outside 0.01 to 25|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav --rate 30
 --pitch: 'high' is not a number|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav --pitch high
 --volume: -1 is outside 0 to 10|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav --volume -1
+--rate: 0.0099 is outside 0.01 to 25|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav -r 0.0099
+--rate: 25.01 is outside 0.01 to 25|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav -r 25.01
+--pitch: 0.0099 is outside 0.01 to 25|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav -p 0.0099
+--pitch: 25.01 is outside 0.01 to 25|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav -p 25.01
+--volume: 10.01 is outside 0 to 10|--voice-dir voices --lang-dir lang/en_US -t hi -o a.wav --volume 10.01
 CASES
   [ ! -e a.wav ] || fail "a refused command line wrote a file"
+  # Both bounds of every ranged option reach the engine and are taken (a
+  # text without words: the settings are applied, nothing is synthesised).
+  for setting in "-r 0.01" "-r 25" "-p 0.01" "-p 25" "--volume 0" "--volume 10"; do
+    # shellcheck disable=SC2086
+    run 0 $S -t "." $setting -o bound.wav
+    check_wav bound.wav
+  done
+  run 0 $S -q -t "." -o quiet.wav
   ;;
 output)
   # Options in any order; the file's header carries the final sizes.
@@ -160,6 +174,65 @@ input)
     [ "$status" -eq 0 ] || fail "reading standard input with '$how': exit $status"
     cmp -s ref.wav stdin.wav || fail "standard input with '$how' differs from --text"
   done
+  # A NUL byte stops the reading there: the text before it is spoken, the
+  # WAV stays whole, the message names the offset; /dev/zero at once.
+  printf 'Hello world.\0How are you?' > nul.txt
+  run 1 $S -f nul.txt -o nul.wav
+  err_has "text file nul.txt: a NUL byte at byte offset 12"
+  check_wav nul.wav
+  [ "$(samples_of nul.wav)" -gt 24000 ] || fail "the text before the NUL byte was not spoken"
+  run 1 timeout 5 $S -f /dev/zero -o zero.wav
+  err_has "a NUL byte at byte offset 0"
+  check_wav zero.wav
+  if [ -r /proc/self/mem ]; then
+    run 1 $S -f /proc/self/mem -o a.wav
+    err_has "reading failed at byte offset 0"
+  fi
+  # A character cut off by the end of the text: the rest is spoken.
+  printf 'hello \303' > cut.txt
+  run 0 $S -f cut.txt -o cut.wav
+  [ "$(samples_of cut.wav)" -gt 24000 ] || fail "the text before a cut-off character was not spoken"
+  # Sentences become pieces that join with one sentence pause (the engine's
+  # own is 0.17 s): no gap of lead-in and trailing pause between them.
+  run 0 $S -t "The dog ran. The cat sat! The cow ate? Then it slept." -o joined.wav
+  gap=$(od -An -v -td2 -j44 joined.wav | awk '{ for (i = 1; i <= NF; ++i) {
+      v = $i < 0 ? -$i : $i
+      if (v <= 2) { run++ } else { if (seen && run > gap) gap = run; run = 0; seen = 1 } } }
+      END { print gap + 0 }')
+  [ "$gap" -gt 2400 ] && [ "$gap" -le 9600 ] || fail "longest pause between sentences: $gap samples"
+  # A sentence that runs on is cut at a bounded length; each piece is spoken.
+  awk 'BEGIN { s = ""; for (i = 0; i < 2500; ++i) s = s "a"; print s }' > long.txt
+  run 0 $S -f long.txt -r 25 -o long.wav
+  [ "$(samples_of long.wav)" -gt 480000 ] || fail "a long word gave $(samples_of long.wav) samples"
+  # A progress line on a terminal once the speech passes 5 s; --quiet
+  # turns it off; never on a file or pipe.
+  printf '%s ' "$sentence" "$sentence" "$sentence" "$sentence" > four.txt
+  run 0 $S -f four.txt -o four.wav
+  ! grep -q "of speech" err.txt || fail "a progress line went to a file"
+  if command -v script > /dev/null 2>&1; then
+    script -qec "$S -f four.txt -o four.wav" /dev/null > tty.txt 2>&1 || true
+    grep -q "of speech, 100% of the text" tty.txt || fail "no progress line on a terminal: $(cat tty.txt)"
+    script -qec "$S --quiet -f four.txt -o four.wav" /dev/null > tty.txt 2>&1 || true
+    ! grep -q "of speech" tty.txt || fail "--quiet still showed the progress line"
+    grep -q "wrote four.wav" tty.txt || fail "--quiet on a terminal: $(cat tty.txt)"
+  fi
+  # A pipe is spoken as it arrives: a finished line, with nothing more
+  # waiting, is spoken before the writer goes on.
+  mkfifo in.fifo
+  $S -f in.fifo -o arrive.wav 2> arrive.txt &
+  pid=$!
+  exec 3> in.fifo
+  printf 'Hello world\n' >&3
+  i=0
+  while [ "$(size_of arrive.wav)" -le 44 ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ "$(size_of arrive.wav)" -gt 44 ] || fail "a line of the pipe was not spoken before the pipe closed"
+  printf 'How are you today?\n' >&3
+  exec 3>&-
+  wait $pid || fail "reading a pipe: exit $?"
+  check_wav arrive.wav
   ;;
 voices)
   "$demovoice" voices/other > /dev/null
@@ -200,11 +273,6 @@ CASES
   ! grep -q '^sorvel: ' err.txt || fail "the engine logged without SORVEL_LOG"
   run 1 env SORVEL_LOG=error $say --voice-dir broken --lang-dir lang/en_US -t hi -o a.wav
   err_has "sorvel: error: VoiceParams::Create(), QzNeuralVoice::Load(broken/bad/voice.bin) failed"
-  # A text past the voice's 65536 labels fails with the reason in the log.
-  awk 'BEGIN { s = ""; for (i = 0; i < 70000; ++i) s = s "a"; print s }' > long.txt
-  run 1 env SORVEL_LOG=error $S -f long.txt -o a.wav
-  err_has "one utterance holds at most 65536"
-  err_has "speaking the text failed: internal error (result -1)"
   ;;
 play)
   # The engine's own ALSA output, on the device SORVEL_AUDIO_DEVICE names.

@@ -355,6 +355,7 @@ static void InitAndLoad(void) {
 
     CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.LangLoad(NULL, "zh"));
     CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.LangLoad("", "zh"));
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.LangLoad(Path("lang/zh_CN"), "")); /* a name is needed */
     CHECK_EQ(SORVEL_ERROR_NOT_FOUND, api.LangLoad(Path("lang/missing"), "zh"));
     CHECK_EQ(SORVEL_ERROR_LOAD_FAILED, api.LangLoad(Path("lang/ja_JP"), "ja"));
     CHECK_EQ(SORVEL_ERROR_LOAD_FAILED, api.LangLoad(Path("lang/en_US"), "en")); /* no English front end */
@@ -487,6 +488,16 @@ static void SpeechJob(void) {
              api.TextToSpeech(&job, "fr", &speech_mode, text, NULL, 0, NULL, 0, NULL, 0));
     CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
              api.TextToSpeech(&job, "zh", &speech_mode, "#", NULL, 0, NULL, 0, NULL, 0));
+    /* One label a letter: past the 65536 labels of one utterance. */
+    char* too_long = malloc(70001);
+    CHECK(too_long != NULL);
+    if (too_long != NULL) {
+        memset(too_long, 'a', 70000);
+        too_long[70000] = '\0';
+        CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+                 api.TextToSpeech(&job, "zh", &speech_mode, too_long, NULL, 0, NULL, 0, NULL, 0));
+        free(too_long);
+    }
     CHECK_EQ(-1, job);
 
     SetSpeaker("plain", 1.0f);

@@ -1,0 +1,75 @@
+/* Where sorvel-say cuts its text into pieces: a table of texts and the
+ * first cut SayFindCut makes in each, with and without more text to come. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "tools/say/say_pieces.h"
+
+static int failures = 0;
+
+static void Expect(const char* text, int at_end, size_t want_length, SayCut want_cut) {
+    SayCut cut = SAY_CUT_NONE;
+    const size_t got = SayFindCut(text, strlen(text), at_end, &cut);
+    if (got != want_length || cut != want_cut) {
+        fprintf(stderr, "FAIL: \"%s\" (at end %d): cut %zu kind %d, expected %zu kind %d\n", text, at_end,
+                got, (int)cut, want_length, (int)want_cut);
+        ++failures;
+    }
+}
+
+int main(void) {
+    static const struct {
+        const char* text;
+        int at_end;
+        size_t length;
+        SayCut cut;
+    } kCases[] = {
+        {"Hello world. How are you?", 0, 12, SAY_CUT_SENTENCE},
+        {"Wait! Now.", 1, 5, SAY_CUT_SENTENCE},
+        {"Really?! Yes.", 0, 8, SAY_CUT_SENTENCE},
+        {"He said \"stop.\" Then", 0, 15, SAY_CUT_SENTENCE},
+        {"Pi is 3.14 or so. More", 0, 17, SAY_CUT_SENTENCE},
+        {"e.g. this", 0, 4, SAY_CUT_SENTENCE},
+        /* Where the text ends right after the mark, more text decides. */
+        {"Hello world.", 0, 0, SAY_CUT_NONE},
+        {"Hello world.", 1, 12, SAY_CUT_SENTENCE},
+        {"no end yet", 0, 0, SAY_CUT_NONE},
+        {"no end", 1, 6, SAY_CUT_END},
+        {"first line\nsecond", 0, 0, SAY_CUT_NONE},
+        {"a paragraph\n\nnext", 0, 13, SAY_CUT_PARAGRAPH},
+        {"a paragraph\n \t\r\nnext", 0, 16, SAY_CUT_PARAGRAPH},
+        {"a line\n", 0, 0, SAY_CUT_NONE},
+        /* Full-width ends need no space after them; closers go along. */
+        {"\xE4\xBD\xA0\xE5\xA5\xBD\xE3\x80\x82\xE5\x86\x8D", 0, 9, SAY_CUT_SENTENCE},
+        {"\xE5\xA5\xBD\xEF\xBC\x81\xE3\x80\x8D\xE5\x86\x8D", 0, 9, SAY_CUT_SENTENCE},
+        {"\xE5\xA5\xBD\xEF\xBC\x9F", 0, 0, SAY_CUT_NONE},
+        {"\xE5\xA5\xBD\xEF\xBC", 1, 5, SAY_CUT_SENTENCE},
+    };
+    for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+        Expect(kCases[i].text, kCases[i].at_end, kCases[i].length, kCases[i].cut);
+    }
+
+    /* A sentence that runs on: cut after its last white space within the
+     * bound, or between characters when it has none. */
+    char* run_on = malloc(3 * SAY_MAX_PIECE);
+    if (run_on == NULL) return 1;
+    memset(run_on, 'a', 3 * SAY_MAX_PIECE - 1);
+    run_on[3 * SAY_MAX_PIECE - 1] = '\0';
+    run_on[700] = ' ';
+    Expect(run_on, 0, 701, SAY_CUT_LENGTH);
+    run_on[700] = 'a';
+    Expect(run_on, 0, SAY_MAX_PIECE, SAY_CUT_LENGTH);
+    /* Three-byte characters: the cut falls on a character's first byte. */
+    for (size_t i = 0; i + 3 <= 3 * SAY_MAX_PIECE - 1; i += 3) memcpy(run_on + i, "\xE3\x81\x82", 3);
+    run_on[(3 * SAY_MAX_PIECE - 1) / 3 * 3] = '\0';
+    Expect(run_on, 1, SAY_MAX_PIECE / 3 * 3, SAY_CUT_LENGTH);
+    free(run_on);
+
+    if (failures != 0) {
+        fprintf(stderr, "%d case(s) failed\n", failures);
+        return 1;
+    }
+    printf("all cases pass\n");
+    return 0;
+}
