@@ -476,6 +476,8 @@ bool DnnSynthesizer::GetFrameParameters(const std::string& name, std::uint64_t f
     IRandomAccessParameter<double>* stream = FindParameterStream(name);
     if (stream == nullptr) return false;
     if (count == 0) return true;
+    // Without labels the pipeline has no frames to read.
+    if (!opened_) return false;
     if (!container.Fits(width)) return false;
     frame_scratch_.assign(count * width, 0.0);
     const std::uint64_t kept = stream->GetPosition();

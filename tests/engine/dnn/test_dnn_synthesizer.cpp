@@ -194,6 +194,12 @@ TEST_F(DnnSynthesisTest, SynthesizerReportsItsStateAndStreams) {
     ASSERT_NE(synthesizer, nullptr);
     auto* dnn = dynamic_cast<DnnSynthesizer*>(synthesizer.get());
     EXPECT_FALSE(dnn->Open(AnalyzedLabel()));
+    // A stream by name has no frames before Open and after Close.
+    std::vector<double> unopened;
+    EXPECT_FALSE(dnn->GetFrameParameters("LF0", 0, 3, 1, unopened));
+    ASSERT_TRUE(dnn->Open(labels));
+    dnn->Close();
+    EXPECT_FALSE(dnn->GetFrameParameters("LF0", 0, 3, 1, unopened));
     ASSERT_TRUE(dnn->Open(labels));
     EXPECT_FALSE(dnn->RegisterParameterStream("ORIGINAL_ALPHA", nullptr));
     // Reading a stream by name leaves it where it was.
