@@ -244,6 +244,7 @@ StatusCode DnnSynthesizer::BuildTiming(DnnBuildState& state) {
         std::vector<const HmmVoice*> voices;
         for (std::size_t i = 0; i < hmm_voices_->GetCount(); ++i) voices.push_back(&hmm_voices_->GetVoice(i));
         auto timing = std::make_unique<HmmTimingGenerator>(voices, analyzer_, &ratio_);
+        timing->SetCorePhonemes(s.ral_core_phonemes);
         if (!timing->Build(config).IsSuccess()) return StatusCode(QZ_RESULT_ANALYSIS_FAILURE);
         if (!s.speed_ratio.empty() && !timing->SetSpeedRatios(s.speed_ratio)) {
             return StatusCode(QZ_RESULT_STREAM_FAILURE);

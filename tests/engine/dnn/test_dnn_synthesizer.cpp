@@ -21,6 +21,7 @@
 #include "engine/hmm/synthesis_configuration.h"
 #include "engine/pipeline/parameters.h"
 #include "support/dnn_test_voice.h"
+#include "tools/voicegen/voice_package_writer.h"
 
 namespace orvane2 {
 namespace {
@@ -461,6 +462,63 @@ TEST_F(DnnBuildTest, VoiceWithoutDurationNetworkNeedsHmmVoices) {
     }
     ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), without));
     EXPECT_EQ(creator_.Create(Configuration()), nullptr);  // no HMM voice to time it
+}
+
+// Without a duration network the voice's HMM voices time it; label times
+// become frames once, so the aligned phonemes end where the labels say.
+TEST_F(DnnBuildTest, HmmTimingOfAVoiceWithoutDurationNetworkKeepsGivenTimes) {
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("LIBRARY_NAME", "acoustic_no_durnn.so");
+    Configuration settings;
+    for (const auto& [k, v] : voice.GetEntries()) {
+        if (k.rfind("DURNN_", 0) != 0) settings.Set(k, v);
+    }
+    // One HMM voice of three states, each 2 frames long by its model.
+    voicegen::VoiceWriter hmm;
+    hmm.SetBasics(16000, 80, 3, {"mgc"});
+    voicegen::StreamDesc mgc;
+    mgc.name = "mgc";
+    mgc.model.tree_text = "{*}[2] mgc_1\n";
+    mgc.model.counts = {1};
+    mgc.model.floats = {1.0f, 1.0f};
+    hmm.AddStream(mgc);
+    voicegen::ModelDesc duration;
+    duration.tree_text = "{*}[2] dur_1\n";
+    duration.counts = {1};
+    duration.floats = {2.0f, 2.0f, 2.0f, 1.0f, 1.0f, 1.0f};
+    hmm.AddDurationModel("DURATION", duration);
+    MemoryStream data, vocoder;
+    dnn_test::WriteDnnVoice(data, settings);
+    const std::string package = voicegen::BuildPackage({hmm.Build(false)});
+    data.Write(package.data(), package.size());
+    data.Seek(0, FROM_BEGIN);
+    Configuration(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})).ToStream(vocoder);
+    vocoder.Seek(0, FROM_BEGIN);
+    ASSERT_TRUE(creator_.Load(&analyzer_, data, vocoder, kSearch));
+    std::unique_ptr<ISynthesizer> made(creator_.Create(Configuration()));
+    ASSERT_NE(made, nullptr);
+
+    // 100 ns units: phonemes ending at 0.5 s, 1.0 s and 1.5 s (frames 100,
+    // 200 and 300 at 200 frames per second).
+    const AnalyzedLabel plain = Labels();
+    AnalyzedLabel timed;
+    timed.PushBack(plain.GetContext(0), LabelTime(-1.0, 5000000.0));
+    timed.PushBack(plain.GetContext(1), LabelTime(5000000.0, 10000000.0));
+    timed.PushBack(plain.GetContext(2), LabelTime(10000000.0, 15000000.0));
+    ASSERT_TRUE(made->Open(timed));
+    std::vector<double> durations;
+    ASSERT_TRUE(made->GetStateParameters(2, durations));
+    ASSERT_EQ(durations.size(), 9u);
+    double end = 0.0;
+    for (int phoneme = 0; phoneme < 3; ++phoneme) {
+        for (int state = 0; state < 3; ++state) end += durations[phoneme * 3 + state];
+        EXPECT_NEAR(end, 0.5 * (phoneme + 1), 1e-9) << phoneme;
+    }
+    // Without times the HMM model's 2 frames per state stand.
+    ASSERT_TRUE(made->Open(plain));
+    ASSERT_TRUE(made->GetStateParameters(2, durations));
+    ASSERT_EQ(durations.size(), 15u);
+    for (double d : durations) EXPECT_NEAR(d, 2 * 80.0 / 16000.0, 1e-9);
 }
 
 TEST_F(DnnBuildTest, GlobalShiftsMoveC0AndLogF0) {
