@@ -303,6 +303,29 @@ TEST(MandarinTextAnalyzer, UserDictionaryWordsWinAndAreSaved) {
     EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("pronunciation"), "zhong1wen2");
 }
 
+TEST(MandarinTextAnalyzer, DictionarySearchStartsAtTheLoadedNetworksLastState) {
+    const std::string root = WriteTiny("search-start", "config TABLE_FROM_PRIORITY_TO_COST 5:-1000\n");
+    MandarinTextAnalyzer plain;
+    ASSERT_TRUE(plain.Load(root));
+    const std::uint64_t states = plain.GetDictionaryNetwork().GetStateCount();
+    ASSERT_GT(states, 2u);
+    StructuredText text;
+    ASSERT_TRUE(AnalyzeText(plain, text, "中文"));
+    EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("pronunciation"), "zhong1wen2");
+
+    // User words add states after the word start, and begin there as well.
+    const std::string user = root + "/user.txt";
+    WriteFile(user, "吗中 [ma1zhong1] PRIORITY=5\n");
+    MandarinTextAnalyzer merged;
+    ASSERT_TRUE(merged.Load(root, user));
+    EXPECT_GT(merged.GetDictionaryNetwork().GetStateCount(), states);
+    for (const auto& [input, pronunciation] :
+         {std::pair<std::string, std::string>{"中文", "zhong1wen2"}, {"吗中", "ma1zhong1"}}) {
+        ASSERT_TRUE(AnalyzeText(merged, text, input)) << input;
+        EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("pronunciation"), pronunciation) << input;
+    }
+}
+
 TEST(MandarinTextAnalyzer, GivenPhonemesDecidePausesInsteadOfMarks) {
     MandarinTextAnalyzer analyzer;
     ASSERT_TRUE(analyzer.Load(WriteTiny("given-phonemes")));
