@@ -11,6 +11,7 @@
 #include "engine/dnn/dnn_synthesizer.h"
 #include "engine/dnn/dnn_synthesizer_creator.h"
 #include "engine/dnn/dnn_voice.h"
+#include "engine/facade/default_synthesis_configuration.h"
 #include "engine/facade/synthesizer.h"
 #include "engine/facade/voice_creator_registry.h"
 #include "engine/foundation/configuration.h"
@@ -659,6 +660,55 @@ TEST_F(DnnBuildTest, FacadeReaderRendersThroughPartReads) {
         }
         reader.Close();
     }
+}
+
+// Jobs get the engine's default configuration, whose equaliser follows the
+// vocoder: the facade still renders them through part reads, and frame-sized
+// reads give exactly the frames of whole reads.
+TEST_F(DnnBuildTest, DefaultJobsRenderThroughPartReadsWithTheEqualizer) {
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})));
+    const Configuration defaults = MakeDefaultSynthesisConfiguration();
+    std::unique_ptr<ISynthesizer> reference(creator_.Create(defaults));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->CanReadPartOfFrame());
+    const std::vector<double> whole = Render(*reference);
+    const AnalyzedLabel labels = Labels();
+    for (const std::uint64_t chunk : {std::uint64_t{80}, std::uint64_t{30}}) {
+        SCOPED_TRACE(chunk);
+        Synthesizer reader;
+        reader.Reset(creator_.Create(defaults));
+        ASSERT_TRUE(reader.Open(labels));
+        std::vector<double> all, block(chunk);
+        while (true) {
+            const std::uint64_t got = reader.Read(chunk, block.data());
+            all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+            if (got < chunk) break;
+        }
+        ASSERT_EQ(all.size(), whole.size());
+        if (chunk == 80) {
+            EXPECT_EQ(all, whole);
+        }
+        reader.Close();
+    }
+}
+
+// A part read after a change of the parameters takes the new parameters,
+// not the ones kept from before the change.
+TEST_F(DnnBuildTest, PartReadsAfterAParameterChangeUseTheNewParameters) {
+    auto synthesizer = Make({}, {{"SYNTHESIZER_USE_GIVEN_EXCITATION", "1"}});
+    ASSERT_NE(synthesizer, nullptr);
+    ASSERT_TRUE(synthesizer->CanReadPartOfFrame());
+    const AnalyzedLabel labels = Labels();
+    ASSERT_TRUE(synthesizer->Open(labels));
+    std::vector<double> before(80, 0.0), after(80, 0.0);
+    before[0] = after[0] = 1000.0;
+    ASSERT_EQ(synthesizer->ReadPartOfFrame(4, 80, before.data()), 80u);
+    // C0 one lower: the same filter at a gain of exp(-1).
+    ASSERT_TRUE(synthesizer->SetGlobalParameter(4, -1.0));
+    ASSERT_TRUE(synthesizer->Seek(4, FROM_BEGIN) == 4u);
+    ASSERT_EQ(synthesizer->ReadPartOfFrame(4, 80, after.data()), 80u);
+    for (std::size_t i = 0; i < 80; ++i)
+        EXPECT_NEAR(after[i], before[i] * std::exp(-1.0), 1e-9 * 1000.0) << i;
 }
 
 // With a given excitation the part reads filter the caller's samples.
