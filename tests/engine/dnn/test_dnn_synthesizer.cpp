@@ -692,6 +692,45 @@ TEST_F(DnnBuildTest, DefaultJobsRenderThroughPartReadsWithTheEqualizer) {
     }
 }
 
+// A voice's SYNTHESIZER_ settings win over the job's defaults key by key;
+// keys the voice leaves out keep the job's values.
+TEST_F(DnnBuildTest, VoiceSynthesisSettingsOverrideTheJobDefaults) {
+    const Configuration defaults = MakeDefaultSynthesisConfiguration();
+    Configuration unequalized = defaults;
+    unequalized.Set("SYNTHESIZER_EQUALIZATION", "false");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})));
+    std::unique_ptr<ISynthesizer> equalized_job(creator_.Create(defaults));
+    std::unique_ptr<ISynthesizer> plain_job(creator_.Create(unequalized));
+    ASSERT_NE(equalized_job, nullptr);
+    ASSERT_NE(plain_job, nullptr);
+    const std::vector<double> equalized = Render(*equalized_job);
+    const std::vector<double> plain = Render(*plain_job);
+    ASSERT_NE(equalized, plain);
+
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("SYNTHESIZER_EQUALIZATION", "false");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice));
+    std::unique_ptr<ISynthesizer> voiced(creator_.Create(defaults));
+    ASSERT_NE(voiced, nullptr);
+    EXPECT_EQ(Render(*voiced), plain);
+    // The job's own fade-out stays: the voice does not set it.
+    Configuration faded = defaults;
+    faded.Set("SYNTHESIZER_FADE_OUT_FRAMES", "5");
+    std::unique_ptr<ISynthesizer> both(creator_.Create(faded));
+    ASSERT_NE(both, nullptr);
+    EXPECT_FALSE(both->CanReadPartOfFrame());
+    const std::vector<double> faded_samples = Render(*both);
+    ASSERT_EQ(faded_samples.size(), plain.size());
+    EXPECT_NE(faded_samples, plain);
+    EXPECT_EQ(std::vector<double>(faded_samples.begin(), faded_samples.begin() + 80),
+              std::vector<double>(plain.begin(), plain.begin() + 80));
+
+    // A setting of the voice that cannot be used gives no synthesizer.
+    voice.Set("SYNTHESIZER_EXCITATION_TYPE", "bogus");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice));
+    EXPECT_EQ(creator_.Create(defaults), nullptr);
+}
+
 // A part read after a change of the parameters takes the new parameters,
 // not the ones kept from before the change.
 TEST_F(DnnBuildTest, PartReadsAfterAParameterChangeUseTheNewParameters) {
