@@ -58,6 +58,8 @@ public:
     // The timing decider of the chain (null before Build), e.g. to see which
     // given positions could not be kept.
     const TimingDecider* GetTimingDecider() const { return timing_decider_; }
+    // The walk over the open utterance's states (empty while closed).
+    const PdfSequenceInfoGenerator& GetPdfSequence() const noexcept { return pdf_sequence_; }
 
 private:
     void Reset();

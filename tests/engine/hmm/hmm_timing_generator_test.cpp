@@ -51,6 +51,10 @@ TEST_F(HmmTimingGeneratorTest, DurationsFollowTheVoiceModels) {
     EXPECT_EQ(info.frame_in_phoneme, 1u);
     EXPECT_EQ(generator.GetPdfDuration(1, 4), 10u);
     EXPECT_FALSE(generator.GetTimingInfo(45).IsValid());
+    // The walk over the states opens and closes with the generator.
+    EXPECT_EQ(generator.GetPdfSequence().GetRecordCount(), 10u);
+    generator.Close();
+    EXPECT_EQ(generator.GetPdfSequence().GetRecordCount(), 0u);
 }
 
 TEST_F(HmmTimingGeneratorTest, RealignmentMovesGivenTimesOnlyWhenOn) {
