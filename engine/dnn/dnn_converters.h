@@ -1,8 +1,8 @@
 // Pipeline elements between the label side of a DNN voice and its networks:
 // DnnLabelConverter writes the question answers into each frame of its
-// source, DnnParameterConverter runs one network over the frames of its
-// source, and PdfSequenceInfoGenerator gives timing records in which every
-// state of every phoneme is one frame.
+// source, and DnnParameterConverter runs one network over the frames of its
+// source (PdfSequenceInfoGenerator, which walks their states, lives in the
+// pipeline so that the HMM timing generator can embed it too).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "engine/dnn/dnn_label_compiler.h"
 #include "engine/dnn/dnn_model.h"
 #include "engine/pipeline/forwarding_parameter.h"
+#include "engine/pipeline/pdf_sequence_info_generator.h"
 #include "engine/pipeline/timing_info_getter.h"
 
 namespace orvane2 {
@@ -72,26 +73,6 @@ private:
     std::vector<float> network_input_;
     std::vector<float> network_output_;
     std::string name_;
-};
-
-class PdfSequenceInfoGenerator : public IParameterOpener, public ITimingInfoGetter {
-public:
-    explicit PdfSequenceInfoGenerator(std::uint64_t states_per_phoneme) noexcept
-        : states_(states_per_phoneme) {}
-
-    // False with 0 states or when the record phoneme index (16 bits) or the
-    // state fields (8 bits) cannot hold the sequence.
-    bool Open(const ILabel& labels) override;
-    void Close() override { records_.clear(); }
-    const TimingInfo& GetTimingInfo(std::uint64_t index) override;
-    std::uint64_t GetPdfDuration(std::uint64_t, std::uint64_t) override { return 1; }
-
-    std::uint64_t GetRecordCount() const noexcept { return records_.size(); }
-
-private:
-    std::uint64_t states_;
-    std::vector<TimingInfo> records_;
-    TimingInfo empty_;
 };
 
 }  // namespace orvane2

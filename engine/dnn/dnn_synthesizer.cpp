@@ -8,6 +8,7 @@
 #include "engine/dnn/neural_vocoder.h"
 #include "engine/foundation/exceptions.h"
 #include "engine/hmm/timing_generator_base.h"
+#include "engine/pipeline/equalizer.h"
 #include "engine/pipeline/mlsa_filter.h"
 #include "engine/pipeline/vocoder.h"
 
@@ -68,6 +69,7 @@ void DnnSynthesizer::Clear() {
     output_ = nullptr;
     vocoder_stage_ = nullptr;
     excitation_stage_ = nullptr;
+    part_equalizer_ = nullptr;
     timing_ = nullptr;
     elements_.Clear();
     for (DnnEngine& engine : engines_) engine.SetModel(nullptr);
@@ -212,7 +214,12 @@ std::uint64_t DnnSynthesizer::ReadSamples(std::uint64_t count, double* samples) 
     return done;
 }
 
-bool DnnSynthesizer::CanReadPartOfFrame() { return vocoder_stage_ != nullptr && output_ == vocoder_stage_; }
+// Part reads render the vocoder, and the equaliser when it follows it
+// directly; any other stage after them needs whole frames.
+bool DnnSynthesizer::CanReadPartOfFrame() {
+    return vocoder_stage_ != nullptr &&
+           (output_ == vocoder_stage_ || (part_equalizer_ != nullptr && output_ == part_equalizer_));
+}
 
 std::uint64_t DnnSynthesizer::ReadPartOfFrame(std::uint64_t frame, std::uint64_t count, double* samples) {
     RequireBuilt("DnnSynthesizer::Read() Not opened.");
@@ -240,6 +247,8 @@ std::uint64_t DnnSynthesizer::ReadPartOfFrame(std::uint64_t frame, std::uint64_t
         part_valid_ = false;
         return 0;
     }
+    if (part_equalizer_ != nullptr)
+        part_equalizer_->FilterPart(frame, part_offset_, samples_per_frame_, n, samples);
     part_offset_ += n;
     return n;
 }
@@ -493,6 +502,8 @@ bool DnnSynthesizer::GetFrameParameters(const std::string& name, std::uint64_t f
     IRandomAccessParameter<double>* stream = FindParameterStream(name);
     if (stream == nullptr) return false;
     if (count == 0) return true;
+    // Without labels the pipeline has no frames to read.
+    if (!opened_) return false;
     if (!container.Fits(width)) return false;
     frame_scratch_.assign(count * width, 0.0);
     const std::uint64_t kept = stream->GetPosition();

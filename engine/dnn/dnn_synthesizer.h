@@ -29,6 +29,7 @@
 namespace orvane2 {
 
 class DnnVoice;
+class Equalizer;
 class HmmVoiceSet;
 class IAdvancedTimingGenerator;
 class MlsaFilter;
@@ -209,6 +210,8 @@ private:
     std::unique_ptr<MlsaFilter> filter_;
     Vocoder* vocoder_stage_ = nullptr;
     IRandomAccessParameter<double>* excitation_stage_ = nullptr;  // what the vocoder filters
+    // The equaliser right behind the vocoder, which part reads pass too.
+    Equalizer* part_equalizer_ = nullptr;
     // The frame of the last part read, its excitation and how far it is read.
     bool part_valid_ = false;
     std::uint64_t part_frame_ = 0;

@@ -245,6 +245,7 @@ StatusCode DnnSynthesizer::BuildTiming(DnnBuildState& state) {
         std::vector<const HmmVoice*> voices;
         for (std::size_t i = 0; i < hmm_voices_->GetCount(); ++i) voices.push_back(&hmm_voices_->GetVoice(i));
         auto timing = std::make_unique<HmmTimingGenerator>(voices, analyzer_, &ratio_);
+        timing->SetCorePhonemes(s.ral_core_phonemes);
         if (!timing->Build(config).IsSuccess()) return StatusCode(QZ_RESULT_ANALYSIS_FAILURE);
         if (!s.speed_ratio.empty() && !timing->SetSpeedRatios(s.speed_ratio)) {
             return StatusCode(QZ_RESULT_STREAM_FAILURE);
@@ -678,9 +679,16 @@ StatusCode DnnSynthesizer::BuildVocoder(const SynthesisConfiguration& config) {
     filter_ = std::make_unique<MlsaFilter>(m, MlsaFilter::PadeOrderFromSetting(s.pade_order), 0.55, 0.6975);
     excitation_stage_ = output_;
     vocoder_stage_ = Own<Vocoder>(filter_.get(), output_, mgc, FindParameterStream("SHIFTED_ALPHA"), m);
+    // A host change of the parameters must not leave a frame's parameters
+    // kept for part reads.
+    release_lists_[2].push_back(vocoder_stage_);
     output_ = vocoder_stage_;
     if (config.fade_out_frames != 0) output_ = Own<FadeOutMaker>(output_, timing_, config.fade_out_frames);
-    if (config.equalization) output_ = Own<Equalizer>(output_);
+    if (config.equalization) {
+        auto* equalizer = Own<Equalizer>(output_);
+        if (output_ == vocoder_stage_) part_equalizer_ = equalizer;
+        output_ = equalizer;
+    }
     given_excitation_ = config.use_given_excitation;
     samples_per_frame_ = s.frame_period;
     if (given_excitation_) return StatusCode(QZ_RESULT_SUCCESS);

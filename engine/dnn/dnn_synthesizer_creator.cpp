@@ -82,8 +82,12 @@ bool DnnSynthesizerCreator::Load(const LabelAnalyzer* analyzer, IInputStream& vo
 
 ISynthesizer* DnnSynthesizerCreator::Create(const Configuration& configuration) {
     if (analyzer_ == nullptr) return nullptr;
+    // The voice's own SYNTHESIZER_ settings win over the job's (the engine's
+    // per-job defaults); keys the voice leaves out keep the job's values.
+    Configuration merged = configuration;
+    for (const auto& [key, value] : voice_->GetSynthesisSettings()) merged.Set(key, value);
     SynthesisConfiguration settings;
-    if (!settings.Load(configuration, *analyzer_)) return nullptr;
+    if (!settings.Load(merged, *analyzer_)) return nullptr;
     MutexLocker locker(lock_);
     auto synthesizer =
         std::make_unique<DnnSynthesizer>(voice_.get(), &hmm_voices_, vocoder_.get(), analyzer_);

@@ -149,7 +149,7 @@ StatusCode DnnTimingGenerator::Build(const SynthesisConfiguration& config) {
     if (config.max_duration_rate < 0.0) return StatusCode(QZ_RESULT_LOGIC_ERROR);
     // Label times reach the timing chain already in frames.
     auto* aligner = Own<TimingAligner>(states_, config.allow_skipping_state ? 1 : states_, realignment,
-                                       config.max_duration_rate, 1.0);
+                                       config.max_duration_rate);
     releasers_.push_back(aligner);
     overwriter_ = Own<TimingOverwriter>(aligner);
     front_ = overwriter_;

@@ -93,6 +93,7 @@ void DnnVoice::Clear() noexcept {
     settings_ = Settings();
     dur_modifiers_.clear();
     pdur_modifiers_.clear();
+    synthesis_settings_.clear();
     suppression_.Reset();
     compressor_.Reset();
 }
@@ -285,6 +286,9 @@ StatusCode DnnVoice::Load(IInputStream& stream, const std::vector<std::string>& 
         configuration.FromStream(stream);
         const StatusCode settings = ReadSettings(configuration);
         if (!settings.IsSuccess()) return settings;
+        for (const auto& [key, value] : configuration.GetEntries()) {
+            if (key.rfind("SYNTHESIZER_", 0) == 0) synthesis_settings_.emplace_back(key, value);
+        }
         const StatusCode questions = compiler_.LoadQuestions(stream);
         if (!questions.IsSuccess()) {
             Clear();

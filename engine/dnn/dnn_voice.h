@@ -131,6 +131,11 @@ public:
     DnnModel& GetCnn2() noexcept { return models_[2]; }
     DnnModel& GetDurnn() noexcept { return models_[3]; }
     bool HasDurnn() const noexcept { return has_durnn_; }
+    // The voice's own synthesis settings: its SYNTHESIZER_ keys with their
+    // values, which a job's settings take over (DnnSynthesizerCreator).
+    const std::vector<std::pair<std::string, std::string>>& GetSynthesisSettings() const noexcept {
+        return synthesis_settings_;
+    }
     bool IsLoaded() const noexcept { return library_.IsInitialized(); }
 
 private:
@@ -146,6 +151,7 @@ private:
     Settings settings_;
     std::vector<std::unique_ptr<DnnDurationModifier>> dur_modifiers_;
     std::vector<std::unique_ptr<DnnDurationModifier>> pdur_modifiers_;
+    std::vector<std::pair<std::string, std::string>> synthesis_settings_;
     FirstHarmonicSuppression suppression_;
     Compressor compressor_;
 };

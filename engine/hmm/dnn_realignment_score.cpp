@@ -18,6 +18,8 @@ bool DnnRealignmentScore::AddCorePattern(const std::string& pattern) {
     return true;
 }
 
+bool DnnRealignmentScore::HasCorePatterns() const { return !cores_->GetIds().empty(); }
+
 bool DnnRealignmentScore::Open(const ILabel& labels) {
     labels_ = &labels;
     return true;

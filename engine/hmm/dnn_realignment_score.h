@@ -24,6 +24,8 @@ public:
 
     // False when the pool refuses the pattern.
     bool AddCorePattern(const std::string& pattern);
+    // Whether the voice named any core phoneme.
+    bool HasCorePatterns() const;
 
     bool Open(const ILabel& labels) override;
     void Close() override;

@@ -112,15 +112,19 @@ IOutputStream& HmmStream::ToStream(IOutputStream& stream) {
     return stream;
 }
 
-IInputStream& HmmStream::FromStream(IInputStream& stream) {
+IInputStream& HmmStream::FromStream(IInputStream& stream) { return FromStream(stream, true); }
+
+IInputStream& HmmStream::FromStream(IInputStream& stream, bool with_windows) {
     Clear();
     StreamReadableString(name_).FromStream(stream);
     stream.ReadValue(vector_length_).ReadValue(window_count_);
     // The windows keep their own binary form; they must be the ones counted.
-    window_.FromStream(stream);
-    if (window_.GetWindowCount() != window_count_) {
-        Clear();
-        throw StreamException("HmmStream::FromStream() Window count does not match the windows.");
+    if (with_windows) {
+        window_.FromStream(stream);
+        if (window_.GetWindowCount() != window_count_) {
+            Clear();
+            throw StreamException("HmmStream::FromStream() Window count does not match the windows.");
+        }
     }
     msd_ = stream.ReadValue<uint8_t>() != 0;
     model_.FromStream(stream);

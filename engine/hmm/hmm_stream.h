@@ -46,8 +46,11 @@ public:
     }
     const std::map<std::string, std::string>& GetOptions() const { return options_; }
 
+    // The current stored form, with the MLPG windows.
     IInputStream& FromStream(IInputStream& stream) override;
     IOutputStream& ToStream(IOutputStream& stream) override;
+    // with_windows false reads the first stored form, which had none.
+    IInputStream& FromStream(IInputStream& stream, bool with_windows);
 
 private:
     LabelPatternPool* pool_;

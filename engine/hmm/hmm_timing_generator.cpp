@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/foundation/exceptions.h"
+#include "engine/hmm/dnn_realignment_score.h"
 #include "engine/hmm/duration_decider.h"
 #include "engine/hmm/duration_model_reader.h"
 #include "engine/hmm/hmm_voice.h"
@@ -11,10 +12,12 @@
 #include "engine/hmm/parameter_modifier.h"
 #include "engine/hmm/synthesis_configuration.h"
 #include "engine/hmm/timing_aligner.h"
+#include "engine/hmm/timing_core_finder.h"
 #include "engine/hmm/timing_decider.h"
 #include "engine/hmm/timing_manager.h"
 #include "engine/hmm/timing_overwriter.h"
 #include "engine/label/analyzed_label.h"
+#include "engine/label/label_pattern.h"
 #include "engine/pipeline/interpolation_ratio.h"
 
 namespace orvane2 {
@@ -27,7 +30,8 @@ HmmTimingGenerator::HmmTimingGenerator(std::vector<const HmmVoice*> voices, cons
     : TimingGeneratorBase("HmmTimingGenerator"),
       voices_(std::move(voices)),
       analyzer_(analyzer),
-      ratio_(ratio) {}
+      ratio_(ratio),
+      pdf_sequence_(voices_.empty() ? 0 : voices_[0]->GetNumStates()) {}
 
 HmmTimingGenerator::~HmmTimingGenerator() { Reset(); }
 
@@ -38,10 +42,12 @@ T* HmmTimingGenerator::Own(Args&&... args) {
 
 void HmmTimingGenerator::Reset() {
     if (labels_ != nullptr && top_ != nullptr) top_->Close();
+    pdf_sequence_.Close();
     ForgetChain();
     top_ = nullptr;
     // Later objects read from earlier ones: delete them first.
     owned_.Clear();
+    core_pool_.reset();
     states_ = 0;
 }
 
@@ -100,11 +106,8 @@ StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration
     owned_.Adopt(std::shared_ptr<DurationDecider>(std::move(made)));
     if (configuration.shortened_silence) decider->SetShortenedSilence(configuration.current_phoneme_field);
 
-    const HmmVoice::GlobalOptions& options = voices_[0]->GetGlobalOptions();
-    // Label times are in 100 ns units; a frame lasts FRAME_PERIOD samples.
-    const double frame_length = options.sampling_frequency == 0 ? 1.0
-                                                                : static_cast<double>(options.frame_period) *
-                                                                      1e7 / options.sampling_frequency;
+    // Label times reach the chain already in frames: the synthesizer
+    // converts them once when it copies the labels.
     IRandomAccessParameter<double>* realignment = nullptr;
     if (configuration.realign_timing) {
         const HmmDuration& duration = voices_[0]->GetDuration();
@@ -113,7 +116,7 @@ StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration
         if (!model.IsEmpty() && model.GetVectorLength() == 1) realignment = Own<DurationModelReader>(&model);
     }
     auto* aligner = Own<TimingAligner>(states_, configuration.allow_skipping_state ? 1 : states_, realignment,
-                                       configuration.max_duration_rate, frame_length);
+                                       configuration.max_duration_rate);
     auto* overwriter = Own<TimingOverwriter>(aligner);
     auto* timing = Own<TimingDecider>(decider, overwriter, states_, configuration.allow_skipping_state,
                                       configuration.shortened_silence, configuration.current_phoneme_field);
@@ -121,22 +124,38 @@ StatusCode HmmTimingGenerator::Build(const SynthesisConfiguration& configuration
     releasers_.push_back(timing);
     TimingManager* manager =
         configuration.num_threads != 0
-            ? static_cast<TimingManager*>(Own<ExclusiveTimingManager>(timing, states_, frame_length))
-            : Own<TimingManager>(timing, states_, frame_length);
+            ? static_cast<TimingManager*>(Own<ExclusiveTimingManager>(timing, states_, 1.0))
+            : Own<TimingManager>(timing, states_, 1.0);
     releasers_.push_back(manager);
-    overwriter->SetTimingSource(manager);
+    ITimingGenerator* top = manager;
+    if (configuration.realign_timing) {
+        core_pool_ = std::make_unique<LabelPatternPool>(analyzer_);
+        auto* score = Own<DnnRealignmentScore>(&pdf_sequence_, core_pool_.get());
+        for (const std::string& pattern : core_phonemes_) {
+            if (!score->AddCorePattern(pattern)) {
+                Reset();
+                return StatusCode(QZ_RESULT_LOGIC_ERROR);
+            }
+        }
+        top = Own<TimingCoreFinder>(manager, score, states_);
+    }
+    overwriter->SetTimingSource(top);
     duration_decider_ = decider;
     overwriter_ = overwriter;
     timing_decider_ = timing;
-    top_ = manager;
-    front_ = manager;
+    top_ = top;
+    front_ = top;
     return StatusCode(QZ_RESULT_SUCCESS);
 }
 
 bool HmmTimingGenerator::Open(const ILabel& labels) {
     if (top_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
     if (labels_ != nullptr) Close();
-    if (!top_->Open(labels)) return false;
+    if (!pdf_sequence_.Open(labels)) return false;
+    if (!top_->Open(labels)) {
+        pdf_sequence_.Close();
+        return false;
+    }
     labels_ = &labels;
     return true;
 }
@@ -144,6 +163,7 @@ bool HmmTimingGenerator::Open(const ILabel& labels) {
 void HmmTimingGenerator::Close() {
     if (top_ == nullptr) return;
     top_->Close();
+    pdf_sequence_.Close();
     labels_ = nullptr;
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 // Owns and wires the timing chain of a synthesizer whose durations come from
 // HMM voices: duration readers (modified and interpolated), the duration
-// decider, the timing aligner, overwriter and decider, and the timing
-// manager.
+// decider, the timing aligner, overwriter and decider, the timing manager,
+// and with realignment the stage above them (core finder over the
+// realignment scores, which hands the chain labels with modified times).
+// The walk over the utterance's states (a PdfSequenceInfoGenerator) opens
+// and closes with the generator.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/status_code.h"
 #include "engine/hmm/timing_generator_base.h"
 #include "engine/pipeline/element_owner.h"
+#include "engine/pipeline/pdf_sequence_info_generator.h"
 #include "engine/pipeline/random_access_parameter.h"
 #include "engine/pipeline/timing_info_getter.h"
 
@@ -21,6 +26,7 @@ class HmmVoice;
 class ILabel;
 class InterpolationRatio;
 class LabelAnalyzer;
+class LabelPatternPool;
 class SynthesisConfiguration;
 class TimingAligner;
 class TimingDecider;
@@ -40,6 +46,10 @@ public:
     // QZ_RESULT_LOGIC_ERROR for unusable settings.
     StatusCode Build(const SynthesisConfiguration& configuration) override;
 
+    // Label patterns of the phonemes where realignment anchors the timing
+    // (the voice's core-phoneme list); read by the next Build.
+    void SetCorePhonemes(std::vector<std::string> patterns) { core_phonemes_ = std::move(patterns); }
+
     // Per-voice speed factors (one per interpolated voice) for the duration
     // decider; false before Build or when the count differs from the
     // interpolation ratio's voices.
@@ -48,6 +58,8 @@ public:
     // The timing decider of the chain (null before Build), e.g. to see which
     // given positions could not be kept.
     const TimingDecider* GetTimingDecider() const { return timing_decider_; }
+    // The walk over the open utterance's states (empty while closed).
+    const PdfSequenceInfoGenerator& GetPdfSequence() const noexcept { return pdf_sequence_; }
 
 private:
     void Reset();
@@ -58,8 +70,12 @@ private:
     std::vector<const HmmVoice*> voices_;
     const LabelAnalyzer* analyzer_;
     InterpolationRatio* ratio_;
+    PdfSequenceInfoGenerator pdf_sequence_;
+    std::vector<std::string> core_phonemes_;
+    // Declared before the chain so that it goes after it.
+    std::unique_ptr<LabelPatternPool> core_pool_;
     ElementOwner owned_;
-    TimingManager* top_ = nullptr;
+    ITimingGenerator* top_ = nullptr;
 };
 
 }  // namespace orvane2

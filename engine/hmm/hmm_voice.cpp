@@ -300,7 +300,7 @@ bool HmmVoice::LoadStreams(IInputRandomAccessStream& stream, bool enciphered,
 }
 
 IOutputStream& HmmVoice::ToStream(IOutputStream& stream) {
-    stream.WriteValue<uint32_t>(8).WriteValue<uint32_t>(1).WriteValue<uint32_t>(0);
+    stream.WriteValue<uint32_t>(8).WriteValue<uint32_t>(kStoredFormVersion).WriteValue<uint32_t>(0);
     pool_.ToStream(stream);
     options_.ToStream(stream);
     duration_.ToStream(stream);
@@ -314,8 +314,20 @@ IOutputStream& HmmVoice::ToStream(IOutputStream& stream) {
 IInputStream& HmmVoice::FromStream(IInputStream& stream) {
     ClearStreams();
     const uint32_t header_length = stream.ReadValue<uint32_t>();
-    // The voice header is skipped by its length; its words are informational.
-    for (uint32_t i = 0; i < header_length; ++i) stream.ReadValue<uint8_t>();
+    // The header's first word is the form's version; a header too short to
+    // hold one is of the first form. The rest is informational.
+    uint32_t version = 1;
+    uint8_t word[4] = {};
+    for (uint32_t i = 0; i < header_length; ++i) {
+        const uint8_t byte = stream.ReadValue<uint8_t>();
+        if (i < 4) word[i] = byte;
+    }
+    if (header_length >= 4) {
+        version = static_cast<uint32_t>(word[0]) | static_cast<uint32_t>(word[1]) << 8 |
+                  static_cast<uint32_t>(word[2]) << 16 | static_cast<uint32_t>(word[3]) << 24;
+    }
+    if (version != 1 && version != kStoredFormVersion)
+        throw StreamException("HmmVoice::FromStream() Unknown version of the stored form.");
     pool_.FromStream(stream);
     options_.FromStream(stream);
     duration_.SetStateCount(options_.num_states);
@@ -323,7 +335,8 @@ IInputStream& HmmVoice::FromStream(IInputStream& stream) {
     const uint32_t count = stream.ReadValue<uint32_t>();
     for (uint32_t i = 0; i < count; ++i) {
         auto s = std::make_unique<HmmStream>(&pool_);
-        s->FromStream(stream);
+        // Streams of the first form were stored without their MLPG windows.
+        s->FromStream(stream, version >= 2);
         streams_.push_back(std::move(s));
     }
     slur_smoothing_.FromStream(stream);

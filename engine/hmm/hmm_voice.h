@@ -64,6 +64,10 @@ public:
     LabelPatternPool& GetPatternPool() { return pool_; }
     const LabelPatternPool& GetPatternPool() const { return pool_; }
 
+    // Version of the stored form that ToStream writes: 2 holds each stream's
+    // MLPG windows; FromStream also reads version 1, which has none.
+    static constexpr uint32_t kStoredFormVersion = 2;
+
     IInputStream& FromStream(IInputStream& stream) override;
     IOutputStream& ToStream(IOutputStream& stream) override;
 

@@ -9,20 +9,24 @@ namespace orvane2 {
 
 namespace {
 
-// Whole-value unsigned decimal within 64 bits; leading and trailing blanks
-// are allowed, a sign or any other character is not.
-bool ParseUnsigned(std::string text, std::uint64_t& out) {
+// Unsigned decimal as stream extraction reads it, without the locale:
+// leading blanks are skipped, an optional "+" and the leading digits are
+// read, and whatever follows them is ignored. Text that does not start with
+// a digit, a sign "-" (no wrapped negatives) and a value beyond 64 bits read
+// as 0.
+std::uint64_t ParseUnsigned(std::string text) {
     Trim(text);
-    if (text.empty()) return false;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '+') ++i;
     std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return false;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (UINT64_MAX - digit) / 10) return 0;
         value = value * 10 + digit;
+        digits = true;
     }
-    out = value;
-    return true;
+    return digits ? value : 0;
 }
 
 // Reads "left,right" and finds the field between them; an absent value
@@ -45,10 +49,9 @@ bool ReadExtractor(const Configuration& configuration, const std::string& key, c
 }
 
 // Keys whose value replaces the default only when present and non-empty.
-bool ReadOptionalUnsigned(const Configuration& configuration, const std::string& key, std::uint64_t& out) {
+void ReadOptionalUnsigned(const Configuration& configuration, const std::string& key, std::uint64_t& out) {
     const std::string value = configuration.GetValue(key);
-    if (value.empty()) return true;
-    return ParseUnsigned(value, out);
+    if (!value.empty()) out = ParseUnsigned(value);
 }
 
 void ReadOptionalDouble(const Configuration& configuration, const std::string& key, double& out) {
@@ -86,9 +89,8 @@ bool SynthesisConfiguration::GetBoolean(const Configuration& configuration, cons
 bool SynthesisConfiguration::GetUnsignedInteger(const Configuration& configuration, const std::string& key,
                                                 std::uint64_t& out) {
     const std::string value = configuration.GetValue(key);
-    out = 0;
-    if (value.empty()) return true;
-    return ParseUnsigned(value, out);
+    out = value.empty() ? 0 : ParseUnsigned(value);
+    return true;
 }
 
 bool SynthesisConfiguration::GetDouble(const Configuration& configuration, const std::string& key,
@@ -185,31 +187,23 @@ bool SynthesisConfiguration::Load(const Configuration& c, const LabelAnalyzer& a
         return false;
     }
     if (long_phoneme_smoothing) {
-        if (!ReadOptionalUnsigned(c, "SYNTHESIZER_LONG_PHONEME_SMOOTHING_NUM_FRAMES",
-                                  long_phoneme_smoothing_num_frames)) {
-            return false;
-        }
+        ReadOptionalUnsigned(c, "SYNTHESIZER_LONG_PHONEME_SMOOTHING_NUM_FRAMES",
+                             long_phoneme_smoothing_num_frames);
         long_phoneme_smoothing_patterns_for_not_msd =
             c.GetValue("SYNTHESIZER_LONG_PHONEME_SMOOTHING_PATTERNS_FOR_NOT_MSD");
     }
     if (!GetMlpgType(c, mlpg_type)) return false;
-    if (!ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_MSD",
-                              mlpg_fixed_block_size_for_msd) ||
-        !ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_NOT_MSD",
-                              mlpg_fixed_block_size_for_not_msd) ||
-        !ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_MSD",
-                              mlpg_crossfade_length_for_msd) ||
-        !ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD",
-                              mlpg_crossfade_length_for_not_msd)) {
-        return false;
-    }
+    ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_MSD", mlpg_fixed_block_size_for_msd);
+    ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_NOT_MSD",
+                         mlpg_fixed_block_size_for_not_msd);
+    ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_MSD", mlpg_crossfade_length_for_msd);
+    ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD",
+                         mlpg_crossfade_length_for_not_msd);
     mlpg_patterns_to_divide = c.GetValue("SYNTHESIZER_MLPG_PATTERNS_TO_DIVIDE");
     mlpg_patterns_not_to_divide = c.GetValue("SYNTHESIZER_MLPG_PATTERNS_NOT_TO_DIVIDE");
     mlpg_patterns_to_divide_long_phrase = c.GetValue("SYNTHESIZER_MLPG_PATTERNS_TO_DIVIDE_LONG_PHRASE");
     ReadOptionalDouble(c, "SYNTHESIZER_MLPG_MIN_PACKAGE_LENGTH", mlpg_min_package_length);
-    if (!ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_SIDE_BUFFER_SIZE", mlpg_side_buffer_size)) {
-        return false;
-    }
+    ReadOptionalUnsigned(c, "SYNTHESIZER_MLPG_SIDE_BUFFER_SIZE", mlpg_side_buffer_size);
     vibrato_patterns_to_divide = c.GetValue("SYNTHESIZER_VIBRATO_PATTERNS_TO_DIVIDE");
     vibrato_patterns_not_to_divide = c.GetValue("SYNTHESIZER_VIBRATO_PATTERNS_NOT_TO_DIVIDE");
     generation_skipping_patterns = c.GetValue("SYNTHESIZER_GENERATION_SKIPPING_PATTERNS");

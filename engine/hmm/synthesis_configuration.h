@@ -50,9 +50,9 @@ public:
     // "off" (words without regard to case); anything else returns false.
     static bool GetBoolean(const Configuration& configuration, const std::string& key, bool default_value,
                            bool& out);
-    // Trimmed unsigned decimal; absent gives 0. Returns false for a value that
-    // is not a plain non-negative decimal within 64 bits: a silent 0 or a
-    // wrapped negative count would make a usable-looking but wrong setting.
+    // Trimmed unsigned decimal, read up to its first non-digit; absent gives
+    // 0, and so does a value that does not start with a number (also a
+    // negative one or one beyond 64 bits). Always returns true.
     static bool GetUnsignedInteger(const Configuration& configuration, const std::string& key,
                                    std::uint64_t& out);
     // Trimmed double; absent gives the default, a value that does not read as

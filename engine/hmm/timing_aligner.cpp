@@ -9,13 +9,11 @@
 namespace orvane2 {
 
 TimingAligner::TimingAligner(uint64_t states, uint64_t minimum_frames_per_phoneme,
-                             IRandomAccessParameter<double>* realignment, double max_duration_rate,
-                             double frame_length)
+                             IRandomAccessParameter<double>* realignment, double max_duration_rate)
     : states_(states),
       minimum_frames_(minimum_frames_per_phoneme),
       realignment_(realignment),
-      max_duration_rate_(max_duration_rate),
-      frame_length_(frame_length > 0.0 ? frame_length : 1.0) {}
+      max_duration_rate_(max_duration_rate) {}
 
 TimingAligner::~TimingAligner() = default;
 
@@ -33,11 +31,9 @@ bool TimingAligner::Open(const ILabel& labels) {
     labels_ = &labels;
     const auto* timed = dynamic_cast<const ILabelWithTime*>(&labels);
     const uint64_t lines = labels.GetSize();
-    // Times become frames here; a time of -1 stays "none".
-    // A time that is not a finite, non-negative number counts as none.
-    auto frames = [&](double time) {
-        return (time >= 0.0 && std::isfinite(time)) ? time / frame_length_ : -1.0;
-    };
+    // Times are frames; a time that is not a finite, non-negative number
+    // (-1 for a missing one) counts as none.
+    auto frames = [](double time) { return (time >= 0.0 && std::isfinite(time)) ? time : -1.0; };
     for (uint64_t line = 0; line < lines; ++line) {
         const double start = timed ? timed->GetStartTime(line) : -1.0;
         const double end = timed ? timed->GetEndTime(line) : -1.0;

@@ -25,10 +25,10 @@ public:
     };
 
     // realignment (may be null, not owned): one frame of 2 values per label
-    // line. frame_length: label time units (100 ns) per frame; label times are
-    // converted to frames with it.
+    // line. Label times must already be frames: the synthesizer converts them
+    // once when it copies the labels.
     TimingAligner(uint64_t states, uint64_t minimum_frames_per_phoneme,
-                  IRandomAccessParameter<double>* realignment, double max_duration_rate, double frame_length);
+                  IRandomAccessParameter<double>* realignment, double max_duration_rate);
     ~TimingAligner() override;
 
     // The labels must carry times (ILabelWithTime); others give no segments
@@ -50,7 +50,6 @@ private:
     uint64_t minimum_frames_;
     IRandomAccessParameter<double>* realignment_;
     double max_duration_rate_;
-    double frame_length_;
     const ILabel* labels_ = nullptr;
     std::vector<Segment> segments_;
     std::vector<uint64_t> line_segments_;

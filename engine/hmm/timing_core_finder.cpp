@@ -9,7 +9,18 @@ TimingCoreFinder::TimingCoreFinder(ITimingGenerator* manager, DnnRealignmentScor
 
 bool TimingCoreFinder::Open(const ILabel& labels) {
     if (!score_->Open(labels)) return false;
-    if (!manager_->Open(labels)) {
+    modified_.Assign(labels);
+    if (score_->HasCorePatterns()) {
+        // The boundary in front of line l is its start and the end of line
+        // l - 1; the utterance's own start and end always stay.
+        for (uint64_t line = 1; line < modified_.GetSize(); ++line) {
+            if (score_->GetScore(line) > 0.0) continue;
+            modified_.SetStartTime(line, -1.0);
+            modified_.SetEndTime(line - 1, -1.0);
+        }
+    }
+    if (!manager_->Open(modified_)) {
+        modified_.Clear();
         score_->Close();
         return false;
     }
@@ -19,6 +30,7 @@ bool TimingCoreFinder::Open(const ILabel& labels) {
 void TimingCoreFinder::Close() {
     manager_->Close();
     score_->Close();
+    modified_.Clear();
 }
 
 const ITimingInfoGetter::TimingInfo& TimingCoreFinder::GetTimingInfo(uint64_t frame) {

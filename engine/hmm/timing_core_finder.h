@@ -1,10 +1,16 @@
 #pragma once
-// Timing source that passes the timing manager's answers through and finds
-// the core of each phoneme: for a core phoneme (by the realignment score)
-// its longest state, where realignment anchors the phoneme.
+// The realignment stage on top of a timing manager. It receives the labels
+// first: with core phonemes named by the voice, only the boundaries in front
+// of core phonemes stay known, since those are where the realignment model
+// anchors the timing; the others are dropped from a copy of the labels with
+// modified times, which the manager (and the chain below it) then reads, so
+// the durations decide them. Without core phonemes the times stay as given.
+// Timing questions pass through to the manager; FindCore gives the core of a
+// phoneme: the longest state of a core phoneme.
 
 #include <cstdint>
 
+#include "engine/hmm/label_with_modified_time.h"
 #include "engine/pipeline/timing_info_getter.h"
 
 namespace orvane2 {
@@ -18,6 +24,7 @@ public:
     // Neither the manager nor the score is owned.
     TimingCoreFinder(ITimingGenerator* manager, DnnRealignmentScore* score, uint64_t states);
 
+    // Opens the score on the labels, then the manager on the modified copy.
     bool Open(const ILabel& labels) override;
     void Close() override;
     const TimingInfo& GetTimingInfo(uint64_t frame) override;
@@ -25,11 +32,14 @@ public:
 
     // The core state of a phoneme, kNoCore when the phoneme is not a core one.
     uint64_t FindCore(uint64_t phoneme);
+    // The labels the manager was opened with (empty while closed).
+    const LabelWithModifiedTime& GetModifiedLabels() const noexcept { return modified_; }
 
 private:
     ITimingGenerator* manager_;
     DnnRealignmentScore* score_;
     uint64_t states_;
+    LabelWithModifiedTime modified_;
 };
 
 }  // namespace orvane2

@@ -22,8 +22,9 @@ class ILabelWithTime;
 
 class TimingManager : public ITimingGenerator, public IParameterCacheReleaser {
 public:
-    // frame_length: label time units (100 ns) per frame, used to find where a
-    // far frame starts from the label times; 0 starts every search at line 0.
+    // frame_length: label time units per frame (1 for the labels in frames
+    // that the synthesizers hand over), used to find where a far frame starts
+    // from the label times; 0 starts every search at line 0.
     TimingManager(IRandomAccessParameter<uint64_t>* decider, uint64_t states, double frame_length = 0.0);
     ~TimingManager() override;
 

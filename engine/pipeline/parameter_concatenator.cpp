@@ -56,13 +56,15 @@ std::uint64_t ParameterConcatenator<T>::Read(std::uint64_t count, IParameters<T>
 template <typename T>
 std::uint64_t ParameterConcatenator<T>::Seek(std::int32_t offset, std::int32_t direction) {
     if (generators_.empty()) throw std::logic_error("ParameterConcatenator::Seek() No generator.");
+    // The first source settles the target; the others follow it from the
+    // beginning, since an offset from their own positions would count twice.
     std::uint64_t result = generators_[0]->Seek(offset, direction);
     for (std::uint64_t i = 1; i < generators_.size(); ++i) {
         const std::uint64_t asked = result;
-        result = generators_[i]->Seek(static_cast<std::int32_t>(asked), direction);
+        result = generators_[i]->Seek(static_cast<std::int32_t>(asked), FROM_BEGIN);
         if (result != asked)
             for (std::uint64_t k = 0; k < i; ++k)
-                generators_[k]->Seek(static_cast<std::int32_t>(result), direction);
+                generators_[k]->Seek(static_cast<std::int32_t>(result), FROM_BEGIN);
     }
     return result;
 }

@@ -55,6 +55,12 @@ void Vocoder::Close() {
     cached_alpha_ = 0.0;
 }
 
+void Vocoder::ReleaseCache() {
+    cached_frame_ = -1;
+    cached_parameters_.clear();
+    cached_alpha_ = 0.0;
+}
+
 double Vocoder::AlphaOf(std::uint64_t frame) const { return alphas_.GetVector(frame)[0]; }
 
 std::uint64_t Vocoder::ReadParameters(std::uint64_t count, IParameters<double>* excitation) {

@@ -11,7 +11,7 @@
 
 namespace orvane2 {
 
-class Vocoder : public IRandomAccessParameter<double> {
+class Vocoder : public IRandomAccessParameter<double>, public IParameterCacheReleaser {
 public:
     // All pointers are borrowed; the filter must outlive the vocoder. The
     // alpha source may be null: the filter then keeps its alpha.
@@ -33,6 +33,9 @@ public:
     // Filters count caller-supplied samples in place with the parameters of
     // one frame; repeated calls for the same frame read its parameters once.
     std::uint64_t ReadPartOfFrame(std::uint64_t frame_index, std::uint64_t count, double* samples);
+    // Forgets the parameters kept for part reads, so that the next part read
+    // takes the frame's parameters afresh (after they were changed).
+    void ReleaseCache() override;
 
 private:
     bool IsOpen() const noexcept { return labels_ != nullptr; }

@@ -147,13 +147,15 @@ std::string NetworkText(const Description& d) {
         inner += std::max(chain.inputs.size(), chain.outputs.size()) - 1;
         chains.push_back(std::move(chain));
     }
-    const std::uint64_t word_end = 2 + inner;
+    // State 0 is final; the chains' inner states follow; the last two states
+    // are the word end and the word start, where the search begins.
+    const std::uint64_t word_end = 1 + inner;
     const std::uint64_t word_start = word_end + 1;
     std::ostringstream out;
-    out << "0\t" << word_start << '\t' << begin << "\t<eps>\n";
+    out << word_start << '\t' << word_start << '\t' << begin << "\t<eps>\n";
     out << word_end << '\t' << word_start << "\t<eps>\t" << boundary << '\n';
-    out << word_end << "\t1\t" << end << '\t' << boundary << '\n';
-    std::uint64_t next = 2;
+    out << word_end << "\t0\t" << end << '\t' << boundary << '\n';
+    std::uint64_t next = 1;
     for (const Chain& chain : chains) {
         const std::size_t arcs = std::max(chain.inputs.size(), chain.outputs.size());
         std::uint64_t source = word_start;
@@ -167,7 +169,7 @@ std::string NetworkText(const Description& d) {
             source = destination;
         }
     }
-    out << "1\n";
+    out << "0\n";
     return out.str();
 }
 

@@ -12,10 +12,11 @@
 //   initial LABEL CHAR...       the initial model tags CHAR with LABEL
 //   final LABEL CHAR...         the final model tags CHAR with LABEL
 //
-// The dictionary network starts at state 0, goes on the begin symbol to the
-// word-start state (the last state), through one chain of arcs per word to
-// the word-end state (the one before it), back to word start on the word
-// boundary symbol, and to the final state 1 on the end symbol.
+// The dictionary network starts at the word-start state (its last state),
+// which reads the begin symbol in a loop; one chain of arcs per word leads
+// from there to the word-end state (the one before it), which goes back to
+// word start on the word boundary symbol and to the final state 0 on the
+// end symbol.
 #pragma once
 
 #include <string>

@@ -61,7 +61,7 @@ bool MandarinPronunciationAnalyzer::Search(const std::vector<std::string>& chara
     if (!end_.empty()) inputs.push_back(character_symbols_.GetId(end_));
 
     std::vector<std::uint64_t> outputs;
-    if (!DecodeBestPath(dictionary_network_, inputs, band_width_, outputs)) return false;
+    if (!DecodeBestPath(dictionary_network_, inputs, band_width_, outputs, search_start_)) return false;
 
     // The lengths on the path say how many characters each word covers. A
     // damaged network may give too few or too many; the text is still cut
@@ -127,7 +127,7 @@ bool MandarinPronunciationAnalyzer::Lookup(const std::vector<std::string>& chara
             inputs.push_back(character_symbols_.GetId(characters[i]));
         }
         const std::size_t framing = begin_.empty() ? 0 : 1;
-        const std::size_t consumed = DecodablePrefix(dictionary_network_, inputs, band_width_);
+        const std::size_t consumed = DecodablePrefix(dictionary_network_, inputs, band_width_, search_start_);
         if (consumed <= framing) return false;
         std::size_t end = position + (consumed - framing);
         while (end > position && !Search(characters, position, end, words)) --end;

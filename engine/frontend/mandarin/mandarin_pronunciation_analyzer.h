@@ -42,6 +42,10 @@ public:
     const std::string& GetBeginSymbol() const noexcept { return begin_; }
     const std::string& GetEndSymbol() const noexcept { return end_; }
     std::uint64_t GetSearchBandWidth() const noexcept { return band_width_; }
+    // The state where every dictionary word begins: the dictionary network's
+    // last state as loaded, before user words add states after it.
+    void SetSearchStart(std::uint64_t state) noexcept { search_start_ = state; }
+    std::uint64_t GetSearchStart() const noexcept { return search_start_; }
 
     // "ni3hao3" -> {"ni3", "hao3"}: each syllable closed by its tone digit;
     // blanks are ignored. A trailing toneless piece is kept as a syllable.
@@ -67,6 +71,7 @@ private:
     std::string begin_ = "<s>";
     std::string end_ = "</s>";
     std::uint64_t band_width_ = 128;
+    std::uint64_t search_start_ = 0;
 };
 
 }  // namespace orvane2

@@ -38,6 +38,7 @@ void MandarinTextAnalyzer::Clear() {
     pronunciation_symbols_.Clear();
     normalizer_network_.Clear();
     dictionary_network_.Clear();
+    pronunciation_analyzer_.SetSearchStart(0);
     user_dictionary_.Clear();
     normalizer_.Clear();
     syllable_table_.Clear();
@@ -64,6 +65,10 @@ void MandarinTextAnalyzer::LoadCompiledDictFromStream(IInputStream& stream) {
     pronunciation_symbols_.FromStream(stream);
     normalizer_network_.FromStream(stream);
     dictionary_network_.FromStream(stream);
+    // Every dictionary word begins at the loaded network's last state; user
+    // words merged later add states after it but begin there too.
+    const std::uint64_t states = dictionary_network_.GetStateCount();
+    pronunciation_analyzer_.SetSearchStart(states == 0 ? 0 : states - 1);
     syllable_table_.FromStream(stream);
 }
 
@@ -76,7 +81,18 @@ void MandarinTextAnalyzer::SaveCompiledDictToStream(IOutputStream& stream) {
     symbol_characters_.ToStream(stream);
     pronunciation_symbols_.ToStream(stream);
     normalizer_network_.ToStream(stream);
-    dictionary_network_.ToStream(stream);
+    // Merged user words leave the word start and end inside the network; the
+    // stored form keeps them the last two states, where a load finds them.
+    const std::uint64_t start = pronunciation_analyzer_.GetSearchStart();
+    const std::uint64_t states = dictionary_network_.GetStateCount();
+    if (start >= 1 && start + 1 < states) {
+        WfstNetwork stored = dictionary_network_;
+        stored.SwapStates(start, states - 1);
+        stored.SwapStates(start - 1, states - 2);
+        stored.ToStream(stream);
+    } else {
+        dictionary_network_.ToStream(stream);
+    }
     syllable_table_.ToStream(stream);
 }
 

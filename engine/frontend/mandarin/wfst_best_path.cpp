@@ -6,10 +6,11 @@
 namespace orvane2 {
 
 bool DecodeBestPath(const WfstNetwork& network, const std::vector<std::uint64_t>& inputs,
-                    std::uint64_t band_width, std::vector<std::uint64_t>& outputs) {
+                    std::uint64_t band_width, std::vector<std::uint64_t>& outputs, std::uint64_t start) {
     outputs.clear();
     WfstDecoder decoder(network, WfstDecoder::kMinimum);
     decoder.SetSearchBandWidth(band_width);
+    decoder.SetStartState(start);
     for (std::uint64_t symbol : inputs) {
         if (!decoder.Step(symbol)) return false;
     }
@@ -22,9 +23,10 @@ bool DecodeBestPath(const WfstNetwork& network, const std::vector<std::uint64_t>
 }
 
 std::size_t DecodablePrefix(const WfstNetwork& network, const std::vector<std::uint64_t>& inputs,
-                            std::uint64_t band_width) {
+                            std::uint64_t band_width, std::uint64_t start) {
     WfstDecoder decoder(network, WfstDecoder::kMinimum);
     decoder.SetSearchBandWidth(band_width);
+    decoder.SetStartState(start);
     std::size_t consumed = 0;
     while (consumed < inputs.size() && decoder.Step(inputs[consumed])) ++consumed;
     return consumed;

@@ -24,16 +24,17 @@ void WfstDecoder::HypothesisPool::Return(Hypothesis* hypothesis) {
     if (hypothesis != nullptr) free_.push_back(hypothesis);
 }
 
-void WfstDecoder::HypothesisTable::Initialize(std::uint8_t policy, std::uint64_t state_count) {
+void WfstDecoder::HypothesisTable::Initialize(std::uint8_t policy, std::uint64_t state_count,
+                                              std::uint64_t start) {
     Clear();
     if (slots_.size() != state_count) slots_.assign(state_count, nullptr);
     policy_ = policy;
-    if (state_count == 0) return;
-    Hypothesis* start = pool_.Get();
-    start->states.push_back(0);
-    start->outputs.push_back(0);
-    slots_[0] = start;
-    touched_.push_back(0);
+    if (start >= state_count) return;
+    Hypothesis* hypothesis = pool_.Get();
+    hypothesis->states.push_back(start);
+    hypothesis->outputs.push_back(0);
+    slots_[start] = hypothesis;
+    touched_.push_back(start);
 }
 
 WfstDecoder::Hypothesis* WfstDecoder::HypothesisTable::Extend(const Hypothesis& from, const WfstArc& arc) {
@@ -157,7 +158,7 @@ bool WfstDecoder::Step(std::uint64_t symbol) {
     if (symbol == 0) return false;
     if (network_.GetStateCount() == 0) return false;
     if (active_.empty()) {
-        table_.Initialize(policy_, network_.GetStateCount());
+        table_.Initialize(policy_, network_.GetStateCount(), startState_);
         CloseEpsilon();
         table_.Flush(active_);
     }

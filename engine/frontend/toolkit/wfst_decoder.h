@@ -21,7 +21,7 @@ public:
     static constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
     struct Hypothesis {
-        // The start state 0, then the destination of every arc taken.
+        // The start state, then the destination of every arc taken.
         std::vector<std::uint64_t> states;
         // A leading 0, then the output label of every arc taken.
         std::vector<std::uint64_t> outputs;
@@ -53,8 +53,9 @@ public:
         HypothesisTable(const HypothesisTable&) = delete;
         HypothesisTable& operator=(const HypothesisTable&) = delete;
 
-        // Puts a fresh hypothesis on state 0 (states and outputs [0]).
-        void Initialize(std::uint8_t policy, std::uint64_t state_count);
+        // Puts a fresh hypothesis on the start state (states [start],
+        // outputs [0]); none when the start is not a state.
+        void Initialize(std::uint8_t policy, std::uint64_t state_count, std::uint64_t start = 0);
         // The hypothesis now held for the arc's destination, or null when
         // the extension lost.
         Hypothesis* Extend(const Hypothesis& from, const WfstArc& arc);
@@ -81,6 +82,9 @@ public:
     // Throws std::logic_error "WfstDecoder::SetSearchBandWidth(). Zero is
     // not allowed." for 0.
     void SetSearchBandWidth(std::uint64_t width);
+    // Where every search begins (0 unless set); a state the network does not
+    // have makes every step fail.
+    void SetStartState(std::uint64_t state) noexcept { startState_ = state; }
     // Consumes one input symbol; false for symbol 0 (nothing changes) or
     // when no hypothesis survives. A step after a failed one starts again
     // from the start state.
@@ -108,6 +112,7 @@ private:
     HypothesisTable table_;
     std::uint8_t policy_;
     std::uint64_t bandWidth_ = kUnlimited;
+    std::uint64_t startState_ = 0;
 };
 
 }  // namespace orvane2

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "engine/foundation/engine_log.h"
 #include "engine/foundation/exceptions.h"
@@ -195,6 +196,51 @@ bool WfstNetwork::ReadText(WfstNetwork& network, IInputStream& stream, IStringId
         while (arc.destination >= network.GetStateCount()) network.AppendState();
     }
     return true;
+}
+
+void WfstNetwork::SwapStates(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t states = GetStateCount();
+    if (a >= states || b >= states || a == b) return;
+    auto renumbered = [a, b](std::uint64_t state) { return state == a ? b : state == b ? a : state; };
+    std::vector<std::uint64_t> first_arcs, inputs, outputs, destinations;
+    std::vector<std::int32_t> counts;
+    std::vector<double> weights;
+    first_arcs.reserve(states);
+    counts.reserve(states);
+    inputs.reserve(GetArcCount());
+    outputs.reserve(GetArcCount());
+    destinations.reserve(GetArcCount());
+    weights.reserve(GetArcCount());
+    for (std::uint64_t state = 0; state < states; ++state) {
+        // The state now numbered `state` was numbered renumbered(state).
+        const std::uint64_t old = renumbered(state);
+        const std::uint64_t first = firstArc_[old];
+        const std::uint64_t end = first + static_cast<std::uint64_t>(arcCount_[old]);
+        first_arcs.push_back(inputs.size());
+        counts.push_back(arcCount_[old]);
+        for (std::uint64_t arc = first; arc < end; ++arc) {
+            inputs.push_back(inputLabels_[arc]);
+            outputs.push_back(outputLabels_[arc]);
+            destinations.push_back(renumbered(destinations_[arc]));
+            weights.push_back(weights_[arc]);
+        }
+    }
+    std::vector<std::pair<std::uint64_t, double>> finals;
+    finals.reserve(finalStates_.size());
+    for (std::size_t f = 0; f < finalStates_.size(); ++f)
+        finals.emplace_back(renumbered(finalStates_[f]), finalWeights_[f]);
+    std::stable_sort(finals.begin(), finals.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    firstArc_ = std::move(first_arcs);
+    arcCount_ = std::move(counts);
+    inputLabels_ = std::move(inputs);
+    outputLabels_ = std::move(outputs);
+    destinations_ = std::move(destinations);
+    weights_ = std::move(weights);
+    for (std::size_t f = 0; f < finals.size(); ++f) {
+        finalStates_[f] = finals[f].first;
+        finalWeights_[f] = finals[f].second;
+    }
 }
 
 void WfstNetwork::Validate() const {

@@ -1,7 +1,8 @@
 // A weighted finite-state transducer held as parallel arrays: per state its
 // first arc and arc count, per arc its input and output symbol ids,
 // destination and weight, and the sorted list of final states with their
-// weights. State 0 is the start; symbol id 0 is epsilon.
+// weights. State 0 is the start unless the decoder is told another one;
+// symbol id 0 is epsilon.
 //
 // What the decoder relies on: a state's arcs are consecutive and ascend by
 // input label (epsilon arcs first), every destination is a state, the final
@@ -77,6 +78,10 @@ public:
     // arrays of unequal length, "WfstNetwork::ToStream() Invalid format."
     // for arcs without states; nothing is written then.
     IOutputStream& ToStream(IOutputStream& stream) override;
+
+    // Exchanges the numbers of two states (their arcs, the arcs into them and
+    // their final weights follow); nothing for a state the network lacks.
+    void SwapStates(std::uint64_t a, std::uint64_t b);
 
     std::uint64_t GetStateCount() const noexcept { return arcCount_.size(); }
     std::uint64_t GetArcCount() const noexcept { return inputLabels_.size(); }

@@ -11,6 +11,7 @@
 #include "engine/dnn/dnn_synthesizer.h"
 #include "engine/dnn/dnn_synthesizer_creator.h"
 #include "engine/dnn/dnn_voice.h"
+#include "engine/facade/default_synthesis_configuration.h"
 #include "engine/facade/synthesizer.h"
 #include "engine/facade/voice_creator_registry.h"
 #include "engine/foundation/configuration.h"
@@ -21,6 +22,7 @@
 #include "engine/hmm/synthesis_configuration.h"
 #include "engine/pipeline/parameters.h"
 #include "support/dnn_test_voice.h"
+#include "tools/voicegen/voice_package_writer.h"
 
 namespace orvane2 {
 namespace {
@@ -195,6 +197,12 @@ TEST_F(DnnSynthesisTest, SynthesizerReportsItsStateAndStreams) {
     ASSERT_NE(synthesizer, nullptr);
     auto* dnn = dynamic_cast<DnnSynthesizer*>(synthesizer.get());
     EXPECT_FALSE(dnn->Open(AnalyzedLabel()));
+    // A stream by name has no frames before Open and after Close.
+    std::vector<double> unopened;
+    EXPECT_FALSE(dnn->GetFrameParameters("LF0", 0, 3, 1, unopened));
+    ASSERT_TRUE(dnn->Open(labels));
+    dnn->Close();
+    EXPECT_FALSE(dnn->GetFrameParameters("LF0", 0, 3, 1, unopened));
     ASSERT_TRUE(dnn->Open(labels));
     EXPECT_FALSE(dnn->RegisterParameterStream("ORIGINAL_ALPHA", nullptr));
     // Reading a stream by name leaves it where it was.
@@ -458,6 +466,63 @@ TEST_F(DnnBuildTest, VoiceWithoutDurationNetworkNeedsHmmVoices) {
     EXPECT_EQ(creator_.Create(Configuration()), nullptr);  // no HMM voice to time it
 }
 
+// Without a duration network the voice's HMM voices time it; label times
+// become frames once, so the aligned phonemes end where the labels say.
+TEST_F(DnnBuildTest, HmmTimingOfAVoiceWithoutDurationNetworkKeepsGivenTimes) {
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("LIBRARY_NAME", "acoustic_no_durnn.so");
+    Configuration settings;
+    for (const auto& [k, v] : voice.GetEntries()) {
+        if (k.rfind("DURNN_", 0) != 0) settings.Set(k, v);
+    }
+    // One HMM voice of three states, each 2 frames long by its model.
+    voicegen::VoiceWriter hmm;
+    hmm.SetBasics(16000, 80, 3, {"mgc"});
+    voicegen::StreamDesc mgc;
+    mgc.name = "mgc";
+    mgc.model.tree_text = "{*}[2] mgc_1\n";
+    mgc.model.counts = {1};
+    mgc.model.floats = {1.0f, 1.0f};
+    hmm.AddStream(mgc);
+    voicegen::ModelDesc duration;
+    duration.tree_text = "{*}[2] dur_1\n";
+    duration.counts = {1};
+    duration.floats = {2.0f, 2.0f, 2.0f, 1.0f, 1.0f, 1.0f};
+    hmm.AddDurationModel("DURATION", duration);
+    MemoryStream data, vocoder;
+    dnn_test::WriteDnnVoice(data, settings);
+    const std::string package = voicegen::BuildPackage({hmm.Build(false)});
+    data.Write(package.data(), package.size());
+    data.Seek(0, FROM_BEGIN);
+    Configuration(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})).ToStream(vocoder);
+    vocoder.Seek(0, FROM_BEGIN);
+    ASSERT_TRUE(creator_.Load(&analyzer_, data, vocoder, kSearch));
+    std::unique_ptr<ISynthesizer> made(creator_.Create(Configuration()));
+    ASSERT_NE(made, nullptr);
+
+    // 100 ns units: phonemes ending at 0.5 s, 1.0 s and 1.5 s (frames 100,
+    // 200 and 300 at 200 frames per second).
+    const AnalyzedLabel plain = Labels();
+    AnalyzedLabel timed;
+    timed.PushBack(plain.GetContext(0), LabelTime(-1.0, 5000000.0));
+    timed.PushBack(plain.GetContext(1), LabelTime(5000000.0, 10000000.0));
+    timed.PushBack(plain.GetContext(2), LabelTime(10000000.0, 15000000.0));
+    ASSERT_TRUE(made->Open(timed));
+    std::vector<double> durations;
+    ASSERT_TRUE(made->GetStateParameters(2, durations));
+    ASSERT_EQ(durations.size(), 9u);
+    double end = 0.0;
+    for (int phoneme = 0; phoneme < 3; ++phoneme) {
+        for (int state = 0; state < 3; ++state) end += durations[phoneme * 3 + state];
+        EXPECT_NEAR(end, 0.5 * (phoneme + 1), 1e-9) << phoneme;
+    }
+    // Without times the HMM model's 2 frames per state stand.
+    ASSERT_TRUE(made->Open(plain));
+    ASSERT_TRUE(made->GetStateParameters(2, durations));
+    ASSERT_EQ(durations.size(), 15u);
+    for (double d : durations) EXPECT_NEAR(d, 2 * 80.0 / 16000.0, 1e-9);
+}
+
 TEST_F(DnnBuildTest, GlobalShiftsMoveC0AndLogF0) {
     auto synthesizer = Make({});
     ASSERT_NE(synthesizer, nullptr);
@@ -596,6 +661,94 @@ TEST_F(DnnBuildTest, FacadeReaderRendersThroughPartReads) {
         }
         reader.Close();
     }
+}
+
+// Jobs get the engine's default configuration, whose equaliser follows the
+// vocoder: the facade still renders them through part reads, and frame-sized
+// reads give exactly the frames of whole reads.
+TEST_F(DnnBuildTest, DefaultJobsRenderThroughPartReadsWithTheEqualizer) {
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})));
+    const Configuration defaults = MakeDefaultSynthesisConfiguration();
+    std::unique_ptr<ISynthesizer> reference(creator_.Create(defaults));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->CanReadPartOfFrame());
+    const std::vector<double> whole = Render(*reference);
+    const AnalyzedLabel labels = Labels();
+    for (const std::uint64_t chunk : {std::uint64_t{80}, std::uint64_t{30}}) {
+        SCOPED_TRACE(chunk);
+        Synthesizer reader;
+        reader.Reset(creator_.Create(defaults));
+        ASSERT_TRUE(reader.Open(labels));
+        std::vector<double> all, block(chunk);
+        while (true) {
+            const std::uint64_t got = reader.Read(chunk, block.data());
+            all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+            if (got < chunk) break;
+        }
+        ASSERT_EQ(all.size(), whole.size());
+        if (chunk == 80) {
+            EXPECT_EQ(all, whole);
+        }
+        reader.Close();
+    }
+}
+
+// A voice's SYNTHESIZER_ settings win over the job's defaults key by key;
+// keys the voice leaves out keep the job's values.
+TEST_F(DnnBuildTest, VoiceSynthesisSettingsOverrideTheJobDefaults) {
+    const Configuration defaults = MakeDefaultSynthesisConfiguration();
+    Configuration unequalized = defaults;
+    unequalized.Set("SYNTHESIZER_EQUALIZATION", "false");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}})));
+    std::unique_ptr<ISynthesizer> equalized_job(creator_.Create(defaults));
+    std::unique_ptr<ISynthesizer> plain_job(creator_.Create(unequalized));
+    ASSERT_NE(equalized_job, nullptr);
+    ASSERT_NE(plain_job, nullptr);
+    const std::vector<double> equalized = Render(*equalized_job);
+    const std::vector<double> plain = Render(*plain_job);
+    ASSERT_NE(equalized, plain);
+
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("SYNTHESIZER_EQUALIZATION", "false");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice));
+    std::unique_ptr<ISynthesizer> voiced(creator_.Create(defaults));
+    ASSERT_NE(voiced, nullptr);
+    EXPECT_EQ(Render(*voiced), plain);
+    // The job's own fade-out stays: the voice does not set it.
+    Configuration faded = defaults;
+    faded.Set("SYNTHESIZER_FADE_OUT_FRAMES", "5");
+    std::unique_ptr<ISynthesizer> both(creator_.Create(faded));
+    ASSERT_NE(both, nullptr);
+    EXPECT_FALSE(both->CanReadPartOfFrame());
+    const std::vector<double> faded_samples = Render(*both);
+    ASSERT_EQ(faded_samples.size(), plain.size());
+    EXPECT_NE(faded_samples, plain);
+    EXPECT_EQ(std::vector<double>(faded_samples.begin(), faded_samples.begin() + 80),
+              std::vector<double>(plain.begin(), plain.begin() + 80));
+
+    // A setting of the voice that cannot be used gives no synthesizer.
+    voice.Set("SYNTHESIZER_EXCITATION_TYPE", "bogus");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice));
+    EXPECT_EQ(creator_.Create(defaults), nullptr);
+}
+
+// A part read after a change of the parameters takes the new parameters,
+// not the ones kept from before the change.
+TEST_F(DnnBuildTest, PartReadsAfterAParameterChangeUseTheNewParameters) {
+    auto synthesizer = Make({}, {{"SYNTHESIZER_USE_GIVEN_EXCITATION", "1"}});
+    ASSERT_NE(synthesizer, nullptr);
+    ASSERT_TRUE(synthesizer->CanReadPartOfFrame());
+    const AnalyzedLabel labels = Labels();
+    ASSERT_TRUE(synthesizer->Open(labels));
+    std::vector<double> before(80, 0.0), after(80, 0.0);
+    before[0] = after[0] = 1000.0;
+    ASSERT_EQ(synthesizer->ReadPartOfFrame(4, 80, before.data()), 80u);
+    // C0 one lower: the same filter at a gain of exp(-1).
+    ASSERT_TRUE(synthesizer->SetGlobalParameter(4, -1.0));
+    ASSERT_TRUE(synthesizer->Seek(4, FROM_BEGIN) == 4u);
+    ASSERT_EQ(synthesizer->ReadPartOfFrame(4, 80, after.data()), 80u);
+    for (std::size_t i = 0; i < 80; ++i)
+        EXPECT_NEAR(after[i], before[i] * std::exp(-1.0), 1e-9 * 1000.0) << i;
 }
 
 // With a given excitation the part reads filter the caller's samples.

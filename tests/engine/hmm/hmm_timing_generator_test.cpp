@@ -51,10 +51,14 @@ TEST_F(HmmTimingGeneratorTest, DurationsFollowTheVoiceModels) {
     EXPECT_EQ(info.frame_in_phoneme, 1u);
     EXPECT_EQ(generator.GetPdfDuration(1, 4), 10u);
     EXPECT_FALSE(generator.GetTimingInfo(45).IsValid());
+    // The walk over the states opens and closes with the generator.
+    EXPECT_EQ(generator.GetPdfSequence().GetRecordCount(), 10u);
+    generator.Close();
+    EXPECT_EQ(generator.GetPdfSequence().GetRecordCount(), 0u);
 }
 
-TEST_F(HmmTimingGeneratorTest, LabelTimesBecomeFramesAndRealignmentShiftsThem) {
-    // 48 kHz with 240-sample frames: 5 ms, that is 50,000 label time units.
+TEST_F(HmmTimingGeneratorTest, RealignmentMovesGivenTimesOnlyWhenOn) {
+    // The realignment model says every boundary lies 4 frames earlier.
     voicegen::VoiceWriter writer = testing::StandardVoice();
     voicegen::ModelDesc realignment;
     realignment.tree_text = "{*}[2] ral_1\n";
@@ -62,19 +66,43 @@ TEST_F(HmmTimingGeneratorTest, LabelTimesBecomeFramesAndRealignmentShiftsThem) {
     realignment.floats = {-4.0f, 1.0f};
     writer.AddDurationModel("REALIGNMENT_S", realignment);
     auto voice = LoadVoice(writer);
+    // Label times arrive in frames: the second line starts at frame 20, the
+    // utterance ends at frame 50.
     const AnalyzedLabel labels =
-        testing::MakeLabels(analyzer_, {"a", "o", "a"}, {{0, -1}, {1000000, -1}, {-1, 2500000}});
-    for (const bool realign : {false, true}) {
-        configuration_.realign_timing = realign;
+        testing::MakeLabels(analyzer_, {"a", "o", "a"}, {{0, -1}, {20, -1}, {-1, 50}});
+    struct Case {
+        const char* what;
+        bool realign;
+        std::vector<std::string> cores;
+        uint64_t second_start;
+    };
+    const Case cases[] = {
+        {"off: the given frame", false, {}, 20},
+        {"on: moved by the model", true, {}, 16},
+        {"on, the line is a core phoneme: moved", true, {"*-o+*"}, 16},
+        // The whole utterance fitted to its 50 frames puts it at 14.
+        {"on, not a core phoneme: the durations decide", true, {"*-a+*"}, 14},
+    };
+    for (const Case& c : cases) {
+        configuration_.realign_timing = c.realign;
         HmmTimingGenerator generator({voice.get()}, &analyzer_, &ratio_);
-        ASSERT_EQ(generator.Build(configuration_).GetValue(), 0);
-        ASSERT_TRUE(generator.Open(labels));
-        const std::vector<uint64_t> ends = Ends(generator);
-        // The second line starts at 0.1 s = frame 20 (16 with the model's -4
-        // frames); the utterance ends at 0.25 s = frame 50.
-        EXPECT_EQ(ends[4], realign ? 16u : 20u);
-        EXPECT_EQ(ends.back(), 50u);
+        generator.SetCorePhonemes(c.cores);
+        ASSERT_EQ(generator.Build(configuration_).GetValue(), 0) << c.what;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(generator.Open(labels)) << c.what;
+            const std::vector<uint64_t> ends = Ends(generator);
+            EXPECT_EQ(ends[4], c.second_start) << c.what;
+            EXPECT_EQ(ends.back(), 50u) << c.what;
+            EXPECT_EQ(generator.GetTimingInfo(c.second_start).phoneme, 1u) << c.what;
+            generator.Close();
+            EXPECT_THROW(generator.GetTimingInfo(0), SynthesizerException) << c.what;
+        }
     }
+    // A core pattern the pool refuses builds nothing.
+    configuration_.realign_timing = true;
+    HmmTimingGenerator refused({voice.get()}, &analyzer_, &ratio_);
+    refused.SetCorePhonemes({"no wildcard fields"});
+    EXPECT_EQ(refused.Build(configuration_).GetValue(), 6);
 }
 
 TEST_F(HmmTimingGeneratorTest, ModificationRulesApplyOnlyWhenEnabled) {

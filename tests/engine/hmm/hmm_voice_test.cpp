@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/hmm/hmm_tree.h"
 #include "engine/hmm/hmm_voice_set.h"
 #include "tests/engine/hmm/support/voice_fixtures.h"
+#include "tests/support/error_of.h"
 
 namespace orvane2 {
 namespace {
@@ -329,6 +332,54 @@ TEST_F(HmmVoiceTest, StoredVoiceReadsBackWithTheSameModels) {
     HmmVoice leaf_copy(&analyzer_);
     leaf_copy.FromStream(leaf_stored);
     EXPECT_EQ(MeanOf(leaf_copy.GetStream(0).GetModel(), "a"), 2.0f);
+}
+
+TEST_F(HmmVoiceTest, StoredFormOfVersionOneWithoutWindowsStillReads) {
+    HmmVoice voice(&analyzer_);
+    ASSERT_TRUE(LoadBlock(StandardVoice().Build(false), voice));
+    MemoryStream stored;
+    voice.ToStream(stored);
+    std::vector<uint8_t> bytes = stored.GetBuffer();
+    // Header: its length (8), then the version of the form.
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24, 2);
+
+    // The first form: the same bytes without each stream's windows.
+    std::vector<uint8_t> first = bytes;
+    first[4] = 1;
+    size_t from = 12;
+    for (std::uint64_t s = 0; s < voice.GetStreamCount(); ++s) {
+        MlpgWindow window = voice.GetStream(s).GetWindow();
+        MemoryStream window_bytes;
+        window.ToStream(window_bytes);
+        const std::vector<uint8_t>& w = window_bytes.GetBuffer();
+        const auto at =
+            std::search(first.begin() + static_cast<std::ptrdiff_t>(from), first.end(), w.begin(), w.end());
+        ASSERT_NE(at, first.end()) << s;
+        from = static_cast<size_t>(at - first.begin());
+        first.erase(at, at + static_cast<std::ptrdiff_t>(w.size()));
+    }
+    auto read = [&](const std::vector<uint8_t>& form) {
+        MemoryStream stream;
+        stream.Write(form.data(), form.size());
+        stream.Seek(0, FROM_BEGIN);
+        auto copy = std::make_unique<HmmVoice>(&analyzer_);
+        copy->FromStream(stream);
+        return copy;
+    };
+    const auto old = read(first);
+    ASSERT_EQ(old->GetStreamCount(), 2u);
+    EXPECT_EQ(old->GetNumStates(), 5u);
+    EXPECT_EQ(old->GetStream(0).GetWindowCount(), 3u);
+    EXPECT_EQ(old->GetStream(0).GetWindow().GetWindowCount(), 0u);  // the first form had none
+    EXPECT_EQ(MeanOf(old->GetStream(1).GetModel(), "a"), MeanOf(voice.GetStream(1).GetModel(), "a"));
+    EXPECT_EQ(read(bytes)->GetStream(0).GetWindow().GetWindowCount(), 3u);
+
+    // A version this code does not know is refused.
+    std::vector<uint8_t> later = bytes;
+    later[4] = 3;
+    EXPECT_EQ(testing::ErrorOf<StreamException>([&] { read(later); }),
+              "HmmVoice::FromStream() Unknown version of the stored form.");
 }
 
 TEST_F(HmmVoiceTest, DamagedStoredVoiceIsRefused) {

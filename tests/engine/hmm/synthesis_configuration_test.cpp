@@ -152,24 +152,38 @@ TEST_F(SynthesisConfigurationTest, LongPhonemeSettingsOnlyWithSmoothingOn) {
     EXPECT_EQ(config_.long_phoneme_smoothing_patterns_for_not_msd, "a,b");
 }
 
-TEST_F(SynthesisConfigurationTest, UnsignedSettingsRefuseWhatIsNotACount) {
-    // A silent 0 block size or a wrapped negative thread count would load as a
-    // usable but wrong configuration.
-    const char* keys[] = {"SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_MSD", "SYNTHESIZER_NUM_THREADS",
-                          "SYNTHESIZER_FADE_OUT_FRAMES", "SYNTHESIZER_MLPG_SIDE_BUFFER_SIZE"};
-    const char* bad[] = {"abc", "-2", "12abc", "1.5", "99999999999999999999"};
-    for (const char* key : keys) {
-        for (const char* value : bad) {
-            SCOPED_TRACE(std::string(key) + "=" + value);
-            EXPECT_FALSE(Load({{key, value}}));
-        }
+TEST_F(SynthesisConfigurationTest, UnsignedSettingsReadTheirLeadingDigits) {
+    // What does not start with a number reads as 0 and the load goes on; a
+    // negative value does not wrap into a huge count.
+    const struct {
+        const char* text;
+        std::uint64_t value;
+    } cases[] = {
+        {"abc", 0},
+        {"-2", 0},
+        {"12abc", 12},
+        {"1.5", 1},
+        {" 800 ", 800},
+        {"+7", 7},
+        {"99999999999999999999", 0},
+        {"\t42\r\n", 42},
+        {"18446744073709551615", UINT64_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Load({{"SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_MSD", c.text},
+                          {"SYNTHESIZER_NUM_THREADS", c.text},
+                          {"SYNTHESIZER_FADE_OUT_FRAMES", c.text},
+                          {"SYNTHESIZER_MLPG_SIDE_BUFFER_SIZE", c.text}}));
+        // A block size that is not a number gives 0, not the default 1200.
+        EXPECT_EQ(config_.mlpg_fixed_block_size_for_msd, c.value);
+        EXPECT_EQ(config_.num_threads, c.value);
+        EXPECT_EQ(config_.fade_out_frames, c.value);
+        EXPECT_EQ(config_.mlpg_side_buffer_size, c.value);
     }
-    ASSERT_TRUE(Load({{"SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_MSD", " 800 "},
-                      {"SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD", "7"},
-                      {"SYNTHESIZER_FADE_OUT_FRAMES", "18446744073709551615"}}));
-    EXPECT_EQ(config_.mlpg_fixed_block_size_for_msd, 800u);
+    ASSERT_TRUE(Load({{"SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD", "7"}}));
     EXPECT_EQ(config_.mlpg_crossfade_length_for_not_msd, 7u);
-    EXPECT_EQ(config_.fade_out_frames, UINT64_MAX);
+    EXPECT_EQ(config_.mlpg_fixed_block_size_for_msd, 1200u);
 }
 
 TEST_F(SynthesisConfigurationTest, DoublesAndStringsAreTakenAsWritten) {

@@ -31,7 +31,7 @@ public:
                 const std::vector<std::pair<double, double>>& times = {})
         : reader_(table.empty() ? std::vector<std::vector<double>>(phonemes.size(), {2, 3, 1, 1}) : table),
           duration_(&reader_, &ratio_, 2, skipping, nullptr),
-          aligner_(2, skipping ? 1 : 2, nullptr, 0.0, 1.0),
+          aligner_(2, skipping ? 1 : 2, nullptr, 0.0),
           overwriter_(&aligner_),
           decider_(&duration_, &overwriter_, 2, skipping, shortened, 2),
           manager_(&decider_, 2, 1.0) {

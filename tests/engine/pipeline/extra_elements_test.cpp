@@ -329,5 +329,37 @@ TEST(Equalizer, RemovesDcAndPassesSpeechBand) {
     EXPECT_NEAR(power / count, 0.5, 0.02);  // the 1 kHz sine keeps its power
 }
 
+TEST(Equalizer, FramePiecesInOrderGiveTheWholeFrames) {
+    std::vector<std::vector<double>> frames;
+    for (int f = 0; f < 6; ++f) {
+        std::vector<double> s(80);
+        for (int i = 0; i < 80; ++i) s[i] = 0.25 + std::sin(0.3 * (f * 80 + i));
+        frames.push_back(s);
+    }
+    FrameSource source(80, frames);
+    Equalizer whole(&source);
+    const auto expected = ReadAll(whole, 80, 6);
+    ASSERT_EQ(expected.size(), 6u);
+
+    // Pieces of 30, 30 and 20 samples of every frame, in order.
+    Equalizer parts(&source);
+    for (std::uint64_t f = 0; f < 6; ++f) {
+        std::vector<double> frame = frames[f];
+        for (std::uint64_t offset = 0; offset < 80; offset += 30) {
+            const std::uint64_t count = std::min<std::uint64_t>(30, 80 - offset);
+            parts.FilterPart(f, offset, 80, count, frame.data() + offset);
+        }
+        for (std::size_t i = 0; i < 80; ++i) ASSERT_DOUBLE_EQ(frame[i], expected[f][i]) << f << " " << i;
+    }
+    // A piece that does not continue the last one starts afresh, as a
+    // whole frame read after a seek does.
+    std::vector<double> again = frames[2];
+    parts.FilterPart(2, 0, 80, 80, again.data());
+    Equalizer fresh(&source);
+    std::vector<double> restarted = frames[2];
+    fresh.FilterPart(7, 0, 80, 80, restarted.data());
+    EXPECT_EQ(again, restarted);
+}
+
 }  // namespace
 }  // namespace orvane2

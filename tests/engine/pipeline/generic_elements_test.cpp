@@ -285,6 +285,25 @@ TEST(ParameterConcatenator, SeekBringsEarlierSourcesToWhereALaterOneStopped) {
     EXPECT_EQ(first.GetPosition(), 10u);
 }
 
+TEST(ParameterConcatenator, RelativeSeekMovesEverySourceToTheSamePosition) {
+    CountingSource first(1);
+    CountingSource second(2);
+    CountingSource third(1);
+    ParameterConcatenator<double> joined;
+    joined.PushBackGenerator(&first, 1);
+    joined.PushBackGenerator(&second, 2);
+    joined.PushBackGenerator(&third, 1);
+    ASSERT_TRUE(joined.Open(NoLabels()));
+    ASSERT_EQ(joined.Seek(10, FROM_BEGIN), 10u);
+    EXPECT_EQ(joined.Seek(5, FROM_CURRENT), 15u);
+    EXPECT_EQ(joined.Seek(-3, FROM_CURRENT), 12u);
+    for (CountingSource* source : {&first, &second, &third}) EXPECT_EQ(source->GetPosition(), 12u);
+    GeneratedParameters<double> block(1, 4);
+    ASSERT_EQ(joined.Read(1, block), 1u);
+    EXPECT_EQ(Row(block, 0), (std::vector<double>{FrameValue(12, 0), FrameValue(12, 0), FrameValue(12, 1),
+                                                  FrameValue(12, 0)}));
+}
+
 TEST(ParameterConcatenator, WithoutGeneratorsItIsWronglyAssembled) {
     ParameterConcatenator<double> empty;
     GeneratedParameters<double> block(1, 1);

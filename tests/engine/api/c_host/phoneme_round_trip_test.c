@@ -142,13 +142,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n_elapsed - DEMO_STATES; ++i) last_start += elapsed[i];
     CHECK_EQ((long long)(last_start * 1000.0) * 48000 / 44100, plain_last);
 
-    /* Wrong counts: their own code, nothing spoken. */
+    /* Wrong counts: invalid arguments (the reason is in the log), nothing spoken. */
     Speech refused = {NULL, 0};
-    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
              Speak(text, elapsed, n_elapsed - 1, c0, n_c0, log_f0, n_log_f0, &refused));
-    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
              Speak(text, elapsed, n_elapsed, c0, n_c0 - 1, log_f0, n_log_f0, &refused));
-    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
              Speak(text, elapsed, n_elapsed, c0, n_c0, log_f0, n_log_f0 - 1, &refused));
     CHECK(refused.samples == NULL);
 

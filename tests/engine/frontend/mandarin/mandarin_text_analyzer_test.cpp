@@ -9,6 +9,7 @@
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/memory_stream.h"
 #include "engine/frontend/toolkit/string_id_tree.h"
+#include "engine/frontend/toolkit/wfst_network.h"
 #include "engine/label/language_analyzer_registry.h"
 #include "tests/engine/frontend/mandarin/support/text_builder.h"
 #include "tests/engine/frontend/mandarin/support/tiny_zh.h"
@@ -327,6 +328,38 @@ TEST(MandarinTextAnalyzer, UserDictionaryWordsWinAndAreSaved) {
     EXPECT_FALSE(refused.Load(root, user));
     EXPECT_TRUE(AnalyzeText(refused, text, "中文吗"));
     EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("pronunciation"), "zhong1wen2");
+}
+
+TEST(MandarinTextAnalyzer, DictionarySearchStartsAtTheLoadedNetworksLastState) {
+    const std::string root = WriteTiny("search-start", "config TABLE_FROM_PRIORITY_TO_COST 5:-1000\n");
+    MandarinTextAnalyzer plain;
+    ASSERT_TRUE(plain.Load(root));
+    const WfstNetwork& network = plain.GetDictionaryNetwork();
+    const std::uint64_t states = network.GetStateCount();
+    ASSERT_GT(states, 2u);
+    // The search starts at the last state, which reads the begin symbol;
+    // state 0 is not a start (the final state, without arcs).
+    const WfstArcList start = network.GetArcs(states - 1);
+    bool reads_begin = false;
+    for (std::uint64_t i = 0; i < start.GetSize(); ++i)
+        reads_begin = reads_begin || start[i].GetInput() == plain.GetCharacterSymbols().GetId("<s>");
+    EXPECT_TRUE(reads_begin);
+    EXPECT_TRUE(network.GetArcs(0).IsEmpty());
+    StructuredText text;
+    ASSERT_TRUE(AnalyzeText(plain, text, "中文"));
+    EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("pronunciation"), "zhong1wen2");
+
+    // User words add states after the word start, and begin there as well.
+    const std::string user = root + "/user.txt";
+    WriteFile(user, "吗中 [ma1zhong1] PRIORITY=5\n");
+    MandarinTextAnalyzer merged;
+    ASSERT_TRUE(merged.Load(root, user));
+    EXPECT_GT(merged.GetDictionaryNetwork().GetStateCount(), states);
+    for (const auto& [input, pronunciation] :
+         {std::pair<std::string, std::string>{"中文", "zhong1wen2"}, {"吗中", "ma1zhong1"}}) {
+        ASSERT_TRUE(AnalyzeText(merged, text, input)) << input;
+        EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("pronunciation"), pronunciation) << input;
+    }
 }
 
 TEST(MandarinTextAnalyzer, GivenPhonemesDecidePausesInsteadOfMarks) {

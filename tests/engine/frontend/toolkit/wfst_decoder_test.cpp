@@ -72,6 +72,24 @@ TEST(WfstDecoderTest, OneStepToAFinalState) {
     EXPECT_DOUBLE_EQ(best.score, 0.75);
 }
 
+TEST(WfstDecoderTest, SearchBeginsAtTheStartStateItIsGiven) {
+    // From state 2 "a" leads to the final state 0; from state 0 nothing does.
+    Net net("0 1 a y\n2 0 a x\n0\n");
+    EXPECT_EQ(Decode(net, {"a"}, WfstDecoder::kMinimum), "FAIL");
+    WfstDecoder decoder(net.network, WfstDecoder::kMinimum);
+    decoder.SetStartState(2);
+    ASSERT_TRUE(decoder.Step(net.Id("a")));
+    ASSERT_TRUE(decoder.Finish());
+    EXPECT_EQ(decoder.GetHypotheses().front()->states, (std::vector<std::uint64_t>{2, 0}));
+    EXPECT_EQ(net.Outputs(*decoder.GetHypotheses().front()), "x");
+    // A failed step starts again from the same state.
+    EXPECT_FALSE(decoder.Step(net.Id("y")));
+    EXPECT_TRUE(decoder.Step(net.Id("a")));
+    WfstDecoder outside(net.network, WfstDecoder::kMinimum);
+    outside.SetStartState(3);
+    EXPECT_FALSE(outside.Step(net.Id("a")));
+}
+
 TEST(WfstDecoderTest, UnknownOrUnmatchedSymbolsFailTheStep) {
     Net net("0 1 a x\n1 2 b y\n2\n");
     WfstDecoder decoder(net.network, WfstDecoder::kMinimum);

@@ -191,6 +191,34 @@ WfstNetwork Sample() {
     return network;
 }
 
+TEST(WfstNetworkText, SwappedStatesKeepTheirArcsAndFinalWeights) {
+    StringIdTree symbols;
+    WfstNetwork network;
+    ConverterFromStringToInputStream text("0 2 a x 1\n0 1 b y 2\n1 2 c z\n2 0 d w\n1 0.5\n2 0.25\n");
+    ASSERT_TRUE(WfstNetwork::ReadText(network, text, symbols, symbols));
+    network.SwapStates(0, 2);
+    ASSERT_EQ(network.GetStateCount(), 3u);
+    // Old state 2 is now 0: its arc "d" leads to the old 0, now 2.
+    ASSERT_EQ(network.GetArcs(0).GetSize(), 1u);
+    EXPECT_EQ(network.GetArcs(0)[0].GetInput(), symbols.GetId("d"));
+    EXPECT_EQ(network.GetArcs(0)[0].GetDestination(), 2u);
+    ASSERT_EQ(network.GetArcs(2).GetSize(), 2u);
+    EXPECT_EQ(network.GetArcs(2)[0].GetDestination(), 0u);
+    EXPECT_DOUBLE_EQ(network.GetArcs(2)[0].GetWeight(), 1.0);
+    EXPECT_EQ(network.GetArcs(2)[1].GetDestination(), 1u);
+    EXPECT_EQ(network.GetArcs(1)[0].GetDestination(), 0u);
+    EXPECT_EQ(network.GetFinalStates(), (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(network.GetFinalWeights(), (std::vector<double>{0.25, 0.5}));
+    // Swapped back it is the network it was; a state it lacks changes nothing.
+    network.SwapStates(2, 0);
+    network.SwapStates(1, 7);
+    EXPECT_EQ(network.GetArcs(0)[0].GetDestination(), 2u);
+    EXPECT_EQ(network.GetFinalStates(), (std::vector<std::uint64_t>{1, 2}));
+    // The stored form still passes the reader's checks.
+    WfstNetwork copy;
+    EXPECT_NO_THROW(FromBytes(copy, ToBytes(network)));
+}
+
 TEST(WfstNetworkStored, RoundTrip) {
     WfstNetwork network = Sample();
     WfstNetwork loaded;
