@@ -47,7 +47,8 @@ int FindNumberKanjiDigit(const BangouRC& rules, const std::string& text) {
     return -1;
 }
 
-int ReadExpression(const BangouRC& rules, SentenceWork& work, NumberSpan& span, TagState tags) {
+int ReadExpression(const BangouRC& rules, SentenceWork& work, NumberSpan& span, TagState tags,
+                   const BandakRC* voicing) {
     const std::string text = span.Text();
     const std::string texts[5] = {span.PrefixText(), span.SignText(), text, span.CounterText(),
                                   span.FollowerText()};
@@ -75,12 +76,12 @@ int ReadExpression(const BangouRC& rules, SentenceWork& work, NumberSpan& span, 
         }
         type = 117;
     }
-    CNumRead(rules).Read(work, span, type, tags);
+    CNumRead(rules, voicing).Read(work, span, type, tags);
     return type;
 }
 
 bool ReadNumbers(const BangouRC& rules, ZuChunk* first, ZuChunk* end, SentenceWork& work,
-                 const nlp::TextAttrs& textState, const nlp::TextAttrs& defaults) {
+                 const nlp::TextAttrs& textState, const nlp::TextAttrs& defaults, const BandakRC* voicing) {
     nlp::TextAttrs local = textState;
     const TagState tags{local, defaults};
     for (ZuChunk* c = first; c != nullptr && c != end && !c->IsEnd(); c = c->NextElem()) {
@@ -91,7 +92,7 @@ bool ReadNumbers(const BangouRC& rules, ZuChunk* first, ZuChunk* end, SentenceWo
         for (std::int64_t budget = 2 * static_cast<std::int64_t>(work.morphs.count) + 16;
              budget > 0 && span.FindNext(*c, from); --budget) {
             for (ZuMorph* m = from; IsReal(m) && m != span.start; m = m->NextElem()) ApplyTags(*m, tags);
-            ReadExpression(rules, work, span, tags);
+            ReadExpression(rules, work, span, tags, voicing);
             from = span.resume;
             span.Clear();
         }
