@@ -480,7 +480,7 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
         int a = 0, b = 0;
         const std::size_t at = feature.find("accent=");
         if (at == std::string::npos || !ParsePair(feature.substr(at + 7), a, b)) b = Mora(pron);
-        SetSingleReading(counter, read, pron, "accent=0-" + std::to_string(b) + ":" + kStandingCon);
+        SetSingleReading(counter, read, pron, "accent=0-" + std::to_string(b) + ":accent_con=" + kStandingCon);
         return false;
     }
     // An adjusted counter that reads nothing (一日 ツイタチ) joins as well.

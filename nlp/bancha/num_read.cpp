@@ -271,7 +271,10 @@ void CNumRead::Read(SentenceWork& work, NumberSpan& span, int type, TagState tag
     // 5.
     if (type != 117) dropInner();
     // 6.
+    static const std::string kDay = Sj("日");
+    const bool date = type >= 55 && type <= 64;
     Output out;
+    out.dayCounterFollows = date && span.counter != nullptr && span.counter->surface == kDay;
     bool ok = Dispatch(type, text, out);
     if (type <= 20) ok = false;
     if (type == 117) {
@@ -305,7 +308,17 @@ void CNumRead::Read(SentenceWork& work, NumberSpan& span, int type, TagState tag
     }
     // 7. Counters with readings of their own.
     bool adjusted = false;
-    if (ok && span.counter != nullptr && !text.empty())
+    if (ok && out.dayCounterFollows && out.dayAt <= out.reading.size()) {
+        // A date's day before the counter "日": the counter is the day
+        // counter, and the day takes its own forms (ツイタチ, ハツカ).
+        SetMorphFromLatticeText(
+            *span.counter,
+            Sj("日\tニチ\t日\t名詞-接尾-助数詞\t\t\tニチ\taccent=1-2:accent_con=C3\tI-NUMBER"));
+        std::string day = out.reading.substr(out.dayAt);
+        AdjustDayCounter(out.dayShape, *span.counter, day);
+        out.reading = out.reading.substr(0, out.dayAt) + day;
+        adjusted = true;
+    } else if (ok && span.counter != nullptr && !text.empty())
         adjusted = AdjustDayCounter(out.shape, *span.counter, out.reading) ||
                    AdjustPersonCounter(out.shape, *span.counter, out.reading) ||
                    AdjustCounterEntry(out.shape, *span.counter, out.reading);

@@ -70,6 +70,12 @@ public:
     struct Output {
         std::string reading;
         std::string shape;
+        // Dates: set by the caller when the counter "日" follows, so the
+        // date reader leaves the day word to it; the reader then gives where
+        // the day's reading starts and the day's shape.
+        bool dayCounterFollows = false;
+        std::size_t dayAt = std::string::npos;
+        std::string dayShape;
     };
 
     explicit CNumRead(const BangouRC& rules, const BandakRC* voicing = nullptr)

@@ -103,4 +103,54 @@ TEST(PackageBuilder, TheSamplePackageLoadsAndAnalyses) {
     nlp::Terminate();
 }
 
+// The katakana of a phonetic text, without its marks.
+std::string Kana(const std::string& phonetic) {
+    std::string out;
+    for (std::size_t i = 0; i < phonetic.size();) {
+        const auto c = static_cast<unsigned char>(phonetic[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::string ch = phonetic.substr(i, n);
+        // U+30A1 .. U+30FC: katakana and the long-vowel mark.
+        if (n == 3 && ch >= "\xE3\x82\xA1" && ch <= "\xE3\x83\xBC") out += ch;
+        i += n;
+    }
+    return out;
+}
+
+// Numbers with counters, times and dates read through the library's
+// interface with the sample package: the counters double, voice (through
+// the rendaku rules) and take their native forms as a Japanese reader says
+// them.
+TEST(PackageBuilder, TheSamplePackageReadsCountersTimesAndDatesAsSpoken) {
+    nlp::Initialize();
+    const std::string scratch = nlp_test::TestDir("nlppack/counters");
+    ASSERT_TRUE(nlp_test::RegisterPackage(scratch, NLPPACK_SAMPLE_PACKAGE, "samplecount", "0x74"));
+    std::unique_ptr<nlp::INLP, void (*)(nlp::INLP*)> nlp(nlp::CreateNLP("samplecount", nullptr, nullptr),
+                                                         nlp::DestroyNLP);
+    ASSERT_NE(nlp, nullptr);
+    const struct {
+        const char* input;
+        const char* kana;
+    } cases[] = {
+        {"１本", "イッポン"},       {"３本", "サンボン"},     {"６本", "ロッポン"},
+        {"１０本", "ジュッポン"},   {"４本", "ヨンホン"},     {"１匹", "イッピキ"},
+        {"３匹", "サンビキ"},       {"３杯", "サンバイ"},     {"１回", "イッカイ"},
+        {"８回", "ハッカイ"},       {"３回", "サンカイ"},     {"３階", "サンガイ"},
+        {"１人", "ヒトリ"},         {"２人", "フタリ"},       {"３人", "サンニン"},
+        {"１日", "ツイタチ"},       {"２０日", "ハツカ"},     {"１５日", "ジューゴニチ"},
+        {"３千円", "サンゼンエン"}, {"１００円", "ヒャクエン"}, {"４：００", "ヨジ"},
+        {"９：１５", "クジジューゴフン"}, {"４時", "ヨジ"},   {"９時", "クジ"},
+        {"７時", "シチジ"},         {"４／１", "シガツツイタチ"}, {"４／１日", "シガツツイタチ"},
+        {"１２／２４日", "ジューニガツニジューヨッカ"}, {"６００", "ロッピャク"}, {"３０００", "サンゼン"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = std::string("ペンを") + c.input + "買う";
+        std::string out;
+        nlp->ConvertToString(input.c_str(), input.size(), out, false);
+        EXPECT_EQ(Kana(out), std::string("ペンオ") + c.kana + "カウ") << c.input << " " << out;
+    }
+    nlp.reset();
+    nlp::Terminate();
+}
+
 }  // namespace
