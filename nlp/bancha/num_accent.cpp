@@ -430,7 +430,8 @@ bool CNumRead::LeftForVoicing(const std::string& shape, const std::string& readi
     static const std::string kN = Sj("ン");
     const std::string pron = counter.GetPron();
     const CounterRow row = RowOf(pron);
-    return voicing_ != nullptr && voicing_->Lists(counter.surface, pron) && Unvoiced(row) && EndsWith(reading, kN) && Names(VoicingDigits(row), CounterLetter(shape));
+    return voicing_ != nullptr && voicing_->Lists(counter.surface, pron) && Unvoiced(row) &&
+           EndsWith(reading, kN) && Names(VoicingDigits(row), CounterLetter(shape));
 }
 
 // Joining a number with the counter that follows it. The counter's reading
@@ -455,8 +456,7 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
     if (!readOk) return false;
     static const std::string kDigits = Sj("〇一二三四五六七八九十百千万億兆京垓数何幾");
     static const char* const kCurrency[] = {"円", "＄", "ドル", "㌦", "￥", "ＪＰＹ", "株円"};
-    bool currency =
-        type == 74 || type == 110 || (type >= 75 && type <= 83) || (type >= 111 && type <= 116);
+    bool currency = type == 74 || type == 110 || (type >= 75 && type <= 83) || (type >= 111 && type <= 116);
     for (const char* c : kCurrency)
         if (counter.surface == Sj(c)) currency = true;
     const std::string lastShape = shape.size() >= 2 ? shape.substr(shape.size() - 2) : std::string();
@@ -480,7 +480,8 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
         int a = 0, b = 0;
         const std::size_t at = feature.find("accent=");
         if (at == std::string::npos || !ParsePair(feature.substr(at + 7), a, b)) b = Mora(pron);
-        SetSingleReading(counter, read, pron, "accent=0-" + std::to_string(b) + ":accent_con=" + kStandingCon);
+        SetSingleReading(counter, read, pron,
+                         "accent=0-" + std::to_string(b) + ":accent_con=" + kStandingCon);
         return false;
     }
     // An adjusted counter that reads nothing (一日 ツイタチ) joins as well.
@@ -489,8 +490,8 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
     return true;
 }
 
-void CNumRead::FoldCounter(ZuMorph& number, ZuMorph& counter, const std::string& read, const std::string& pron,
-                           std::string con, bool counterMade) {
+void CNumRead::FoldCounter(ZuMorph& number, ZuMorph& counter, const std::string& read,
+                           const std::string& pron, std::string con, bool counterMade) {
     fe_commlangzu::ZuYomi* n = number.yomi.At(number.yomi.selected());
     if (n == nullptr) return;
     if (con.empty() || con == "*") con = "C3@-1";

@@ -134,7 +134,8 @@ public:
     // Appends the counter's reading to the number's and its accent item to
     // the number's last one (`con` "C4" keeps the number's nucleus).
     static void FoldCounter(fe_commlangzu::ZuMorph& number, fe_commlangzu::ZuMorph& counter,
-                            const std::string& read, const std::string& pron, std::string con, bool counterMade);
+                            const std::string& read, const std::string& pron, std::string con,
+                            bool counterMade);
     // Joins every counter left standing for the rendaku stage to the number
     // before it, in [first, end); true when one was joined.
     bool FoldStandingCounters(fe_commlangzu::SentenceWork& work, fe_commlangzu::ZuChunk* first,

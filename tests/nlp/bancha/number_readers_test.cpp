@@ -347,20 +347,20 @@ TEST_F(NumberReaders, CounterFieldsNameTheDigitsWhoseSoundsChange) {
         const char* numberAfter;
         const char* counterRead;
     } defaults[] = {
-        {"回", "一", "イチ", "イッ", "カイ"},       // 一 and 十 double before an unvoiced kana
+        {"回", "一", "イチ", "イッ", "カイ"},  // 一 and 十 double before an unvoiced kana
         {"回", "十", "ジュー", "ジュッ", "カイ"},
-        {"回", "八", "ハチ", "ハッ", "カイ"},       // 六 八 百 before a カ-row counter
+        {"回", "八", "ハチ", "ハッ", "カイ"},  // 六 八 百 before a カ-row counter
         {"回", "五", "ゴ", "ゴ", "カイ"},
         {"冊", "一", "イチ", "イッ", "サツ"},
-        {"冊", "六", "ロク", "ロク", "サツ"},       // but not before a サ-row one
-        {"羽", "一", "イチ", "イチ", "ワ"},         // 一 keeps its reading before ワ
+        {"冊", "六", "ロク", "ロク", "サツ"},  // but not before a サ-row one
+        {"羽", "一", "イチ", "イチ", "ワ"},    // 一 keeps its reading before ワ
         {"羽", "六", "ロク", "ロッ", "パ"},
-        {"円", "四", "ヨン", "ヨ", "エン"},         // the short four before a vowel
+        {"円", "四", "ヨン", "ヨ", "エン"},  // the short four before a vowel
         {"円", "九", "キュー", "キュー", "エン"},
         {"時", "四", "ヨン", "ヨ", "ジ"},
         {"時", "七", "ナナ", "シチ", "ジ"},
         {"時", "九", "キュー", "ク", "ジ"},
-        {"月", "四", "ヨン", "シ", "ガツ"},         // a field of its own: 四 シ before ガ
+        {"月", "四", "ヨン", "シ", "ガツ"},  // a field of its own: 四 シ before ガ
     };
     for (const auto& c : defaults) {
         fe_commlangzu::ZuMorph counter;

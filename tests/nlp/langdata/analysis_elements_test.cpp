@@ -107,7 +107,7 @@ TEST(LangdataAnalysisElements, TagsOpenTheSpanAndEndAWordWithoutOne) {
         {false, true, false, "ab[u]cd"},
         {true, true, false, "[t]ab[u]cd"},
         {true, false, true, "[t]ab[u]"},  // the last word ends with its tag
-        {false, false, false, ""},          // no end at all: no span
+        {false, false, false, ""},        // no end at all: no span
     };
     for (const auto& c : cases) {
         SentenceWork w;
@@ -126,7 +126,8 @@ TEST(LangdataAnalysisElements, TagsOpenTheSpanAndEndAWordWithoutOne) {
         in.tagSpans = {{&t, {0, 3}}, {&u, {5, 3}}};
         std::vector<PhraseAnalysisElmImpl> phrases;
         ASSERT_EQ(BuildPhraseElements(phrases, in, *w.sents.head), 1u);
-        EXPECT_EQ(std::string(phrases[0].begin != nullptr ? phrases[0].begin : "", phrases[0].length), c.stretch)
+        EXPECT_EQ(std::string(phrases[0].begin != nullptr ? phrases[0].begin : "", phrases[0].length),
+                  c.stretch)
             << c.stretch;
     }
 }

@@ -76,13 +76,15 @@ inline std::vector<std::pair<std::string, std::string>> SystemWords() {
     const char* counters[][3] = {{"人", "500", "ニン"}, {"日", "3000", "ニチ"}, {"匹", "500", "ヒキ"},
                                  {"杯", "500", "ハイ"}, {"回", "500", "カイ"},  {"階", "500", "カイ"}};
     for (const auto& [key, cost, read] : counters)
-        words.emplace_back(key, std::string("1,1,") + cost + ",名詞,接尾,助数詞,*,*,*," + key + "," + read + "," +
-                                    read + (std::string(read) == "ニン" || std::string(read) == "ニチ"
-                                                ? ",accent=1-2:accent_con=C1"
-                                                : ",accent=0-2:accent_con=C1"));
+        words.emplace_back(
+            key,
+            std::string("1,1,") + cost + ",名詞,接尾,助数詞,*,*,*," + key + "," + read + "," + read +
+                (std::string(read) == "ニン" || std::string(read) == "ニチ" ? ",accent=1-2:accent_con=C1"
+                                                                            : ",accent=0-2:accent_con=C1"));
     words.emplace_back("時", "1,1,500,名詞,接尾,助数詞,*,*,*,時,ジ,ジ,accent=0-1:accent_con=C1");
     for (const char* sign : {"：", "／"})
-        words.emplace_back(sign, std::string("1,1,500,記号,一般,*,*,*,*,") + sign + ",＊,＊,accent=*:accent_con=*");
+        words.emplace_back(sign,
+                           std::string("1,1,500,記号,一般,*,*,*,*,") + sign + ",＊,＊,accent=*:accent_con=*");
     return words;
 }
 

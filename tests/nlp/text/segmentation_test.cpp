@@ -98,12 +98,12 @@ TEST(TextSegmentation, TheTextEndsBeforeItsFirstInvalidCharacter) {
         int encoding;
         std::size_t length;
     } cases[] = {
-        {"ab\xC0\xAFzz", 0, 2},          // overlong slash
-        {"\xE3\x81", 0, 0},              // a character cut at the end
-        {"\xF4\x90\x80\x80x", 0, 0},     // beyond U+10FFFF
-        {"\x82\xA0\x82\x20x", 1, 2},     // a lead byte with a bad trail byte
+        {"ab\xC0\xAFzz", 0, 2},       // overlong slash
+        {"\xE3\x81", 0, 0},           // a character cut at the end
+        {"\xF4\x90\x80\x80x", 0, 0},  // beyond U+10FFFF
+        {"\x82\xA0\x82\x20x", 1, 2},  // a lead byte with a bad trail byte
         {"ok", 0, 2},
-        {"\xFF\xFE", 7, 2},              // another encoding keeps every byte
+        {"\xFF\xFE", 7, 2},  // another encoding keeps every byte
     };
     for (const auto& c : cases) {
         TextImpl t(c.text.c_str(), c.text.size(), Params(c.encoding));

@@ -24,8 +24,8 @@ TEST(TextCreate, BuildsTheTextForEveryEncodingAndLimit) {
         int encoding;
         std::size_t limit;
     } cases[] = {
-        {0, 2500}, {1, 2500}, {0, 1}, {0, nlp::kMaxTextUnitBytes}, {2, 2500}, {-1, 2500},
-        {255, 2500}, {0, 0}, {1, 0}, {0, nlp::kMaxTextUnitBytes + 1},
+        {0, 2500},   {1, 2500}, {0, 1}, {0, nlp::kMaxTextUnitBytes},     {2, 2500}, {-1, 2500},
+        {255, 2500}, {0, 0},    {1, 0}, {0, nlp::kMaxTextUnitBytes + 1},
     };
     const char* input = "abc";
     for (const auto& c : cases) {
@@ -99,9 +99,9 @@ TEST_F(TextCreateAnalysis, TheTextEndsBeforeItsFirstInvalidCharacter) {
         int encoding;
     } cases[] = {
         {"東京に行く。\xFF京都へ行く。", "東京に行く。", 0},
-        {"東京に\xE8\xA1行く。京都へ行く。", "東京に", 0},  // a cut character
+        {"東京に\xE8\xA1行く。京都へ行く。", "東京に", 0},      // a cut character
         {"東京に行く。\xC0\xAF京都へ行く", "東京に行く。", 0},  // overlong "/"
-        {sj + "\x82 " + sj, sj, 1},                            // lead byte before a space
+        {sj + "\x82 " + sj, sj, 1},                             // lead byte before a space
     };
     for (const auto& c : cases) {
         std::unique_ptr<nlp::IText, void (*)(nlp::IText*)> text(Create(c.input.c_str(), c.encoding, 2500),
