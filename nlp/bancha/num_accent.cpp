@@ -279,8 +279,8 @@ bool CNumRead::AdjustPersonCounter(const std::string& shape, ZuMorph& counter, s
 //   "CDEM"        the digits that voice a カ-row counter (三 四 何: サンガイ);
 //   "CDEP"        the digits that voice a サ- or タ-row counter (三 四: サンゾク);
 //   "EN"          before a counter read from a vowel, a ナ-row kana or ジ the
-//                 short four ヨ (ヨエン, ヨニン, ヨジ);
-//   "FGHNO"       before a counter read from ニ or ジ, 七 シチ (シチジ);
+//                 short four ヨ (ヨエン, ヨニン, ヨジ; 千 has no short form);
+//   "FGHNO"       before a counter read from ジ, 七 シチ (シチジ);
 //   "J"           before a counter read from ジ, 九 ク (クジ).
 // 一 and 十 double before every counter whose reading begins with an
 // unvoiced kana (イッサツ, ジュッコ). Voicing itself is the rendaku stage's
