@@ -82,7 +82,7 @@ inline std::vector<std::pair<std::string, std::string>> SystemWords() {
                 (std::string(read) == "ニン" || std::string(read) == "ニチ" ? ",accent=1-2:accent_con=C1"
                                                                             : ",accent=0-2:accent_con=C1"));
     words.emplace_back("時", "1,1,500,名詞,接尾,助数詞,*,*,*,時,ジ,ジ,accent=0-1:accent_con=C1");
-    for (const char* sign : {"：", "／"})
+    for (const char* sign : {"：", "／", "対"})
         words.emplace_back(sign,
                            std::string("1,1,500,記号,一般,*,*,*,*,") + sign + ",＊,＊,accent=*:accent_con=*");
     return words;

@@ -117,11 +117,11 @@ std::string Kana(const std::string& phonetic) {
     return out;
 }
 
-// Numbers with counters, times and dates read through the library's
+// Numbers with counters, times, dates and pairs read through the library's
 // interface with the sample package: the counters double, voice (through
 // the rendaku rules) and take their native forms as a Japanese reader says
 // them.
-TEST(PackageBuilder, TheSamplePackageReadsCountersTimesAndDatesAsSpoken) {
+TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
     nlp::Initialize();
     const std::string scratch = nlp_test::TestDir("nlppack/counters");
     ASSERT_TRUE(nlp_test::RegisterPackage(scratch, NLPPACK_SAMPLE_PACKAGE, "samplecount", "0x74"));
@@ -160,13 +160,14 @@ TEST(PackageBuilder, TheSamplePackageReadsCountersTimesAndDatesAsSpoken) {
         {"４／１", "シガツツイタチ"},
         {"４／１日", "シガツツイタチ"},
         {"１２／２４日", "ジューニガツニジューヨッカ"},
+        {"３対１", "サンタイイチ"},
+        {"１０対０", "ジュッタイゼロ"},
         {"６００", "ロッピャク"},
         {"３０００", "サンゼン"},
     };
     for (const auto& c : cases) {
         const std::string input = std::string("ペンを") + c.input + "買う";
-        std::string out;
-        nlp->ConvertToString(input.c_str(), input.size(), out, false);
+        const std::string out = nlp_test::PhoneticText(*nlp, input.c_str());
         EXPECT_EQ(Kana(out), std::string("ペンオ") + c.kana + "カウ") << c.input << " " << out;
     }
     nlp.reset();
