@@ -273,12 +273,14 @@ NLP_API IUserKeywordDics* CreateUserKeywordDics(tts::PriorityInKeywordDic priori
 NLP_API INLP* CreateNLP(const char* dickey, IUserWordDics* words, IUserKeywordDics* keywords);
 NLP_API INLP* CreateNLP(ISystemDic* dic, IUserWordDics* words, IUserKeywordDics* keywords);
 NLP_API INLP* CreateNLPForSplitting();
-// A text object over `text` (not copied: it must outlive the object).
-// `encoding` is 0 (UTF-8) or 1 (CP932); bytes that are not well-formed in it
-// are read as spaces. `sizeLimit` is the most bytes of one analysis unit, 1
-// to kMaxTextUnitBytes: a longer sentence is analysed in pieces of at most
-// that size. Null (refused) for a null text, another encoding, or a size
-// limit of 0 or above kMaxTextUnitBytes.
+// A text object over `text` (not copied: it must outlive the object and the
+// analysis objects made from it; GetText() is this pointer). `encoding` is 0
+// (UTF-8) or 1 (CP932): the text ends before its first character that is not
+// well-formed in it; any other encoding is read whole, without delimiters.
+// `sizeLimit` is the most bytes of one analysis unit: a longer sentence is
+// analysed in pieces of at most that size (a piece holds at least one
+// character). A limit of 0 is taken as 1 and one above kMaxTextUnitBytes as
+// kMaxTextUnitBytes, with a log line. A null text gives an empty object.
 inline constexpr std::size_t kMaxTextUnitBytes = 16384;
 NLP_API IText* CreateText(const char* text, tts::TextEncoding encoding, std::size_t sizeLimit,
                           const tts::Toi& toi, const tts::ReadPtn& readPtn, const char* list1,

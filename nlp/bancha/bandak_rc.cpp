@@ -218,6 +218,14 @@ bool BandakRC::Voices(const fe_commlangzu::ZuMorph& m, const fe_commlangzu::ZuMo
     return ListedAs(sino, s, r);
 }
 
+bool BandakRC::Lists(const std::string& surface, const std::string& reading) const {
+    for (const auto* map : {&native, &sino}) {
+        const auto it = map->find(surface);
+        if (it != map->end() && it->second.text == reading) return true;
+    }
+    return false;
+}
+
 bool BandakRC::Apply(fe_commlangzu::ZuChunk* first, fe_commlangzu::ZuChunk* end, const BantanRC* units) {
     for (fe_commlangzu::ZuChunk* c = first; c != nullptr && c != end && !c->IsEnd(); c = c->NextElem()) {
         fe_commlangzu::ZuMorph* mEnd = c->ChildEnd();

@@ -30,6 +30,8 @@ public:
     // Over the chunks from `first` up to `end` (excluded); `units` may be
     // null. Always true.
     bool Apply(fe_commlangzu::ZuChunk* first, fe_commlangzu::ZuChunk* end, const BantanRC* units);
+    // True when a section lists `surface` with the reading `reading`.
+    bool Lists(const std::string& surface, const std::string& reading) const;
 
     // Surface -> listed reading.
     std::map<std::string, CNumStr> native;

@@ -2,10 +2,14 @@
 // the joining of a number with its counter.
 #include <cstdio>
 
+#include "nlp/bancha/bandak_rc.h"
 #include "nlp/bancha/bangou_rc.h"
 #include "nlp/bancha/cp932_text.h"
 #include "nlp/bancha/morph_reading.h"
 #include "nlp/bancha/num_read.h"
+#include "nlp/bancha/number_span.h"
+#include "nlp/langdata/sentence_work.h"
+#include "nlp/langdata/zu_lang_elem.h"
 #include "nlp/langdata/zu_morph.h"
 #include "nlp/util/kana.h"
 
@@ -14,6 +18,10 @@ namespace fe_bancha::bancha {
 using fe_commlangzu::ZuMorph;
 
 namespace {
+
+// The accent connection of a counter left standing for the rendaku stage;
+// the number rules fold it into its number after that stage.
+const char* const kStandingCon = "C3@-1 0";
 
 // "a-b" at the start of an item.
 bool ParsePair(const std::string& item, int& a, int& b) {
@@ -249,14 +257,34 @@ bool CNumRead::AdjustPersonCounter(const std::string& shape, ZuMorph& counter, s
 //   "Tn=" the digits whose number doubles its last consonant before the
 //         counter (イチ -> イッ, ジュー -> ジュッ); the counter then reads
 //         its "Sound=" form (本 ポン), or "Read=" without one;
-//   "Tw=" the digits read in native form before it: B ヒト, C フタ, when
-//         the number is that digit alone (the set "BC");
-//   "Tl=" the digits with their other reading: E シ (四), H シチ (七),
-//         J ク (九).
-// "AAA" (the whole value) names no digit, not 〇: the loader skips a "Tn="
-// or "Tw=" shorter than 3 bytes, so an entry that wants none writes it. An entry with "Sound=" but
-// no "Tn=" doubles after 一, 六, 八, 十 and 百 ("BGIKL"). Every other
-// number takes the counter's "Read=".
+//   "Tw=" the digits read in native form before it (一 ヒト, 二 フタ, when
+//         the number is that digit alone);
+//   "Tl=" the digits with their other reading: 四 シ (ヨ before a counter
+//         read from a vowel, a ナ-row kana or ジ), 七 シチ, 九 ク.
+// A letter acts only where its rule can: a number whose reading does not
+// end in イチ, ロク, ハチ, ジュー or ヒャク cannot double, one that does not
+// end in ン cannot voice what follows. A field the entry does not give
+// takes the row defaults of the counter's reading (CounterRow), built from
+// these letter sets:
+//   "AAA"         a field naming no digit (the loader skips a "Tn=" or "Tw="
+//                 shorter than 3 bytes, so an entry that wants none writes it);
+//   "BC"          the digits with a native form; "Tw=" acts on these only;
+//   "FGILO"       doubling before a ハ-row counter besides 一 and 十 (六 八 百:
+//                 ロッポン, ハッピキ, ヒャッパイ);
+//   "FGILN"       the same before a カ-row counter (ロッカイ, ハッコ);
+//   "FGHIJKLMNO"  doubling before a ワ-read counter: 六 八 十 百 (ロッパ),
+//                 while 一 keeps its reading (イチワ);
+//   "D" with "GHJLMNO"  the digits that voice a ハ-row counter (三 何 千 万:
+//                 サンボン, センボン);
+//   "CDEM"        the digits that voice a カ-row counter (三 四 何: サンガイ);
+//   "CDEP"        the digits that voice a サ- or タ-row counter (三 四: サンゾク);
+//   "EN"          before a counter read from a vowel, a ナ-row kana or ジ the
+//                 short four ヨ (ヨエン, ヨニン, ヨジ; 千 has no short form);
+//   "FGHNO"       before a counter read from ジ, 七 シチ (シチジ);
+//   "J"           before a counter read from ジ, 九 ク (クジ).
+// 一 and 十 double before every counter whose reading begins with an
+// unvoiced kana (イッサツ, ジュッコ). Voicing itself is the rendaku stage's
+// work: JoinCounter leaves such a counter a word of its own.
 namespace {
 
 char CounterLetter(const std::string& shape) {
@@ -271,56 +299,139 @@ char CounterLetter(const std::string& shape) {
     return 'P';
 }
 
+// The sound class of a counter reading, by its first kana.
+enum class CounterRow { Ha, Ka, SaTa, Wa, VowelNa, Ji, Other };
+
+CounterRow RowOf(const std::string& reading) {
+    static const std::string kHa = Sj("ハヒフヘホ"), kKa = Sj("カキクケコ"),
+                             kSaTa = Sj("サシスセソタチツテト"), kWa = Sj("ワ"),
+                             kVowelNa = Sj("アイウエオナニヌネノ"), kJi = Sj("ジ");
+    if (reading.size() < 2) return CounterRow::Other;
+    const std::string first = reading.substr(0, 2);
+    if (IsOneOf(first, kHa)) return CounterRow::Ha;
+    if (IsOneOf(first, kKa)) return CounterRow::Ka;
+    if (IsOneOf(first, kSaTa)) return CounterRow::SaTa;
+    if (first == kWa) return CounterRow::Wa;
+    if (first == kJi) return CounterRow::Ji;
+    if (IsOneOf(first, kVowelNa)) return CounterRow::VowelNa;
+    return CounterRow::Other;
+}
+
+bool Unvoiced(CounterRow r) { return r == CounterRow::Ha || r == CounterRow::Ka || r == CounterRow::SaTa; }
+
+std::string DefaultDoubling(CounterRow r) {
+    switch (r) {
+        case CounterRow::Ha:
+            return "FGILO";
+        case CounterRow::Ka:
+            return "FGILN";
+        case CounterRow::Wa:
+            return "FGHIJKLMNO";
+        default:
+            return std::string();
+    }
+}
+
+std::string VoicingDigits(CounterRow r) {
+    switch (r) {
+        case CounterRow::Ha:
+            return std::string("D") + "GHJLMNO";
+        case CounterRow::Ka:
+            return "CDEM";
+        case CounterRow::SaTa:
+            return "CDEP";
+        default:
+            return std::string();
+    }
+}
+
+std::string DefaultOther(CounterRow r) {
+    switch (r) {
+        case CounterRow::VowelNa:
+            return "EN";
+        case CounterRow::Ji:
+            return std::string("EN") + "FGHNO" + "J";
+        default:
+            return std::string();
+    }
+}
+
+bool Names(const std::string& list, char letter) { return list.find(letter) != std::string::npos; }
+
+// The last kana of a doubling number becomes "ッ" (ジュー -> ジュッ).
+bool Double(std::string& reading) {
+    static const std::string kJuu = Sj("ジュー"), kJutsu = Sj("ジュッ");
+    static const char* const kEnds[] = {"イチ", "ロク", "ハチ", "ヒャク", "ビャク", "ピャク"};
+    if (EndsWith(reading, kJuu)) {
+        reading.replace(reading.size() - kJuu.size(), kJuu.size(), kJutsu);
+        return true;
+    }
+    for (const char* e : kEnds)
+        if (EndsWith(reading, Sj(e))) {
+            reading.replace(reading.size() - 2, 2, Sj("ッ"));
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool CNumRead::AdjustCounterEntry(const std::string& shape, ZuMorph& counter, std::string& reading) const {
-    static const std::string kJuu = Sj("ジュー"), kJutsu = Sj("ジュッ"), kTsu = Sj("ッ");
     const std::string read = rules_.CounterField(counter.surface, "Read=");
     const std::string sound = rules_.CounterField(counter.surface, "Sound=");
     std::string doubled = rules_.CounterField(counter.surface, "Tn=");
     std::string native = rules_.CounterField(counter.surface, "Tw=");
-    const std::string other = rules_.CounterField(counter.surface, "Tl=");
+    std::string other = rules_.CounterField(counter.surface, "Tl=");
     if (read.empty() && sound.empty() && doubled.empty() && native.empty() && other.empty()) return false;
-    if (doubled.empty() && !sound.empty()) doubled = "BGIKL";
+    const CounterRow row = RowOf(!read.empty() ? read : counter.GetPron());
     static const std::string kNone = "AAA";
+    if (doubled.empty()) {
+        doubled = DefaultDoubling(row);
+        // 一 and 十 double before every unvoiced counter.
+        if (Unvoiced(row)) doubled += "BK";
+    }
     if (doubled == kNone) doubled.clear();
     if (native == kNone) native.clear();
+    if (other.empty()) other = DefaultOther(row);
     const char letter = CounterLetter(shape);
-    const auto names = [&](const std::string& list) { return list.find(letter) != std::string::npos; };
     const std::string before = reading;
     std::string counterReading = read;
-    if (names(native) && (letter == 'B' || letter == 'C') && shape.size() == 2) {
+    static const std::string kNativeDigits = "BC";
+    if (Names(native, letter) && Names(kNativeDigits, letter) && shape.size() == 2) {
         reading = Sj(letter == 'B' ? "ヒト" : "フタ");
-    } else if (names(other) && (letter == 'E' || letter == 'H' || letter == 'J')) {
+    } else if (Names(other, letter)) {
         // The digit's usual reading at the end of the number gives way.
+        const bool shortFour = row == CounterRow::VowelNa || row == CounterRow::Ji;
         static const struct {
             char letter;
             const char* usual[2];
-            const char* changed;
-        } kOther[] = {
-            {'E', {"ヨン", "ヨ"}, "シ"}, {'H', {"ナナ", nullptr}, "シチ"}, {'J', {"キュー", "キュ"}, "ク"}};
+        } kOther[] = {{'E', {"ヨン", "ヨ"}}, {'H', {"ナナ", nullptr}}, {'J', {"キュー", "キュ"}}};
         for (const auto& o : kOther) {
             if (o.letter != letter) continue;
+            const char* changed = letter == 'E' ? (shortFour ? "ヨ" : "シ") : letter == 'H' ? "シチ" : "ク";
             for (const char* u : o.usual)
                 if (u != nullptr && EndsWith(reading, Sj(u))) {
-                    reading.replace(reading.size() - Sj(u).size(), Sj(u).size(), Sj(o.changed));
+                    reading.replace(reading.size() - Sj(u).size(), Sj(u).size(), Sj(changed));
                     break;
                 }
         }
     }
-    if (names(doubled)) {
-        if (EndsWith(reading, kJuu))
-            reading.replace(reading.size() - kJuu.size(), kJuu.size(), kJutsu);
-        else if (reading.size() >= 2 && !EndsWith(reading, kTsu))
-            reading.replace(reading.size() - 2, 2, kTsu);
-        if (!sound.empty()) counterReading = sound;
-    }
+    if (Names(doubled, letter) && Double(reading) && !sound.empty()) counterReading = sound;
     const bool numberChanged = reading != before;
     if (counterReading.empty() || counterReading == counter.GetRead()) return numberChanged;
     std::string feature = counter.GetAccentFeature();
     if (feature.empty()) feature = "accent=0-" + std::to_string(Mora(counterReading)) + ":accent_con=C3";
     SetSingleReading(counter, counterReading, counterReading, feature);
     return true;
+}
+
+bool CNumRead::LeftForVoicing(const std::string& shape, const std::string& reading,
+                              const ZuMorph& counter) const {
+    static const std::string kN = Sj("ン");
+    const std::string pron = counter.GetPron();
+    const CounterRow row = RowOf(pron);
+    return voicing_ != nullptr && voicing_->Lists(counter.surface, pron) && Unvoiced(row) &&
+           EndsWith(reading, kN) && Names(VoicingDigits(row), CounterLetter(shape));
 }
 
 // Joining a number with the counter that follows it. The counter's reading
@@ -332,8 +443,10 @@ bool CNumRead::AdjustCounterEntry(const std::string& shape, ZuMorph& counter, st
 //   - the counter has a reading: one of its own, one an adjustment gave it
 //     (adjusted), the counter table's "Read=" value, or a unit the reader
 //     made itself (counterMade);
-// a counter that the type reads as part of the number (the currency and
-// stock-price types fold their unit) joins whatever its shape.
+// a currency (a currency word or sign, or a type that reads its unit) joins
+// whatever its shape. A counter with an unvoiced first kana after a number
+// that voices it (サンボン) stays a word of its own, for the rendaku stage;
+// its accent connection "C3@-1" then joins it to the number.
 // The accent follows the counter's connection type: "C4" keeps the number's
 // accent (the counter is flat after it, 二十日 ハツカ), any other type, and
 // a counter without one ("C3@-1"), puts the nucleus on the number's last
@@ -342,8 +455,10 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
                            bool adjusted, int type, bool counterMade) const {
     if (!readOk) return false;
     static const std::string kDigits = Sj("〇一二三四五六七八九十百千万億兆京垓数何幾");
-    const bool currency =
-        type == 74 || type == 110 || (type >= 75 && type <= 83) || (type >= 111 && type <= 116);
+    static const char* const kCurrency[] = {"円", "＄", "ドル", "㌦", "￥", "ＪＰＹ", "株円"};
+    bool currency = type == 74 || type == 110 || (type >= 75 && type <= 83) || (type >= 111 && type <= 116);
+    for (const char* c : kCurrency)
+        if (counter.surface == Sj(c)) currency = true;
     const std::string lastShape = shape.size() >= 2 ? shape.substr(shape.size() - 2) : std::string();
     if (!currency && !IsOneOf(lastShape, kDigits)) return false;
     fe_commlangzu::ZuYomi* n = number.yomi.At(number.yomi.selected());
@@ -358,9 +473,27 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
         rules_.ToReading(read, pron);
         if (fe_commlangzu::KeepKatakana(pron) != pron) pron.clear();
         if (pron.empty()) return false;
+        SetSingleReading(counter, read, pron, counter.GetAccentFeature());
+    }
+    if (!currency && !counterMade && !pron.empty() && LeftForVoicing(shape, n->pron, counter)) {
+        std::string feature = counter.GetAccentFeature();
+        int a = 0, b = 0;
+        const std::size_t at = feature.find("accent=");
+        if (at == std::string::npos || !ParsePair(feature.substr(at + 7), a, b)) b = Mora(pron);
+        SetSingleReading(counter, read, pron,
+                         "accent=0-" + std::to_string(b) + ":accent_con=" + kStandingCon);
+        return false;
     }
     // An adjusted counter that reads nothing (一日 ツイタチ) joins as well.
     if (pron.empty() && !adjusted) return false;
+    FoldCounter(number, counter, read, pron, con, counterMade);
+    return true;
+}
+
+void CNumRead::FoldCounter(ZuMorph& number, ZuMorph& counter, const std::string& read,
+                           const std::string& pron, std::string con, bool counterMade) {
+    fe_commlangzu::ZuYomi* n = number.yomi.At(number.yomi.selected());
+    if (n == nullptr) return;
     if (con.empty() || con == "*") con = "C3@-1";
     std::string head, last;
     SplitLastItem(n->accent.GetAccent(), head, last);
@@ -387,7 +520,37 @@ bool CNumRead::JoinCounter(const std::string& shape, ZuMorph& number, ZuMorph& c
     if (number.srcOffset >= 0 && counter.srcOffset >= 0 && counter.srcLength >= 0 &&
         counter.srcOffset + counter.srcLength > number.srcOffset)
         number.srcLength = counter.srcOffset + counter.srcLength - number.srcOffset;
-    return true;
+}
+
+bool CNumRead::FoldStandingCounters(fe_commlangzu::SentenceWork& work, fe_commlangzu::ZuChunk* first,
+                                    fe_commlangzu::ZuChunk* end) const {
+    bool folded = false;
+    for (fe_commlangzu::ZuChunk* c = first; c != nullptr && c != end && !c->IsEnd(); c = c->NextElem()) {
+        ZuMorph* stop = c->ChildEnd();
+        for (ZuMorph* m = c->firstMorph; m != nullptr && m != stop && !m->IsEnd();) {
+            ZuMorph* p = m == c->firstMorph ? nullptr : m->PrevElem();
+            if (p == nullptr || p->posId != kNumberPosId || m->GetAccentCon() != kStandingCon) {
+                m = m->NextElem();
+                continue;
+            }
+            FoldCounter(*p, *m, m->GetRead(), m->GetPron(), "C3@-1", false);
+            // The first morpheme of the number holds its surface.
+            ZuMorph* head = p;
+            while (head->surface.empty() && head != c->firstMorph && head->PrevElem() != nullptr &&
+                   head->PrevElem()->posId == kNumberPosId)
+                head = head->PrevElem();
+            if (head != p) {
+                head->surface += m->surface;
+                head->base += m->surface;
+                p->surface.clear();
+                p->base.clear();
+            }
+            m = work.RemoveMorph(m);
+            ApplySpecialReading(*head);
+            folded = true;
+        }
+    }
+    return folded;
 }
 
 void CNumRead::ApplySpecialReading(ZuMorph& number) const {

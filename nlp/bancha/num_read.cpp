@@ -47,7 +47,8 @@ int FindNumberKanjiDigit(const BangouRC& rules, const std::string& text) {
     return -1;
 }
 
-int ReadExpression(const BangouRC& rules, SentenceWork& work, NumberSpan& span, TagState tags) {
+int ReadExpression(const BangouRC& rules, SentenceWork& work, NumberSpan& span, TagState tags,
+                   const BandakRC* voicing) {
     const std::string text = span.Text();
     const std::string texts[5] = {span.PrefixText(), span.SignText(), text, span.CounterText(),
                                   span.FollowerText()};
@@ -75,12 +76,12 @@ int ReadExpression(const BangouRC& rules, SentenceWork& work, NumberSpan& span, 
         }
         type = 117;
     }
-    CNumRead(rules).Read(work, span, type, tags);
+    CNumRead(rules, voicing).Read(work, span, type, tags);
     return type;
 }
 
 bool ReadNumbers(const BangouRC& rules, ZuChunk* first, ZuChunk* end, SentenceWork& work,
-                 const nlp::TextAttrs& textState, const nlp::TextAttrs& defaults) {
+                 const nlp::TextAttrs& textState, const nlp::TextAttrs& defaults, const BandakRC* voicing) {
     nlp::TextAttrs local = textState;
     const TagState tags{local, defaults};
     for (ZuChunk* c = first; c != nullptr && c != end && !c->IsEnd(); c = c->NextElem()) {
@@ -91,7 +92,7 @@ bool ReadNumbers(const BangouRC& rules, ZuChunk* first, ZuChunk* end, SentenceWo
         for (std::int64_t budget = 2 * static_cast<std::int64_t>(work.morphs.count) + 16;
              budget > 0 && span.FindNext(*c, from); --budget) {
             for (ZuMorph* m = from; IsReal(m) && m != span.start; m = m->NextElem()) ApplyTags(*m, tags);
-            ReadExpression(rules, work, span, tags);
+            ReadExpression(rules, work, span, tags, voicing);
             from = span.resume;
             span.Clear();
         }
@@ -270,7 +271,10 @@ void CNumRead::Read(SentenceWork& work, NumberSpan& span, int type, TagState tag
     // 5.
     if (type != 117) dropInner();
     // 6.
+    static const std::string kDay = Sj("日");
+    const bool date = type >= 55 && type <= 64;
     Output out;
+    out.dayCounterFollows = date && span.counter != nullptr && span.counter->surface == kDay;
     bool ok = Dispatch(type, text, out);
     if (type <= 20) ok = false;
     if (type == 117) {
@@ -304,7 +308,17 @@ void CNumRead::Read(SentenceWork& work, NumberSpan& span, int type, TagState tag
     }
     // 7. Counters with readings of their own.
     bool adjusted = false;
-    if (ok && span.counter != nullptr && !text.empty())
+    if (ok && out.dayCounterFollows && out.dayAt <= out.reading.size()) {
+        // A date's day before the counter "日": the counter is the day
+        // counter, and the day takes its own forms (ツイタチ, ハツカ).
+        SetMorphFromLatticeText(
+            *span.counter,
+            Sj("日\tニチ\t日\t名詞-接尾-助数詞\t\t\tニチ\taccent=1-2:accent_con=C3\tI-NUMBER"));
+        std::string day = out.reading.substr(out.dayAt);
+        AdjustDayCounter(out.dayShape, *span.counter, day);
+        out.reading = out.reading.substr(0, out.dayAt) + day;
+        adjusted = true;
+    } else if (ok && span.counter != nullptr && !text.empty())
         adjusted = AdjustDayCounter(out.shape, *span.counter, out.reading) ||
                    AdjustPersonCounter(out.shape, *span.counter, out.reading) ||
                    AdjustCounterEntry(out.shape, *span.counter, out.reading);

@@ -19,6 +19,7 @@ class ZuMorph;
 
 namespace fe_bancha::bancha {
 
+class BandakRC;
 class BangouRC;
 struct NumberSpan;
 
@@ -28,12 +29,15 @@ struct TagState {
     const nlp::TextAttrs& defaults;
 };
 
-// Reads every number expression in [first, end). Always true.
+// Reads every number expression in [first, end). Always true. With the
+// rendaku rules `voicing`, a counter they voice after its number is left a
+// word of its own (CNumRead::FoldStandingCounters joins it afterwards).
 bool ReadNumbers(const BangouRC& rules, fe_commlangzu::ZuChunk* first, fe_commlangzu::ZuChunk* end,
                  fe_commlangzu::SentenceWork& work, const nlp::TextAttrs& textState,
-                 const nlp::TextAttrs& defaults);
+                 const nlp::TextAttrs& defaults, const BandakRC* voicing = nullptr);
 // Chooses the number type of the found expression and reads it; returns the type.
-int ReadExpression(const BangouRC& rules, fe_commlangzu::SentenceWork& work, NumberSpan& span, TagState tags);
+int ReadExpression(const BangouRC& rules, fe_commlangzu::SentenceWork& work, NumberSpan& span, TagState tags,
+                   const BandakRC* voicing = nullptr);
 // Offset of the first digit after one of "数何幾半余", or -1.
 int FindNumberKanjiDigit(const BangouRC& rules, const std::string& text);
 
@@ -66,9 +70,16 @@ public:
     struct Output {
         std::string reading;
         std::string shape;
+        // Dates: set by the caller when the counter "日" follows, so the
+        // date reader leaves the day word to it; the reader then gives where
+        // the day's reading starts and the day's shape.
+        bool dayCounterFollows = false;
+        std::size_t dayAt = std::string::npos;
+        std::string dayShape;
     };
 
-    explicit CNumRead(const BangouRC& rules) : rules_(rules) {}
+    explicit CNumRead(const BangouRC& rules, const BandakRC* voicing = nullptr)
+        : rules_(rules), voicing_(voicing) {}
     virtual ~CNumRead() = default;
     CNumRead(const CNumRead&) = delete;
     CNumRead& operator=(const CNumRead&) = delete;
@@ -110,12 +121,25 @@ public:
                              std::string& reading) const;
     bool AdjustCounterEntry(const std::string& shape, fe_commlangzu::ZuMorph& counter,
                             std::string& reading) const;
+    // True when the counter, read `counter`'s pron after the number `reading`
+    // of shape `shape`, is to be voiced by the rendaku stage.
+    bool LeftForVoicing(const std::string& shape, const std::string& reading,
+                        const fe_commlangzu::ZuMorph& counter) const;
     // Gives the counter its reading after the number; true when the counter
     // was folded into the number and is to be deleted.
     bool JoinCounter(const std::string& shape, fe_commlangzu::ZuMorph& number,
                      fe_commlangzu::ZuMorph& counter, bool readOk, bool adjusted, int type,
                      bool counterMade) const;
     void ApplySpecialReading(fe_commlangzu::ZuMorph& number) const;
+    // Appends the counter's reading to the number's and its accent item to
+    // the number's last one (`con` "C4" keeps the number's nucleus).
+    static void FoldCounter(fe_commlangzu::ZuMorph& number, fe_commlangzu::ZuMorph& counter,
+                            const std::string& read, const std::string& pron, std::string con,
+                            bool counterMade);
+    // Joins every counter left standing for the rendaku stage to the number
+    // before it, in [first, end); true when one was joined.
+    bool FoldStandingCounters(fe_commlangzu::SentenceWork& work, fe_commlangzu::ZuChunk* first,
+                              fe_commlangzu::ZuChunk* end) const;
 
     // Character class 1 to 4 of one character, 0 when it has none.
     int ClassOf(const std::string& ch) const;
@@ -134,6 +158,7 @@ private:
     bool ReadSide(const std::string& text, int kind, bool zeroRei, Output& out) const;
 
     const BangouRC& rules_;
+    const BandakRC* voicing_;
 };
 
 }  // namespace fe_bancha::bancha

@@ -407,7 +407,8 @@ bool CNumRead::ReadTimeParts(const std::string& text, int type, Output& out) con
     static const std::string kJi = Sj("ジ"), kFun = Sj("フン"), kPun = Sj("プン"), kByou = Sj("ビョー"),
                              kZero = Sj("ゼロ"), kRei = Sj("レー"), kMarks = Sj("時分秒"), kOne = Sj("一"),
                              kSix = Sj("六"), kEight = Sj("八"), kTen = Sj("十"), kThree = Sj("三"),
-                             kFour = Sj("四");
+                             kFour = Sj("四"), kSeven = Sj("七"), kNine = Sj("九"), kYo = Sj("ヨ"),
+                             kShichi = Sj("シチ"), kKu = Sj("ク");
     // Types by their names: 36 H:M, 37-40 M:S, 41-45 H:M:S; "レイ" and
     // "ゼロ" read a zero part, "先頭...あり" reads leading zeros.
     const int t = type;
@@ -447,6 +448,15 @@ bool CNumRead::ReadTimeParts(const std::string& text, int type, Output& out) con
         Output part;
         ReadRuns(p, std::string(), !leading, rei, part);
         std::string unit = *units[i];
+        if (unit == kJi) {
+            // Hours take the short four, seven and nine (ヨジ, シチジ, クジ).
+            if (EndsWith(part.shape, kFour))
+                ReplaceTail(part.reading, Sound(kFour), kYo);
+            else if (EndsWith(part.shape, kSeven))
+                ReplaceTail(part.reading, Sound(kSeven), kShichi);
+            else if (EndsWith(part.shape, kNine))
+                ReplaceTail(part.reading, Sound(kNine), kKu);
+        }
         if (unit == kFun) {
             if (EndsWith(part.shape, kOne) || EndsWith(part.shape, kSix) || EndsWith(part.shape, kEight) ||
                 EndsWith(part.shape, kTen)) {
@@ -520,6 +530,13 @@ bool CNumRead::ReadDateParts(const std::string& text, int type, Output& out) con
     out.shape += Sj("月");
     Output day;
     ReadRuns(parts[i], std::string(), !leading, rei, day);
+    out.dayAt = out.reading.size();
+    out.dayShape = day.shape;
+    if (out.dayCounterFollows) {
+        // The counter "日" says the day word; the number rules give its forms.
+        Append(out, day);
+        return true;
+    }
     fe_commlangzu::ZuMorph scratch;
     scratch.surface = Sj("日");
     std::string dayReading = day.reading;
@@ -572,7 +589,8 @@ bool CNumRead::ReadSide(const std::string& text, int kind, bool zeroRei, Output&
 }
 
 bool CNumRead::ReadPair(const std::string& text, int type, Output& out) const {
-    static const std::string kTai = Sj("対"), kTaiReading = Sj("タイ"), kPoint = Sj("．"), kSlash = Sj("／");
+    static const std::string kTai = Sj("対"), kTaiReading = Sj("タイ"), kPoint = Sj("．"), kSlash = Sj("／"),
+                             kTen = Sj("十");
     const bool rei = type >= 88 && type <= 90;
     const int kind = type == 86 || type == 89 ? 1 : type == 87 || type == 90 ? 2 : 0;
     std::string left, right;
@@ -590,6 +608,8 @@ bool CNumRead::ReadPair(const std::string& text, int type, Output& out) const {
         if (right.empty()) return false;
     }
     ReadSide(left, kind, rei, out);
+    // A side ending in ten doubles before "タイ" (ジュッタイ).
+    if (EndsWith(out.shape, kTen)) Geminate(out.reading);
     out.reading += kTaiReading;
     out.shape += kTai;
     ReadSide(right, kind, rei, out);

@@ -134,13 +134,18 @@ bool NumberRules::Apply(std::uint32_t options, fe_commlangzu::SentenceWork& work
                         fe_commlangzu::ZuChunk* first, fe_commlangzu::ZuChunk* end, nlp::TextAttrs& textState,
                         const nlp::TextAttrs& defaults) const {
     bool result = true;
+    const bool voicing = (options & 0x200000) != 0 && sets.bandak && sets.bandak->loaded;
     if ((options & 0xF00) != 0 && sets.bangou)
-        result = ReadNumbers(*sets.bangou, first, end, work, textState, defaults);
+        result = ReadNumbers(*sets.bangou, first, end, work, textState, defaults,
+                             voicing ? sets.bandak.get() : nullptr);
     if (result && (options & 0xF000) != 0 && sets.bandiv) result = sets.bandiv->Apply(first, end, work);
     if (result && (options & 0xF0000) != 0 && sets.bancut) result = sets.bancut->Apply(first, end, work);
     if (result && (options & 0x100000) != 0 && sets.bantan) result = sets.bantan->Apply(first, end);
     if (result && (options & 0x200000) != 0 && sets.bandak)
         result = sets.bandak->Apply(first, end, sets.bantan.get());
+    // Counters left standing for the rendaku stage join their numbers now.
+    if (result && voicing && (options & 0xF00) != 0 && sets.bangou)
+        CNumRead(*sets.bangou).FoldStandingCounters(work, first, end);
     if (!result) return false;
     for (fe_commlangzu::ZuChunk* c = first; c != nullptr && c != end && !c->IsEnd(); c = c->NextElem()) {
         fe_commlangzu::ZuMorph* mEnd = c->ChildEnd();

@@ -52,6 +52,10 @@ fe_commlangzu::AnalysisInput LinguaSentence::ElementInput() const {
     a.encoding = input.encoding;
     a.utf8 = input.state.text;
     a.replacedSpans = replacedSpans;
+    for (const TextSegment& seg : input.state.segments)
+        if (const auto* tag = dynamic_cast<const fe_commlangzu::TagAddInfo*>(seg.info.get()))
+            a.tagSpans.push_back(
+                {&tag->tag, {static_cast<std::int64_t>(seg.start), static_cast<std::int64_t>(seg.length)}});
     a.highlightWhole = highlightWhole;
     return a;
 }

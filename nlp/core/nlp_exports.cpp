@@ -68,18 +68,19 @@ IText* CreateText(const char* text, tts::TextEncoding encoding, std::size_t size
                   tts::EosWaitLast eosWaitLast, const std::vector<std::string>& list2,
                   const std::vector<std::string>& list3, bool rubyOn, const std::string& rubyMarker,
                   const std::string& rubyOpen, const std::string& rubyClose, bool lastFlag) {
-    if (text == nullptr) return nullptr;
     // The analysis of one unit grows faster than its length: units are
-    // bounded so that a long text without sentence ends stays linear.
-    if ((encoding != 0 && encoding != 1) || sizeLimit == 0 || sizeLimit > kMaxTextUnitBytes) {
-        NlpLog("CreateText(): refused: encoding %d (0 or 1), size limit %zu (1 to %zu)",
-               static_cast<int>(encoding), sizeLimit, kMaxTextUnitBytes);
-        return nullptr;
+    // bounded so that a long text without sentence ends stays linear, and a
+    // unit always has room for something.
+    if (sizeLimit == 0 || sizeLimit > kMaxTextUnitBytes) {
+        const std::size_t clamped = sizeLimit == 0 ? 1 : kMaxTextUnitBytes;
+        NlpLog("CreateText(): size limit %zu taken as %zu (1 to %zu)", sizeLimit, clamped, kMaxTextUnitBytes);
+        sizeLimit = clamped;
     }
+    // Another encoding is kept: its text is read without delimiters.
     const TextCreateParams record =
         MakeTextCreateParams(text, encoding, sizeLimit, toi, readPtn, list1, eosWaitLast, list2, list3,
                              rubyOn, rubyMarker, rubyOpen, rubyClose, lastFlag);
-    return stages::CreateTextObject(text, std::strlen(text), record);
+    return stages::CreateTextObject(text, text != nullptr ? std::strlen(text) : 0, record);
 }
 
 IText* CreateText(const char* text, tts::TextEncoding encoding, std::size_t sizeLimit, const tts::Toi& toi,

@@ -65,6 +65,17 @@ bool MorphSpan(const ZuMorph& m, const AnalysisInput& in, std::int64_t& begin, s
     return true;
 }
 
+// Span of one of the input's inline tags.
+bool TagSpanOf(const nlp::InlineTag* tag, const AnalysisInput& in, std::int64_t& begin, std::int64_t& end) {
+    for (const TagSpan& t : in.tagSpans)
+        if (t.tag == tag && tag != nullptr) {
+            begin = t.span.offset;
+            end = t.span.offset + t.span.length;
+            return true;
+        }
+    return false;
+}
+
 struct Stretch {
     const char* begin = nullptr;
     std::int64_t length = 0;
@@ -84,7 +95,25 @@ Stretch PhraseSpan(const ZuMorph* first, const ZuMorph* end, const AnalysisInput
     if (first == nullptr || last == nullptr) return s;
     std::int64_t unused = 0;
     haveStart = MorphSpan(*first, in, b, unused);
-    if (!MorphSpan(*last, in, unused, lastEnd)) lastEnd = -1;
+    // Tags in front of the first word belong to its phrase (a bookmark there
+    // marks where the phrase starts); tags behind it do not move the start.
+    for (const nlp::InlineTag* tag : first->tags) {
+        std::int64_t tb = 0, te = 0;
+        if (!TagSpanOf(tag, in, tb, te)) continue;
+        if (!haveStart || tb < b) b = tb, haveStart = true;
+        break;
+    }
+    if (!MorphSpan(*last, in, unused, lastEnd)) {
+        // A word without a span of its own ends where its last tag ends.
+        lastEnd = -1;
+        for (auto it = last->tags.rbegin(); it != last->tags.rend(); ++it) {
+            std::int64_t tb = 0, te = 0;
+            if (TagSpanOf(*it, in, tb, te)) {
+                lastEnd = te;
+                break;
+            }
+        }
+    }
     e = lastEnd;
     const auto size = static_cast<std::int64_t>(in.utf8.size());
     if (!haveStart || e <= b || b > size) {

@@ -11,6 +11,10 @@
 #include "nlp/api/nlp.h"
 #include "nlp/langdata/zu_lang_elem.h"
 
+namespace nlp {
+class InlineTag;
+}
+
 namespace fe_commlangzu {
 
 // The element records are the objects the analysis parts hand out; every
@@ -51,6 +55,12 @@ struct SourceSpan {
     std::int64_t length = 0;
 };
 
+// Where an inline tag that a morpheme holds stands in the UTF-8 input.
+struct TagSpan {
+    const nlp::InlineTag* tag = nullptr;
+    SourceSpan span;
+};
+
 // The sentence input as the element builders see it: the caller's text in
 // its own encoding, its UTF-8 form (on which morpheme spans are counted) and
 // the table of replaced-text spans that `srcSegment` indexes.
@@ -60,6 +70,7 @@ struct AnalysisInput {
     std::int32_t encoding = 0;
     std::string utf8;
     std::vector<SourceSpan> replacedSpans;
+    std::vector<TagSpan> tagSpans;
     // The input holds a ruby or marks of a ruby read by its reading: its
     // stretches cannot be told apart, so one highlight covers it all.
     bool highlightWhole = false;

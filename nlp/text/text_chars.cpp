@@ -41,24 +41,11 @@ std::string ConvertTextEncoding(const std::string& text, std::int32_t from, std:
     return std::string();
 }
 
-std::string ReplaceInvalidBytes(const char* data, std::size_t length, std::int32_t encoding) {
-    if (encoding != 0 && encoding != 1) return std::string();
-    auto valid = [&](std::size_t at) {
-        return encoding == 0 ? Utf8ValidLength(data + at, length - at)
-                             : Cp932ValidLength(data + at, length - at);
-    };
-    std::size_t at = valid(0);
-    if (at == length) return std::string();
-    std::string out(data, at);
-    out.reserve(length);
-    while (at < length) {
-        out.push_back(' ');
-        ++at;
-        const std::size_t run = valid(at);
-        out.append(data + at, run);
-        at += run;
-    }
-    return out;
+std::size_t ValidTextPrefix(const char* data, std::size_t length, std::int32_t encoding) noexcept {
+    if (data == nullptr) return 0;
+    if (encoding == 0) return Utf8ValidLength(data, length);
+    if (encoding == 1) return Cp932ValidLength(data, length);
+    return length;
 }
 
 }  // namespace nlp

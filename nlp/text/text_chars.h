@@ -15,11 +15,9 @@ std::size_t CountTextChars(const char* data, std::size_t bytes, std::int32_t enc
 // Byte offset after stepping `chars` characters (clamped to the length).
 std::size_t StepTextChars(const char* data, std::size_t length, std::size_t chars,
                           std::int32_t encoding) noexcept;
-// The text with every byte that does not belong to a well-formed character
-// of the encoding (0 UTF-8, 1 CP932) replaced by one space, so that byte
-// offsets stay those of the caller's text; empty when every byte is valid
-// (or the encoding is neither).
-std::string ReplaceInvalidBytes(const char* data, std::size_t length, std::int32_t encoding);
+// Bytes of the longest prefix made of well-formed characters of the encoding
+// (0 UTF-8, 1 CP932); any other encoding keeps the whole length.
+std::size_t ValidTextPrefix(const char* data, std::size_t length, std::int32_t encoding) noexcept;
 // Text converted between encodings 0 and 1; the same encoding keeps it, any
 // other pair empties it. Characters without a target form become " ".
 std::string ConvertTextEncoding(const std::string& text, std::int32_t from, std::int32_t to);

@@ -83,9 +83,9 @@ TextImpl::TextImpl(const char* text, std::size_t byteLength, const TextCreatePar
       length_(text ? byteLength : 0) {
     current_.attrs = defaults_;
     next_ = current_;
-    // Invalid bytes used to end the text, losing everything behind them.
-    replaced_ = ReplaceInvalidBytes(text_, length_, encoding_);
-    if (!replaced_.empty()) text_ = replaced_.c_str();
+    // The caller's bytes are read in place (analysis elements point into
+    // them), so the text ends before its first invalid character.
+    length_ = ValidTextPrefix(text_, length_, encoding_);
     defaultToi_ = record.toi;
     defaultReadPtn_ = record.readPtn;
     SyncViews();
@@ -262,7 +262,9 @@ TextImpl::Unit TextImpl::SegmentUnit() {
                     break;
             }
             const std::size_t c = TextCharLength(rest + p, n - p, encoding_);
-            if (p + c > room) break;
+            // A unit holds at least one whole character, even when a tiny
+            // limit is smaller than it.
+            if (p + c > room && (p > 0 || room == 0)) break;
             p += c;
         }
         if (p == o) {

@@ -109,7 +109,6 @@ private:
     detail::DelimiterSet delimiters_;
     const char* text_;
     std::uint64_t length_;
-    std::string replaced_;  // the text with invalid bytes replaced, when it has any
     TextCursor current_;
     TextCursor next_;
     tts::Toi defaultToi_, currentToi_;

@@ -156,6 +156,12 @@ TEST_F(NumberReaders, CompoundReadersCutTheirTexts) {
         {"１０：３０～１２：３０", 46, "ジュージサンジュップンカラジューニジサンジュップン"},
         {"１２／２４～１２／２４", 66, "ジューニガツニジューヨッカカラジューニガツニジューヨッカ"},
         {"３対２", 85, "サンタイニ"},
+        // Hours take the short four, seven and nine; a side ending in ten doubles.
+        {"４：００", 36, "ヨジ"},
+        {"９：１５", 36, "クジジューゴフン"},
+        {"７：３０", 36, "シチジサンジュップン"},
+        {"１４：０１", 36, "ジューヨジイップン"},
+        {"１０対０", 85, "ジュッタイゼロ"},
         {"１０", 84, "１０"},
         {"１２", 84, "ワンツー"},
     };
@@ -198,6 +204,18 @@ TEST_F(NumberReaders, CompoundReadersCutTheirTexts) {
     EXPECT_FALSE(reader().ReadTime(Sj("１０"), 36, missing));
     EXPECT_FALSE(reader().ReadFromTo(Sj("１～"), 91, missing));
     EXPECT_FALSE(reader().ReadTimeRange(Sj("１０：３０"), 46, missing));
+}
+
+TEST_F(NumberReaders, ADateBeforeTheDayCounterLeavesTheDayWordToIt) {
+    CNumRead::Output out;
+    out.dayCounterFollows = true;
+    EXPECT_TRUE(reader().ReadDate(Sj("４／１"), 56, out));
+    EXPECT_EQ(Utf8(out.reading), "シガツイチ");
+    EXPECT_EQ(Utf8(out.reading.substr(out.dayAt)), "イチ");
+    EXPECT_EQ(Utf8(out.dayShape), "一");
+    CNumRead::Output alone;
+    EXPECT_TRUE(reader().ReadDate(Sj("４／１"), 56, alone));
+    EXPECT_EQ(Utf8(alone.reading), "シガツツイタチ");
 }
 
 TEST_F(NumberReaders, AccentItemsFollowTheAccentRows) {
@@ -318,6 +336,38 @@ TEST_F(NumberReaders, CounterFieldsNameTheDigitsWhoseSoundsChange) {
         counter.ParseYomiFeature(Sj(c.counter), Sj(c.counter), "*");
         std::string reading = Sj(c.number);
         EXPECT_TRUE(reader().AdjustCounterEntry(Sj(c.shape), counter, reading)) << c.counter << c.shape;
+        EXPECT_EQ(Utf8(reading), c.numberAfter) << c.counter << c.shape;
+        EXPECT_EQ(Utf8(counter.GetRead()), c.counterRead) << c.counter << c.shape;
+    }
+    // Fields the entry does not give follow the row of the counter's reading.
+    const struct {
+        const char* counter;
+        const char* shape;
+        const char* number;
+        const char* numberAfter;
+        const char* counterRead;
+    } defaults[] = {
+        {"回", "一", "イチ", "イッ", "カイ"},  // 一 and 十 double before an unvoiced kana
+        {"回", "十", "ジュー", "ジュッ", "カイ"},
+        {"回", "八", "ハチ", "ハッ", "カイ"},  // 六 八 百 before a カ-row counter
+        {"回", "五", "ゴ", "ゴ", "カイ"},
+        {"冊", "一", "イチ", "イッ", "サツ"},
+        {"冊", "六", "ロク", "ロク", "サツ"},  // but not before a サ-row one
+        {"羽", "一", "イチ", "イチ", "ワ"},    // 一 keeps its reading before ワ
+        {"羽", "六", "ロク", "ロッ", "パ"},
+        {"円", "四", "ヨン", "ヨ", "エン"},  // the short four before a vowel
+        {"円", "九", "キュー", "キュー", "エン"},
+        {"時", "四", "ヨン", "ヨ", "ジ"},
+        {"時", "七", "ナナ", "シチ", "ジ"},
+        {"時", "九", "キュー", "ク", "ジ"},
+        {"月", "四", "ヨン", "シ", "ガツ"},  // a field of its own: 四 シ before ガ
+    };
+    for (const auto& c : defaults) {
+        fe_commlangzu::ZuMorph counter;
+        counter.surface = Sj(c.counter);
+        counter.ParseYomiFeature(Sj(c.counter), Sj(c.counter), "*");
+        std::string reading = Sj(c.number);
+        reader().AdjustCounterEntry(Sj(c.shape), counter, reading);
         EXPECT_EQ(Utf8(reading), c.numberAfter) << c.counter << c.shape;
         EXPECT_EQ(Utf8(counter.GetRead()), c.counterRead) << c.counter << c.shape;
     }

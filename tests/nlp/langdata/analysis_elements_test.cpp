@@ -5,6 +5,7 @@
 
 #include "nlp/langdata/analysis_elements.h"
 #include "nlp/langdata/sentence_work.h"
+#include "nlp/text/inline_tag.h"
 #include "nlp/util/encoding.h"
 
 namespace fe_commlangzu {
@@ -94,6 +95,41 @@ TEST(LangdataAnalysisElements, ReplacedSpanTableAndMissingSpan) {
     w.morphs.head->srcSegment = 4;  // outside the table
     BuildPhraseElements(phrases, in, *w.sents.head);
     EXPECT_EQ(phrases[0].length, 0);
+}
+
+// Input "[t]ab[u]cd": a tag of 3 bytes in front of each word.
+TEST(LangdataAnalysisElements, TagsOpenTheSpanAndEndAWordWithoutOne) {
+    nlp::InlineTag t, u;
+    const struct {
+        bool firstHoldsT, lastHasSpan, lastHoldsU;
+        std::string stretch;
+    } cases[] = {
+        {false, true, false, "ab[u]cd"},
+        {true, true, false, "[t]ab[u]cd"},
+        {true, false, true, "[t]ab[u]"},  // the last word ends with its tag
+        {false, false, false, ""},        // no end at all: no span
+    };
+    for (const auto& c : cases) {
+        SentenceWork w;
+        Words(w, {0, 0}, 2);
+        ZuMorph* a = w.morphs.head;
+        ZuMorph* b = a->NextElem();
+        a->srcOffset = 3;
+        b->srcOffset = c.lastHasSpan ? 8 : -1;
+        b->srcLength = c.lastHasSpan ? 2 : -1;
+        if (c.firstHoldsT) a->tags.push_back(&t);
+        if (c.lastHoldsU) b->tags.push_back(&u);
+        AnalysisInput in;
+        in.utf8 = "[t]ab[u]cd";
+        in.text = in.utf8.data();
+        in.length = in.utf8.size();
+        in.tagSpans = {{&t, {0, 3}}, {&u, {5, 3}}};
+        std::vector<PhraseAnalysisElmImpl> phrases;
+        ASSERT_EQ(BuildPhraseElements(phrases, in, *w.sents.head), 1u);
+        EXPECT_EQ(std::string(phrases[0].begin != nullptr ? phrases[0].begin : "", phrases[0].length),
+                  c.stretch)
+            << c.stretch;
+    }
 }
 
 TEST(LangdataAnalysisElements, CharacterWalkingStopsAtBadBytes) {

@@ -34,9 +34,10 @@ inline constexpr std::size_t kTokUserFlagOffset = 37;
 
 // Words of the system set: key and builder record. Ids 1 noun, 2 particle,
 // 3 verb, 4 numeral index the 5 x 5 matrix below. Like a real dictionary the
-// set has every digit and the kanji numerals as numeral words, a few counters
-// and the hyphen of telephone numbers, so that numbers reach the number
-// reader as numerals and not as unknown words.
+// set has every digit and the kanji numerals as numeral words, the counters
+// the tests count with and the signs of telephone numbers, times and dates,
+// so that numbers reach the number reader as numerals and not as unknown
+// words.
 inline std::vector<std::pair<std::string, std::string>> SystemWords() {
     std::vector<std::pair<std::string, std::string>> words = {
         {"東京", "1,1,1000,名詞,一般,*,*,*,*,東京,トウキョウ,トウキョウ,accent=0-4:accent_con=C1"},
@@ -71,6 +72,19 @@ inline std::vector<std::pair<std::string, std::string>> SystemWords() {
         words.emplace_back(key, std::string("4,4,200,名詞,数,*,*,*,*,") + key + "," + read + "," + read +
                                     ",accent=*:accent_con=*");
     words.emplace_back("つ", "1,1,500,名詞,接尾,助数詞,*,*,*,つ,ツ,ツ,accent=0-1:accent_con=C1");
+    // Counters of the counter readings, and the signs of times and dates.
+    const char* counters[][3] = {{"人", "500", "ニン"}, {"日", "3000", "ニチ"}, {"匹", "500", "ヒキ"},
+                                 {"杯", "500", "ハイ"}, {"回", "500", "カイ"},  {"階", "500", "カイ"}};
+    for (const auto& [key, cost, read] : counters)
+        words.emplace_back(
+            key,
+            std::string("1,1,") + cost + ",名詞,接尾,助数詞,*,*,*," + key + "," + read + "," + read +
+                (std::string(read) == "ニン" || std::string(read) == "ニチ" ? ",accent=1-2:accent_con=C1"
+                                                                            : ",accent=0-2:accent_con=C1"));
+    words.emplace_back("時", "1,1,500,名詞,接尾,助数詞,*,*,*,時,ジ,ジ,accent=0-1:accent_con=C1");
+    for (const char* sign : {"：", "／", "対"})
+        words.emplace_back(sign,
+                           std::string("1,1,500,記号,一般,*,*,*,*,") + sign + ",＊,＊,accent=*:accent_con=*");
     return words;
 }
 

@@ -92,28 +92,35 @@ TEST(TextSegmentation, ZeroLimitIgnoresTheWholeText) {
     EXPECT_EQ(in.length, 3u);
 }
 
-TEST(TextSegmentation, InvalidBytesAreReadAsSpacesAndTheRestKept) {
+TEST(TextSegmentation, TheTextEndsBeforeItsFirstInvalidCharacter) {
     const struct {
         std::string text;
         int encoding;
-        std::string read;
+        std::size_t length;
     } cases[] = {
-        {"ab\xC0\xAFzz", 0, "ab  zz"},            // overlong slash
-        {"\xE3\x81", 0, "  "},                    // a character cut at the end
-        {"\xF4\x90\x80\x80x", 0, "    x"},        // beyond U+10FFFF
-        {"\x82\xA0\x82\x20x", 1, "\x82\xA0  x"},  // a lead byte with a bad trail byte
-        {"ok", 0, "ok"},
+        {"ab\xC0\xAFzz", 0, 2},       // overlong slash
+        {"\xE3\x81", 0, 0},           // a character cut at the end
+        {"\xF4\x90\x80\x80x", 0, 0},  // beyond U+10FFFF
+        {"\x82\xA0\x82\x20x", 1, 2},  // a lead byte with a bad trail byte
+        {"ok", 0, 2},
+        {"\xFF\xFE", 7, 2},  // another encoding keeps every byte
     };
     for (const auto& c : cases) {
         TextImpl t(c.text.c_str(), c.text.size(), Params(c.encoding));
-        EXPECT_EQ(t.GetLength(), c.text.size());
-        EXPECT_EQ(std::string(t.GetText(), t.GetLength()), c.read);
-        EXPECT_EQ(t.GetText() == c.text.c_str(), c.read == c.text);  // copied only when needed
+        EXPECT_EQ(t.GetLength(), c.length) << c.text;
+        EXPECT_EQ(t.GetText(), c.text.c_str());  // the caller's bytes, never a copy
     }
-    // The unit after the replaced byte is read too.
     const std::string text = "あ。\xFFい。";
     TextImpl t(text.c_str(), text.size(), Params());
-    EXPECT_EQ(Units(t), (std::vector<std::pair<std::string, K>>{{"あ。", {1, 2}}, {" い。", {3, 1, 2}}}));
+    EXPECT_EQ(Units(t), (std::vector<std::pair<std::string, K>>{{"あ。", {1, 2}}}));
+}
+
+TEST(TextSegmentation, AUnitHoldsOneWholeCharacterEvenUnderATinyLimit) {
+    for (std::uint64_t limit : {1u, 2u}) {
+        const std::string text = "東京。";
+        TextImpl t(text.c_str(), text.size(), Params(0, limit));
+        EXPECT_EQ(Units(t), (std::vector<std::pair<std::string, K>>{{"東", {1}}, {"京。", {1, 2}}})) << limit;
+    }
 }
 
 TEST(TextSegmentation, Cp932UnitsAreHandedOutInUtf8) {

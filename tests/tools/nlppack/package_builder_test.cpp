@@ -88,11 +88,13 @@ std::uint64_t Digest(const std::string& bytes) {
 }
 
 TEST(PackageBuilder, TheSampleWordListBuildsTheSameBytesAsBefore) {
-    // Digests of the set that the builder made of the sample before its
-    // double-array placement was made near-linear.
+    // Digests of the set that the builder made of a copy of an earlier
+    // sample word list before its double-array placement was made
+    // near-linear (the copy stays as it was when the sample grows).
     std::vector<std::string> errors;
-    const nlppack::Members built =
-        nlppack::CompileWordList("sys.csv", Source("smecab/sys.csv"), "smecab/sys",
+    const nlppack::Members built = nlppack::CompileWordList(
+        "digest_words.csv", nlp_test::ReadFileBytes(std::string(NLPPACK_TEST_DATA) + "/digest_words.csv"),
+        "smecab/sys",
                                  nlp_test::TestDir("nlppack/digest") + "/set", errors);
     ASSERT_EQ(built.size(), 3u);
     EXPECT_EQ(built[0].first, "smecab/sys.dic");
@@ -279,6 +281,77 @@ TEST(PackageBuilder, DamagedParserResourcesRefuseTheLoadInBothForms) {
                                                "LANGDICPKGTYPE\tTYPE_1\n"))
             << rc;
     }
+    nlp::Terminate();
+}
+
+// The katakana of a phonetic text, without its marks.
+std::string Kana(const std::string& phonetic) {
+    std::string out;
+    for (std::size_t i = 0; i < phonetic.size();) {
+        const auto c = static_cast<unsigned char>(phonetic[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::string ch = phonetic.substr(i, n);
+        // U+30A1 .. U+30FC: katakana and the long-vowel mark.
+        if (n == 3 && ch >= "\xE3\x82\xA1" && ch <= "\xE3\x83\xBC") out += ch;
+        i += n;
+    }
+    return out;
+}
+
+// Numbers with counters, times, dates and pairs read through the library's
+// interface with the sample package: the counters double, voice (through
+// the rendaku rules) and take their native forms as a Japanese reader says
+// them.
+TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
+    nlp::Initialize();
+    const std::string scratch = nlp_test::TestDir("nlppack/counters");
+    ASSERT_TRUE(nlp_test::RegisterPackage(scratch, NLPPACK_SAMPLE_PACKAGE, "samplecount", "0x74"));
+    std::unique_ptr<nlp::INLP, void (*)(nlp::INLP*)> nlp(nlp::CreateNLP("samplecount", nullptr, nullptr),
+                                                         nlp::DestroyNLP);
+    ASSERT_NE(nlp, nullptr);
+    const struct {
+        const char* input;
+        const char* kana;
+    } cases[] = {
+        {"１本", "イッポン"},
+        {"３本", "サンボン"},
+        {"６本", "ロッポン"},
+        {"１０本", "ジュッポン"},
+        {"４本", "ヨンホン"},
+        {"１匹", "イッピキ"},
+        {"３匹", "サンビキ"},
+        {"３杯", "サンバイ"},
+        {"１回", "イッカイ"},
+        {"８回", "ハッカイ"},
+        {"３回", "サンカイ"},
+        {"３階", "サンガイ"},
+        {"１人", "ヒトリ"},
+        {"２人", "フタリ"},
+        {"３人", "サンニン"},
+        {"１日", "ツイタチ"},
+        {"２０日", "ハツカ"},
+        {"１５日", "ジューゴニチ"},
+        {"３千円", "サンゼンエン"},
+        {"１００円", "ヒャクエン"},
+        {"４：００", "ヨジ"},
+        {"９：１５", "クジジューゴフン"},
+        {"４時", "ヨジ"},
+        {"９時", "クジ"},
+        {"７時", "シチジ"},
+        {"４／１", "シガツツイタチ"},
+        {"４／１日", "シガツツイタチ"},
+        {"１２／２４日", "ジューニガツニジューヨッカ"},
+        {"３対１", "サンタイイチ"},
+        {"１０対０", "ジュッタイゼロ"},
+        {"６００", "ロッピャク"},
+        {"３０００", "サンゼン"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = std::string("ペンを") + c.input + "買う";
+        const std::string out = nlp_test::PhoneticText(*nlp, input.c_str());
+        EXPECT_EQ(Kana(out), std::string("ペンオ") + c.kana + "カウ") << c.input << " " << out;
+    }
+    nlp.reset();
     nlp::Terminate();
 }
 
