@@ -311,7 +311,8 @@ TEST_F(SMecabAnalyzer, ARestartAfterAFullStoreGivesTheResultOfALargeStore) {
     std::vector<std::pair<std::string, std::string>> words;
     for (int id = 1; id <= 7; ++id) {
         const std::string ids = std::to_string(id) + "," + std::to_string(id);
-        words.emplace_back("アイウ", ids + ",1,名詞,一般,*,*,*,*,アイウ,アイウ,アイウ,accent=1-3:accent_con=C1");
+        words.emplace_back("アイウ",
+                           ids + ",1,名詞,一般,*,*,*,*,アイウ,アイウ,アイウ,accent=1-3:accent_con=C1");
         for (const char* crossing : {"イウア", "ウアイ"})
             words.emplace_back(crossing, ids + ",2500,名詞,一般,*,*,*,*,ワ,ワ,ワ,accent=1-1:accent_con=C1");
     }

@@ -199,10 +199,10 @@ TEST(UserWordDic, ResolvedCostsClampToTheSixteenBitRange) {
     const struct {
         std::int16_t level, base, spread, cost;
     } cases[] = {
-        {12000, 9000, 2000, 32767},   // 33000 would wrap to -32536, the most preferred
-        {32767, 9000, 2000, 32767},   // 80998
-        {10666, 9000, 2000, 29331},   // just below the top
-        {3000, -32768, 2000, -32767}, // the low end stops short of the forced mark
+        {12000, 9000, 2000, 32767},    // 33000 would wrap to -32536, the most preferred
+        {32767, 9000, 2000, 32767},    // 80998
+        {10666, 9000, 2000, 29331},    // just below the top
+        {3000, -32768, 2000, -32767},  // the low end stops short of the forced mark
         {2999, -32768, 2000, -32757},
     };
     for (const auto& c : cases)
