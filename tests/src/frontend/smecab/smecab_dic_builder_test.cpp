@@ -220,6 +220,16 @@ TEST(SMecabFeatureDecoder, ARecordLongerThan256BytesDecodesWhole) {
     EXPECT_EQ(longMorph.base, shortMorph.base);
     EXPECT_EQ(longMorph.posId, shortMorph.posId);
     EXPECT_EQ(longMorph.GetPron(), kana);
+    // The builder refuses such a record, and says why.
+    std::vector<FE_SMecab::SMecabToken> tokens;
+    std::string reading;
+    for (int i = 0; i < 300; ++i) reading += "ア";
+    const auto errors =
+        b.AddEntry("語", tokens, Record("10", kNoun, "語", reading, reading, "accent=1-1:accent_con=C1"));
+    EXPECT_TRUE(tokens.empty());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().code, 3);
+    EXPECT_EQ(errors.back().message, "fea data is too long.");
 }
 
 TEST(SMecabFeatureDecoder, ReadingsDecodeToCp932WithAsterisksForEmptyAlternatives) {
