@@ -1,5 +1,7 @@
 #include "nlp/bancha/bancut_rc.h"
 
+#include <iostream>
+
 #include "nlp/bancha/rule_file.h"
 #include "nlp/config/nlp_log.h"
 #include "nlp/langdata/sentence_work.h"
@@ -57,9 +59,11 @@ bool BancutRC::Load(Kro::IPackage& package) {
     static const std::string kCombine = "\x8C\x8B\x8D\x87\x8C\x5E";  // 結合型
     enum class Section { kTop, kReq, kJudge } section = Section::kTop;
     CReqList* current = nullptr;
-    // Diagnostics name the line by its number: an enciphered file's text
-    // never leaves the reader.
+    // A plain file's diagnostics show its text; an enciphered file's only
+    // go to the log, by line number.
+    enciphered_ = false;
     const auto handler = [&](const std::string& raw, bool enciphered, int number) -> LineResult {
+        enciphered_ = enciphered;
         std::string line = raw;
         while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
@@ -94,7 +98,8 @@ bool BancutRC::Load(Kro::IPackage& package) {
                 if (current == nullptr) return enciphered ? LineResult::kFail : LineResult::kContinue;
                 const long tab = FindText(line, "\t", 0);
                 if (tab < 0) {
-                    nlp::NlpLog("Error format [REQ] : line %d", number);
+                    if (!enciphered) std::cerr << "Error format [REQ] " << line << '\n';
+                    nlp::NlpLog("Error format [REQ] : %s", ShownLine(line, enciphered, number).c_str());
                     return LineResult::kFail;
                 }
                 const std::string key = line.substr(0, static_cast<std::size_t>(tab));
@@ -115,6 +120,8 @@ bool BancutRC::Load(Kro::IPackage& package) {
                 } else if (key == kCombine) {
                     item.kind = 'C';
                     item.text = CNumStr(value);
+                } else if (!enciphered) {
+                    std::cerr << "REQ keyword Error!! " << key << '\n';
                 } else {
                     nlp::NlpLog("REQ keyword Error!! line %d", number);
                 }
@@ -138,7 +145,7 @@ bool BancutRC::Load(Kro::IPackage& package) {
                     }
                     const long open = FindText(test, "(", 0);
                     if (open < 0) {
-                        nlp::NlpLog("Error format [JUDGE] : line %d", number);
+                        nlp::NlpLog("Error format [JUDGE] : %s", ShownLine(line, enciphered, number).c_str());
                         return LineResult::kFail;
                     }
                     pos.name = CNumStr(test.substr(0, static_cast<std::size_t>(open)));
@@ -185,6 +192,7 @@ bool BancutRC::Cuts(const fe_commlangzu::ZuMorph* m, const fe_commlangzu::ZuMorp
             const fe_commlangzu::ZuMorph* target = nullptr;
             if (it == lists.end() || !it->second ||
                 (test.position != 'l' && test.position != 'p' && test.position != 'n')) {
+                if (!enciphered_) std::cerr << "Error IsPos Pattern " << test.name.text << '\n';
                 holds = false;
                 break;
             }

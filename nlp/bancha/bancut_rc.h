@@ -66,6 +66,9 @@ private:
     // 1 cut, 0 tie or no judge holds.
     bool Cuts(const fe_commlangzu::ZuMorph* m, const fe_commlangzu::ZuMorph* previous,
               const fe_commlangzu::ZuMorph* following) const;
+
+    // The rules came from an enciphered file: no message shows their text.
+    bool enciphered_ = false;
 };
 
 }  // namespace fe_bancha::bancha

@@ -145,17 +145,17 @@ bool BandakRC::Load(Kro::IPackage& package) {
     const auto starts = [](const std::string& line, const std::string& key) {
         return line.compare(0, key.size(), key) == 0;
     };
-    const auto addEntry = [&](const std::string& line) {
+    const auto addEntry = [&](const std::string& line, bool enciphered, int number) {
         const long tab = FindText(line, "\t", 0);
         if (tab < 0) {
-            nlp::NlpLog("Bandak format Error!! : %s", line.c_str());
+            nlp::NlpLog("Bandak format Error!! : %s", ShownLine(line, enciphered, number).c_str());
             return false;
         }
         (*target)[line.substr(0, static_cast<std::size_t>(tab))] =
             CNumStr(line.substr(static_cast<std::size_t>(tab) + 1));
         return true;
     };
-    const auto handler = [&](const std::string& raw, bool enciphered) -> LineResult {
+    const auto handler = [&](const std::string& raw, bool enciphered, int number) -> LineResult {
         if (enciphered) {
             if (starts(raw, nativeKey))
                 target = &native;
@@ -163,7 +163,7 @@ bool BandakRC::Load(Kro::IPackage& package) {
                 target = &sino;
             else if (starts(raw, "[END]"))
                 return LineResult::kStop;
-            else if (!addEntry(raw))
+            else if (!addEntry(raw, true, number))
                 return LineResult::kFail;
             return LineResult::kContinue;
         }
@@ -175,7 +175,7 @@ bool BandakRC::Load(Kro::IPackage& package) {
             }
             std::string line = raw;
             TrimLineEnd(line);
-            return addEntry(line) ? LineResult::kContinue : LineResult::kFail;
+            return addEntry(line, false, number) ? LineResult::kContinue : LineResult::kFail;
         }
         if (starts(raw, nativeKey)) {
             target = &native;
@@ -191,7 +191,7 @@ bool BandakRC::Load(Kro::IPackage& package) {
     PlainLineOptions plain;
     plain.deliverBlankLines = true;
     plain.atPlainEnd = [&] { return !inSection; };
-    return ReadRuleFile(package, "bandakrc", handler, plain);
+    return ReadRuleFile(package, "bandakrc", NumberedRuleLineHandler(handler), plain);
 }
 
 bool BandakRC::Voices(const fe_commlangzu::ZuMorph& m, const fe_commlangzu::ZuMorph& previous,

@@ -459,21 +459,22 @@ std::optional<std::string> BandivRC::Match(const ZuMorph* previous, const ZuMorp
 }
 
 bool BandivRC::Load(Kro::IPackage& package) {
-    const auto handler = [&](const std::string& raw, bool enciphered) -> LineResult {
+    const auto handler = [&](const std::string& raw, bool enciphered, int number) -> LineResult {
         if (enciphered && raw[0] == '\r') return LineResult::kContinue;
         if (StartsWith(raw, "[END]")) return LineResult::kStop;
         std::string line = raw;
         TrimLineEnd(line);
         TKanjiRead rule;
         if (!ParseRule(line, rule)) {
-            nlp::NlpLog(" BandivRC format error! : %s", line.c_str());
-            nlp::NlpLog("BandivRC format error! : %s", line.c_str());
+            const std::string shown = ShownLine(line, enciphered, number);
+            nlp::NlpLog(" BandivRC format error! : %s", shown.c_str());
+            nlp::NlpLog("BandivRC format error! : %s", shown.c_str());
             return LineResult::kFail;
         }
         rules.AddTail(rule);
         return LineResult::kContinue;
     };
-    return ReadRuleFile(package, "bandivrc", handler);
+    return ReadRuleFile(package, "bandivrc", NumberedRuleLineHandler(handler));
 }
 
 bool BandivRC::Apply(ZuChunk* first, ZuChunk* end, fe_commlangzu::SentenceWork& work) {

@@ -64,7 +64,8 @@ const std::vector<std::string>& SectionHeaders() {
 
 }  // namespace
 
-bool CNumChar::Parse(const std::string& line) {
+bool CNumChar::Parse(const std::string& line, const std::string* shown) {
+    const char* text = shown != nullptr ? shown->c_str() : line.c_str();
     if (line.size() < 2) return false;
     ch = CNumStr(line.substr(0, 2));
     std::size_t at = 3;
@@ -86,7 +87,7 @@ bool CNumChar::Parse(const std::string& line) {
             else if (value == "Con")
                 cls = 4;
             else {
-                nlp::NlpLog("bancharc:Type [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:Type [SKIP] %s", text);
                 return false;
             }
         } else if (name == "Read")
@@ -99,18 +100,18 @@ bool CNumChar::Parse(const std::string& line) {
             jap = CNumStr(value);
         else if (name == "Tj") {
             if (value.size() < 18) {
-                nlp::NlpLog("bancharc:Tj [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:Tj [SKIP] %s", text);
                 return false;
             }
             tj = CNumStr(value);
         } else if (name == "Tk") {
             if (value.size() < 58) {
-                nlp::NlpLog("bancharc:Tk [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:Tk [SKIP] %s", text);
                 return false;
             }
             tk = CNumStr(value);
         } else {
-            nlp::NlpLog("bancharc: [SKIP] %s", line.c_str());
+            nlp::NlpLog("bancharc: [SKIP] %s", text);
             return false;
         }
         at = stop + 1;
@@ -392,7 +393,8 @@ bool BangouRC::AddPattern(std::vector<std::unique_ptr<CNumPat>>& list, const std
     return true;
 }
 
-void BangouRC::ParseLine(const std::string& line, int section) {
+void BangouRC::ParseLine(const std::string& line, int section, bool enciphered, int number) {
+    const std::string shown = ShownLine(line, enciphered, number);
     const long tab = FindText(line, "\t", 0);
     switch (section) {
         case 0:
@@ -407,7 +409,7 @@ void BangouRC::ParseLine(const std::string& line, int section) {
                     bool found = false;
                     const std::string v = LabelValue(value, label, &found);
                     if (found && !v.empty() && v.size() < 3) {
-                        nlp::NlpLog("bancharc: [SKIP] %s", line.c_str());
+                        nlp::NlpLog("bancharc: [SKIP] %s", shown.c_str());
                         return;
                     }
                 }
@@ -417,24 +419,24 @@ void BangouRC::ParseLine(const std::string& line, int section) {
         }
         case 4: {
             auto c = std::make_unique<CNumChar>();
-            if (!c->Parse(line)) {
-                nlp::NlpLog("bancharc:number [SKIP] %s", line.c_str());
+            if (!c->Parse(line, &shown)) {
+                nlp::NlpLog("bancharc:number [SKIP] %s", shown.c_str());
                 return;
             }
             auto& slot = chars[c->ch.text];
             if (slot)
-                slot->Parse(line);
+                slot->Parse(line, &shown);
             else
                 slot = std::move(c);
             return;
         }
         case 5: {
             if (tab < 0) {
-                nlp::NlpLog("bancharc:read [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:read [SKIP] %s", shown.c_str());
                 return;
             }
             if (typeCount >= kTypeRows) {
-                nlp::NlpLog("bancharc:read [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:read [SKIP] %s", shown.c_str());
                 return;
             }
             std::string value = line.substr(static_cast<std::size_t>(tab) + 1);
@@ -448,12 +450,12 @@ void BangouRC::ParseLine(const std::string& line, int section) {
             const long eq = FindText(line, "=", 0);
             if (eq < 0 || !AddPattern(patterns, line.substr(0, static_cast<std::size_t>(eq)),
                                       line.substr(static_cast<std::size_t>(eq) + 1)))
-                nlp::NlpLog("bancharc:pattern [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:pattern [SKIP] %s", shown.c_str());
             return;
         }
         case 7:
             if (!AddPattern(groupings, Sj("桁区切り"), line))
-                nlp::NlpLog("bancharc:divide [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:divide [SKIP] %s", shown.c_str());
             return;
         case 8: {
             bool hasRead = false, hasAccent = false, hasFlag = false;
@@ -467,7 +469,7 @@ void BangouRC::ParseLine(const std::string& line, int section) {
                 tabAfterAccent ? LabelValue(line, "Flag=", &hasFlag, accentEnd) : std::string();
             if (tab < 0 || !hasRead || !hasAccent || !tabAfterAccent || !hasFlag || flag.size() <= 4 ||
                 accentCount >= kAccentRows) {
-                nlp::NlpLog("bancharc:accent(%s) [SKIP] %s", key.c_str(), line.c_str());
+                nlp::NlpLog("bancharc:accent(%s) [SKIP] %s", enciphered ? "" : key.c_str(), shown.c_str());
                 return;
             }
             accentKeys[accentCount] = CNumStr(key);
@@ -480,7 +482,7 @@ void BangouRC::ParseLine(const std::string& line, int section) {
         case 9: {
             SpecialReading row;
             if (!row.Parse(line)) {
-                nlp::NlpLog("bancharc:misread [SKIP] %s", line.c_str());
+                nlp::NlpLog("bancharc:misread [SKIP] %s", shown.c_str());
                 return;
             }
             specials.push_back(std::move(row));
@@ -494,7 +496,7 @@ void BangouRC::ParseLine(const std::string& line, int section) {
 bool BangouRC::Load(Kro::IPackage& package) {
     const auto& headers = SectionHeaders();
     int section = -1;
-    const auto handler = [&](const std::string& raw, bool enciphered) -> LineResult {
+    const auto handler = [&](const std::string& raw, bool enciphered, int number) -> LineResult {
         std::string line;
         if (enciphered) {
             line = raw;
@@ -509,7 +511,7 @@ bool BangouRC::Load(Kro::IPackage& package) {
                 return LineResult::kContinue;
             }
             if (line[0] == ';') return LineResult::kContinue;
-            ParseLine(line, section);
+            ParseLine(line, section, enciphered, number);
             return LineResult::kContinue;
         }
         if (line.empty() || line[0] == ';') return LineResult::kContinue;
@@ -526,7 +528,7 @@ bool BangouRC::Load(Kro::IPackage& package) {
     plain.deliverBlankLines = true;
     plain.deliverEmptyEncipheredLines = true;
     plain.atPlainEnd = [] { return false; };  // a plain file must end with "[END]"
-    return ReadRuleFile(package, "bancharc", handler, plain);
+    return ReadRuleFile(package, "bancharc", NumberedRuleLineHandler(handler), plain);
 }
 
 }  // namespace fe_bancha::bancha

@@ -22,7 +22,8 @@ class BangouRC;
 struct CNumChar {
     int cls = 0;  // 1 kanji digit, 2 digit, 3 place or unit, 4 sign
     CNumStr ch, read, sound, eng, jap, tj, tk;
-    bool Parse(const std::string& line);
+    // `shown` is what messages show for the line (the line when null).
+    bool Parse(const std::string& line, const std::string* shown = nullptr);
 };
 
 class CNumPat {
@@ -84,7 +85,9 @@ public:
     bool loaded = false;
 
 private:
-    void ParseLine(const std::string& line, int section);
+    // Messages show the line of a plain file, only its number (line N of
+    // the file) for an enciphered one.
+    void ParseLine(const std::string& line, int section, bool enciphered, int number);
     bool AddPattern(std::vector<std::unique_ptr<CNumPat>>& list, const std::string& name,
                     const std::string& text);
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 
 #include "nlp/bancha/morph_reading.h"
@@ -63,17 +64,21 @@ std::string ConvertCp932Kana(const std::string& text) {
 
 bool BantanRC::Load(Kro::IPackage& package) {
     int part = 0;
-    // Diagnostics name the line by its number, never by its deciphered text.
+    // A plain file's diagnostics show its text; an enciphered file's name
+    // the line by its number, in the log only.
     const auto handler = [&](const std::string& raw, bool enciphered, int number) -> LineResult {
+        const auto formatError = [&] {
+            std::string line = raw;
+            if (!enciphered) TrimLineEnd(line);
+            nlp::NlpLog("bantanRC format error! : %s", ShownLine(line, enciphered, number).c_str());
+            return LineResult::kFail;
+        };
         if (raw[0] == ':') {
             ++part;
             return part >= 2 ? LineResult::kStop : LineResult::kContinue;
         }
         if (part == 0) {
-            if (raw.size() < 3 || raw[2] != ':') {
-                nlp::NlpLog("bantanRC format error! : line %d", number);
-                return LineResult::kFail;
-            }
+            if (raw.size() < 3 || raw[2] != ':') return formatError();
             char code[16];
             std::snprintf(code, sizeof code, "%05d", LeadingNumber(raw, 3));
             codes_[raw.substr(0, 2)] = CNumStr(code);
@@ -81,10 +86,7 @@ bool BantanRC::Load(Kro::IPackage& package) {
         }
         std::string line = raw;
         if (!enciphered) TrimLineEnd(line);
-        if (line.size() < 6 || line[5] != ':') {
-            nlp::NlpLog("bantanRC format error! : line %d", number);
-            return LineResult::kFail;
-        }
+        if (line.size() < 6 || line[5] != ':') return formatError();
         const std::string code = line.substr(0, 5);
         std::unique_ptr<BantanEntry> entry;
         if (auto it = entries_.find(code); it != entries_.end()) entry = std::move(it->second);
@@ -108,7 +110,10 @@ bool BantanRC::Load(Kro::IPackage& package) {
         } else if (kind == 'F' && digit == '5') {
             entry->lists[2].AddTail(CNumStr(text));
         } else {
-            nlp::NlpLog("bantanRC type error! line %d", number);
+            if (enciphered)
+                nlp::NlpLog("bantanRC type error! line %d", number);
+            else
+                std::cerr << "bantanRC type error! " << line << '\n';
             ok = false;
         }
         entries_[code] = std::move(entry);

@@ -25,6 +25,10 @@ void TrimLineEnd(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
+std::string ShownLine(const std::string& line, bool enciphered, int lineNumber) {
+    return enciphered ? "line " + std::to_string(lineNumber) : line;
+}
+
 namespace {
 
 struct FileCloser {

@@ -42,4 +42,9 @@ bool ReadRuleFile(Kro::IPackage& package, const std::string& baseName, const Num
 // Plain readings keep the line end; drops a trailing LF, then a trailing CR.
 void TrimLineEnd(std::string& line);
 
+// What a diagnostic shows of a rule line: the line itself from a plain file;
+// "line N" from an enciphered one, whose deciphered text never reaches a
+// message.
+std::string ShownLine(const std::string& line, bool enciphered, int lineNumber);
+
 }  // namespace fe_bancha::bancha

@@ -3,10 +3,12 @@
 // ignored).
 #pragma once
 
+#include <cstdint>
+
 namespace Kro {
 
-// Throws std::invalid_argument("Kro::stoi") without digits and
-// std::out_of_range("Kro::stoi") when the value does not fit a long.
-long stoi(const char* text, int base);
+// A 32-bit result. Throws std::invalid_argument("Kro::stoi") without digits
+// and std::out_of_range("Kro::stoi") when the value does not fit 32 bits.
+std::int32_t stoi(const char* text, int base);
 
 }  // namespace Kro

@@ -207,4 +207,6 @@ bool DicMng::IsLoaded(const char* dickey) {
     return registry.Contains(dickey) && registry.At(dickey) != nullptr;
 }
 
+bool DicMng::Reserved() { return false; }
+
 }  // namespace nlp

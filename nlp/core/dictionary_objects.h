@@ -98,6 +98,9 @@ public:
     void Unload(const char* dickey) override;
     void UnloadAll() override;
     bool IsLoaded(const char* dickey) override;
+    // The seventh vtable slot of the manager objects that hosts expect;
+    // it does nothing.
+    virtual bool Reserved();
 };
 
 }  // namespace nlp

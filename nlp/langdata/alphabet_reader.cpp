@@ -156,6 +156,28 @@ void RunPass(SentenceWork& work, ZuChunk* chunk, Test member, std::size_t second
     close();
 }
 
+// The letter-by-letter reading: each letter's name, the nucleus on the first
+// mora of the last name; empty with nucleus -1 when the last character is
+// not a letter.
+void Spell(const std::string& ascii, std::string& reading, int& nucleus) {
+    std::string last;
+    reading.clear();
+    nucleus = -1;
+    for (char c : ascii) {
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower >= 'a' && lower <= 'z') {
+            last = LetterNames()[static_cast<std::size_t>(lower - 'a')];
+            reading += last;
+        } else {
+            last.clear();
+        }
+    }
+    if (last.empty())
+        reading.clear();
+    else
+        nucleus = Morae(reading) + 1 - Morae(last);
+}
+
 }  // namespace
 
 void ReadLatinWord(const Abc2Kana* model, ZuMorph& m) {
@@ -165,27 +187,19 @@ void ReadLatinWord(const Abc2Kana* model, ZuMorph& m) {
     std::string reading;
     int nucleus = -1;
     if (ascii.size() <= 3 || (ascii.size() == 4 && !hasLower)) {
-        std::string last;
-        for (char c : ascii) {
-            const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-            if (lower >= 'a' && lower <= 'z') {
-                last = LetterNames()[static_cast<std::size_t>(lower - 'a')];
-                reading += last;
-            } else {
-                last.clear();
-            }
-        }
-        if (last.empty()) {
-            reading.clear();
-        } else {
-            nucleus = Morae(reading) + 1 - Morae(last);
-        }
+        Spell(ascii, reading, nucleus);
     } else {
         std::string lower;
         for (char c : ascii) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        reading = ReadLatinLetters(lower);
-        if (reading.empty() && model != nullptr && model->loaded) reading = ReadLatinByModel(*model, lower);
-        if (!reading.empty()) nucleus = LoanwordAccent(reading);
+        const LatinLetterReading letters = ReadLatinLetters(lower);
+        reading = letters.kana;
+        if (letters.spell) {
+            Spell(ascii, reading, nucleus);
+        } else {
+            if (reading.empty() && model != nullptr && model->loaded)
+                reading = ReadLatinByModel(*model, lower);
+            if (!reading.empty()) nucleus = LoanwordAccent(reading);
+        }
     }
     SetSingleReading(m, reading, nucleus);
     m.posId = LookupPosId(Sj("名詞-固有名詞-英単語"));

@@ -142,6 +142,27 @@ bool BeyondTheRules(const std::string& word) {
     return !vowel;
 }
 
+// False for a reading no Japanese word has: one that starts with a special
+// mora (ッ ン ー) or a small kana, or whose ッ ends it or stands before a
+// special mora or a vowel.
+bool WellFormed(const std::string& reading) {
+    if (reading.empty()) return false;
+    static const std::string kTsu = Sj("ッ"), kN = Sj("ン"), kLong = Sj("ー");
+    static const std::vector<std::string> kVowels = {Sj("ア"), Sj("イ"), Sj("ウ"), Sj("エ"), Sj("オ")};
+    const std::vector<std::string> morae = Morae(reading);
+    if (morae.empty() || nlp::CountMora(reading.data(), 2) == 0) return false;  // a small kana first
+    const std::string& first = morae.front();
+    if (first == kTsu || first == kN || first == kLong) return false;
+    for (std::size_t i = 0; i < morae.size(); ++i) {
+        if (morae[i] != kTsu) continue;
+        if (i + 1 == morae.size()) return false;
+        const std::string& next = morae[i + 1];
+        if (next == kTsu || next == kN || next == kLong) return false;
+        if (std::find(kVowels.begin(), kVowels.end(), next.substr(0, 2)) != kVowels.end()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string RomajiToKana(const std::string& text, bool loose) {
@@ -181,11 +202,17 @@ std::string RomajiToKana(const std::string& text, bool loose) {
     return out;
 }
 
-std::string ReadLatinLetters(const std::string& word) {
-    if (word.empty() || !std::all_of(word.begin(), word.end(), IsLetter)) return std::string();
-    std::string reading = RomajiToKana(word, false);
-    if (reading.empty() && !BeyondTheRules(word)) reading = RomajiToKana(EnglishToRomaji(word), true);
-    return reading;
+LatinLetterReading ReadLatinLetters(const std::string& word) {
+    LatinLetterReading out;
+    if (word.empty() || !std::all_of(word.begin(), word.end(), IsLetter)) return out;
+    out.kana = RomajiToKana(word, false);
+    if (!out.kana.empty() || BeyondTheRules(word)) return out;
+    out.kana = RomajiToKana(EnglishToRomaji(word), true);
+    if (!WellFormed(out.kana)) {
+        out.kana.clear();
+        out.spell = true;
+    }
+    return out;
 }
 
 std::string ReadLatinByModel(const Abc2Kana& model, const std::string& word) {

@@ -11,11 +11,20 @@ namespace fe_commlangzu {
 
 struct Abc2Kana;
 
+// What the letter rules make of a lower-case ASCII word.
+struct LatinLetterReading {
+    std::string kana;    // empty when the rules give no reading
+    bool spell = false;  // read it letter by letter instead
+};
+
 // Reads a lower-case ASCII word. A word that is whole romaji syllables
 // ("toyota", "java") is read as romaji; any other word by English spelling
 // rules into loose romaji, with loanword vowels for bare consonants
-// ("google" グーグル). Empty for a word with no letter the rules read.
-std::string ReadLatinLetters(const std::string& lowerAscii);
+// ("google" グーグル). A word those rules can only turn into a reading no
+// Japanese word has (one that starts with ッ, as "xyzzy" would) is to be
+// spelled. No reading and no spelling for a word beyond the rules (no vowel
+// letter, four consonants in a row): the model may read it.
+LatinLetterReading ReadLatinLetters(const std::string& lowerAscii);
 
 // Decodes "^" + word + "$" (cut after 30 characters) through the model into
 // romaji units ("g_u_:_") and those into katakana. Empty when the model

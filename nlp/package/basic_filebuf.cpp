@@ -1,5 +1,7 @@
 #include "nlp/package/basic_filebuf.h"
 
+#include <algorithm>
+#include <cstring>
 #include <locale>
 
 namespace Kro {
@@ -9,9 +11,18 @@ constexpr std::size_t kBufferSize = 4096;
 
 basic_filebuf::basic_filebuf() : basic_filebuf(DefaultFileTable()) {}
 
-basic_filebuf::basic_filebuf(const File& table) : table_(table), buffer_(kBufferSize) {
+basic_filebuf::basic_filebuf(const File& table)
+    : table_(table), transferSize_(kBufferSize), buffer_(kPutBack + kBufferSize) {
     table_.handle = nullptr;
     setg(nullptr, nullptr, nullptr);
+    setp(nullptr, nullptr);
+}
+
+void basic_filebuf::ResetAreas() noexcept {
+    if (is_open())
+        setg(ReadBase(), ReadBase(), ReadBase());
+    else
+        setg(nullptr, nullptr, nullptr);
     setp(nullptr, nullptr);
 }
 
@@ -49,8 +60,7 @@ basic_filebuf* basic_filebuf::open(const char* path, std::ios_base::openmode mod
     handle_ = table_.open(table_.user, path, text);
     if (handle_ == nullptr) return nullptr;
     mode_ = mode;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
-    setp(nullptr, nullptr);
+    ResetAreas();
     if ((mode & std::ios_base::ate) != 0 && seekoff(0, std::ios_base::end, mode) == pos_type(off_type(-1))) {
         close();
         return nullptr;
@@ -75,7 +85,7 @@ bool basic_filebuf::FlushOutput() {
     if (pbase() == nullptr || pptr() == pbase()) return true;
     const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
     const std::size_t written = table_.write(table_.user, pbase(), 1, pending, handle_);
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(ReadBase(), ReadBase() + transferSize_);
     return written == pending;
 }
 
@@ -86,10 +96,38 @@ basic_filebuf::int_type basic_filebuf::underflow() {
         if (!FlushOutput()) return traits_type::eof();
         setp(nullptr, nullptr);
     }
-    const std::size_t got = table_.read(table_.user, buffer_.data(), 1, buffer_.size(), handle_);
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    // The last bytes read stay in front of the new ones for put-back.
+    std::size_t kept = 0;
+    if (gptr() != nullptr && eback() != nullptr) {
+        kept = std::min<std::size_t>(kPutBack, static_cast<std::size_t>(gptr() - eback()));
+        std::memmove(ReadBase() - kept, gptr() - kept, kept);
+    }
+    const std::size_t got = table_.read(table_.user, ReadBase(), 1, transferSize_, handle_);
+    setg(ReadBase() - kept, ReadBase(), ReadBase() + got);
     if (got == 0) return traits_type::eof();
     return traits_type::to_int_type(*gptr());
+}
+
+basic_filebuf::int_type basic_filebuf::pbackfail(int_type c) {
+    if (!is_open() || (mode_ & std::ios_base::in) == 0) return traits_type::eof();
+    if (gptr() == nullptr || gptr() == eback()) return traits_type::eof();
+    // Reached when the byte before differs from c: the new byte stands in
+    // the buffer only, the file keeps its own.
+    gbump(-1);
+    if (!traits_type::eq_int_type(c, traits_type::eof())) *gptr() = traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+}
+
+std::streambuf* basic_filebuf::setbuf(char* s, std::streamsize n) {
+    if ((gptr() != nullptr && gptr() != egptr()) || (pbase() != nullptr && pptr() != pbase())) return nullptr;
+    transferSize_ = s == nullptr || n <= 0 ? 1 : static_cast<std::size_t>(n);
+    buffer_.assign(kPutBack + transferSize_, '\0');
+    ResetAreas();
+    return this;
+}
+
+void basic_filebuf::imbue(const std::locale& locale) {
+    noConversion_ = std::use_facet<std::codecvt<char, char, std::mbstate_t>>(locale).always_noconv();
 }
 
 basic_filebuf::int_type basic_filebuf::overflow(int_type c) {
@@ -100,8 +138,8 @@ basic_filebuf::int_type basic_filebuf::overflow(int_type c) {
             const off_type back = gptr() - egptr();
             if (table_.seek(table_.user, handle_, back, SEEK_CUR) != 0) return traits_type::eof();
         }
-        setg(buffer_.data(), buffer_.data(), buffer_.data());
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        setg(ReadBase(), ReadBase(), ReadBase());
+        setp(ReadBase(), ReadBase() + transferSize_);
     } else if (!FlushOutput()) {
         return traits_type::eof();
     }
@@ -124,8 +162,7 @@ basic_filebuf::pos_type basic_filebuf::seekoff(off_type offset, std::ios_base::s
     if (!is_open() || !FlushOutput()) return failed;
     if (dir == std::ios_base::cur) offset -= egptr() - gptr();  // the file is ahead of the reader
     const int origin = dir == std::ios_base::beg ? SEEK_SET : dir == std::ios_base::cur ? SEEK_CUR : SEEK_END;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
-    setp(nullptr, nullptr);
+    ResetAreas();
     if (table_.seek(table_.user, handle_, offset, origin) != 0) return failed;
     const std::int64_t at = table_.tell(table_.user, handle_);
     return at < 0 ? failed : pos_type(off_type(at));

@@ -154,11 +154,11 @@ NormalizedChar NormalizeCharToFullWidth(const char* data, std::size_t length) {
     char32_t code = 0;
     const std::size_t size = sorvel::utf8::Decode(data, length, code);
     if (size == 0) {
-        // An encoded surrogate passes the text object's checks: it is kept as
-        // it stands, so the text after it is not lost. Anything else ends here.
+        // An encoded surrogate passes the text object's checks but has no
+        // UTF-8 form: it is deleted, and the text after it goes on. Anything
+        // else ends here.
         if (length >= 3 && Utf8ValidLength(data, 3) == 3) {
             result.consumed = 3;
-            result.text.assign(data, 3);
             return result;
         }
         result.consumed = length;

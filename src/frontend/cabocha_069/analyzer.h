@@ -5,8 +5,10 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "src/frontend/cabocha_069/error_log.h"
+#include "src/frontend/cabocha_069/parser_options.h"
 
 namespace Kro {
 class IPackage;
@@ -26,8 +28,21 @@ public:
     bool load(std::istream& in);
     const char* what() { return log_.Text(); }
 
+    // Takes the program name, builds the help and version texts from the
+    // option table and sets the table's defaults.
+    void setup(const std::string& program_name, const std::vector<Option>& options);
+    const std::string& program_name() const { return program_name_; }
+    const char* help() const { return help_.c_str(); }
+    const char* version() const { return version_.c_str(); }
+    // Arguments that are no option; nothing fills them here.
+    const std::vector<std::string>& rest_args() const { return rest_; }
+
 private:
     std::map<std::string, std::string> conf_;
+    std::vector<std::string> rest_;
+    std::string program_name_;
+    std::string help_;
+    std::string version_;
     ErrorLog log_;
 };
 

@@ -3,8 +3,6 @@
 #include <iostream>
 #include <string>
 
-#include "common/text/utf8.h"
-
 namespace CaboCha {
 namespace {
 
@@ -52,11 +50,31 @@ int ParsePossetName(std::string_view name) {
 }
 
 std::uint16_t DecodeUtf8Char(const char* begin, const char* end, std::size_t* length) {
-    char32_t code = 0;
-    const std::size_t size = sorvel::utf8::Decode(begin, static_cast<std::size_t>(end - begin), code);
-    *length = size == 0 ? 1 : size;
-    // Only the Basic Multilingual Plane has a 16-bit code.
-    return size == 0 || code > 0xFFFF ? 0 : static_cast<std::uint16_t>(code);
+    // Lax stepping: the lead byte alone decides the length (continuations
+    // are taken as they come, 5- and 6-byte leads included). A length is only
+    // taken when that many bytes remain, so nothing is read past `end`.
+    const std::size_t left = static_cast<std::size_t>(end - begin);
+    *length = 1;
+    if (left == 0) return 0;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(begin[i]); };
+    const unsigned char lead = b(0);
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0 && left >= 2) {
+        *length = 2;
+        return static_cast<std::uint16_t>(((lead & 0x1F) << 6) | (b(1) & 0x3F));
+    }
+    if ((lead & 0xF0) == 0xE0 && left >= 3) {
+        *length = 3;
+        return static_cast<std::uint16_t>(((lead & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F));
+    }
+    if ((lead & 0xF8) == 0xF0 && left >= 4) {
+        *length = 4;
+    } else if ((lead & 0xFC) == 0xF8 && left >= 5) {
+        *length = 5;
+    } else if ((lead & 0xFE) == 0xFC && left >= 6) {
+        *length = 6;
+    }
+    return 0;
 }
 
 std::size_t DisplayWidth(std::string_view text, int charset) {

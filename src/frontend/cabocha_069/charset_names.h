@@ -15,9 +15,10 @@ int ParseCharsetName(std::string_view name);
 const char* CharsetName(int code);
 int ParsePossetName(std::string_view name);
 
-// Code of the character at begin (0 beyond the Basic Multilingual Plane);
-// length receives its byte count, 1 for a malformed character (the strict
-// codec of common/text/utf8.h decides).
+// Code of the character at begin (0 for a lead of four bytes or more and for
+// a byte that leads nothing); length receives its byte count, at least 1 and
+// never more than end - begin. Lax: the lead byte decides, continuation bytes
+// are not checked (unlike the strict codec of common/text/utf8.h).
 std::uint16_t DecodeUtf8Char(const char* begin, const char* end, std::size_t* length);
 
 // Columns the text takes in a fixed-width drawing.

@@ -1,9 +1,19 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "src/frontend/cabocha_069/analyzer.h"
 
 namespace CaboCha {
+namespace {
+
+constexpr const char* kPackageName = "cabocha";
+constexpr const char* kVersion = "0.69";
+constexpr const char* kBanner = "CaboCha (Yet Another Japanese Dependency Structure Analyzer)";
+constexpr const char* kSecondBanner = "Chunking and dependency parsing over a language dictionary package";
+
+}  // namespace
 
 int Param::getInt(const std::string& key) const {
     auto it = conf_.find(key);
@@ -46,6 +56,31 @@ bool Param::load(std::istream& in) {
         set(key, line.substr(v));
     }
     return true;
+}
+
+void Param::setup(const std::string& program_name, const std::vector<Option>& options) {
+    program_name_ = program_name;
+    version_ = std::string(kPackageName) + " of " + kVersion + "\n";
+    help_ = std::string(kBanner) + "\n" + kSecondBanner + "\n";
+    help_ += "\nUsage: " + program_name_ + " [options] files\n";
+    const auto head = [](const Option& o) {
+        std::string text = std::string(" -") + o.short_name + ", --" + o.name;
+        if (o.arg_description != nullptr) text += std::string("=") + o.arg_description;
+        return text;
+    };
+    // The help texts start in one column: at least two blanks after the
+    // longest head, and no earlier than the continuation lines of the
+    // multi-line texts ("\t\t\t    ", column 28 with tabs of eight).
+    std::size_t column = 28;
+    for (const Option& o : options) column = std::max(column, head(o).size() + 2);
+    for (const Option& o : options) {
+        std::string line = head(o);
+        line.resize(column, ' ');
+        help_ += line + o.description + "\n";
+    }
+    help_ += "\n";
+    for (const Option& o : options)
+        if (o.default_value != nullptr) set(o.name, o.default_value);
 }
 
 }  // namespace CaboCha

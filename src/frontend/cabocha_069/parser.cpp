@@ -147,8 +147,7 @@ const char* ParserImpl::parseToText(const char* input) {
 std::unique_ptr<ParserImpl> CreateCaboChaParser(Kro::IPackage* package) {
     auto parser = std::make_unique<ParserImpl>();
     Param param;
-    param.set("posset", "IPA");
-    param.set("charset", "SHIFT-JIS");
+    param.setup("cabocha", ParserOptions());
     if (!parser->open(param, package)) return nullptr;
     return parser;
 }

@@ -64,9 +64,9 @@ SMecabNode* SMecabNodePool::Push(std::uint16_t start, std::uint8_t user, std::ui
     return &n;
 }
 
-SMecab::SMecab(const SMecabDics& dics) {
+SMecab::SMecab(const SMecabDics& dics, std::size_t nodeCount) {
     pool_.unknownLimit = 24;
-    const int allocated = pool_.Allocate(kNodeCount);
+    const int allocated = pool_.Allocate(nodeCount);
     if (allocated == 0 && lattice_.Reset() == 0) finder_.Bind(&pool_, &binding_);
     binding_.dics = &dics;
     limit_ = 2500;
@@ -395,8 +395,10 @@ void SMecabLattice::LogReferences(std::string& out) const {
 
 bool SMecabLattice::StartAt(std::size_t p) {
     pool_.ResetNodes();
-    for (std::size_t i = 0; i <= p && i < count_; ++i)
-        pool_.positions[i].begin = pool_.positions[i].end = nullptr;
+    // The node records are reused from the first: every list of the window
+    // goes, also those after p that the last search filled (words that
+    // ended beyond its end, its EOS), or BOS would be linked onto them.
+    for (std::size_t i = 0; i < count_; ++i) pool_.positions[i].begin = pool_.positions[i].end = nullptr;
     bos_ = pool_.Push(static_cast<std::uint16_t>(p), 0, 0, 0, 0);
     if (bos_ == nullptr) return false;
     bos_->posId = 0;

@@ -255,7 +255,8 @@ public:
     static constexpr std::size_t kReferenceCapacity = 500;
     static constexpr std::size_t kTagCapacity = 500;
 
-    explicit SMecab(const SMecabDics& dics);
+    // `nodeCount` other than kNodeCount only for tests of a store that fills.
+    explicit SMecab(const SMecabDics& dics, std::size_t nodeCount = kNodeCount);
     virtual ~SMecab();
     SMecab(const SMecab&) = delete;
     SMecab& operator=(const SMecab&) = delete;

@@ -136,7 +136,9 @@ bool SMecabDics::LoadWordCosts(Kro::IPackage* package, const std::string& prefix
             while (reader.Remaining() > 0 && !bin->eof()) ReadWordCostLine(reader.ReadLine());
             return true;
         }
-        // A plain "wcost.bin" is not a word-cost file: "wcost.def" still is.
+        // A plain "wcost.bin" ends the load as if no word-cost file were
+        // there: "wcost.def" is not read.
+        return false;
     }
     bin.reset();
     std::unique_ptr<Kro::basic_ifstream> def(

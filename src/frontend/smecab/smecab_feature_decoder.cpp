@@ -170,15 +170,15 @@ namespace {
 
 // The record at `offset` decoded up to its accent information, which `p`
 // then points at; `written` is the written form (indexes at -2 and -1 before
-// it). False when the offset lies outside the set's features.
+// it). False when the offset lies outside the set's features. A record ends
+// by its own terminators, so it is read whole, however long; only the end of
+// the area (before the zero byte the reader appends) bounds it.
 bool DecodeRecord(const SMecabDicFile& set, std::uint32_t offset, const unsigned char*& p,
                   const unsigned char*& recordEnd, const unsigned char*& written, std::string& read,
                   std::string& pron) {
     p = set.FeatureAt(offset);
     if (p == nullptr) return false;
-    const auto* end =
-        reinterpret_cast<const unsigned char*>(set.features().data()) + set.features().size() - 1;
-    recordEnd = end - p > 256 ? p + 256 : end;
+    recordEnd = reinterpret_cast<const unsigned char*>(set.features().data()) + set.features().size() - 1;
     if (recordEnd - p < 2) return false;
     written = p + 2;
     p += 2;

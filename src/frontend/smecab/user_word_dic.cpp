@@ -27,8 +27,11 @@ std::int16_t UserWordDic::ResolveCost(std::int16_t level, std::int16_t base, std
         cost = (base + e) * (d / 4000.0);
         if (cost < 10000) cost = 10000;
     }
-    const auto whole = static_cast<long long>(cost);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(whole & 0xFFFF));
+    // Clamped, not wrapped: a high level must stay expensive. The low end
+    // stops at -32767 because -32768 marks a forced word.
+    if (cost >= 32767.0) return 32767;
+    if (cost <= -32767.0) return -32767;
+    return static_cast<std::int16_t>(cost);
 }
 
 void UserWordDic::ResolveCosts(SMecabDicFile& set, const SMecabDics& dics) {

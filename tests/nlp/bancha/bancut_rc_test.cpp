@@ -176,5 +176,18 @@ TEST(BanchaBancutRC, DiagnosticsNeverPrintTheRuleTextAndABadTestIsToleratedPerMo
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(BanchaBancutRC, APlainFilesUnknownListIsNamedOnStandardErrorAtEveryJudgedMorpheme) {
+    RulePackage p("bancutloud");
+    p.Put("bancutrc", Reqs() + "[JUDGE]\nCUT\tIsMissing(l)\n[END]\n");
+    BancutRC rc;
+    ASSERT_TRUE(rc.Load(p.package()));
+    ::testing::internal::CaptureStderr();
+    const Result r = CutChunk(rc, {kNumPos, kCounterPos, kCounterPos});
+    EXPECT_EQ(r.sizes, (std::vector<std::size_t>{3}));
+    // The first morpheme of a chunk is never judged.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error IsPos Pattern IsMissing\nError IsPos Pattern IsMissing\n");
+}
+
 }  // namespace
 }  // namespace fe_bancha::bancha

@@ -83,6 +83,19 @@ TEST(GlobalConfig, MalformedIntegersThrow) {
     EXPECT_EQ(Kro::stoi("0x10", 0), 16);
 }
 
+TEST(GlobalConfig, IntegersPastThirtyTwoBitsAreOutOfRange) {
+    GlobalConfig c;
+    EXPECT_THROW(c.SetValue("EXEC", "0x100000074"), std::out_of_range);
+    EXPECT_EQ(c.exec, 0x7c);  // not taken as 0x74
+    EXPECT_THROW(c.SetValue("BOSWAITFIRST", "4294967296"), std::out_of_range);
+    EXPECT_THROW(c.SetValue("EOSWAITLAST", "-2147483649"), std::out_of_range);
+    EXPECT_THROW(Kro::stoi("2147483648", 10), std::out_of_range);
+    EXPECT_EQ(Kro::stoi("2147483647", 10), 2147483647);
+    EXPECT_EQ(Kro::stoi("-2147483648", 10), -2147483647 - 1);
+    EXPECT_TRUE(c.SetValue("BOSWAITFIRST", "2147483647"));
+    EXPECT_EQ(c.bosWaitFirst, 2147483647);
+}
+
 TEST(GlobalConfig, ReadsTabSeparatedLinesAndSkipsTheRest) {
     const GlobalConfig c = FromFile("lines.conf",
                                     "; comment\n"

@@ -66,6 +66,15 @@ TEST_F(Interface, RegistryCallsThrowBeforeInitializeAndAfterTerminate) {
     EXPECT_EQ(create_nlp("x"), nullptr);  // the C twin gives null instead
 }
 
+TEST_F(Interface, TheManagersSeventhSlotReturnsFalseWithOrWithoutRegistry) {
+    std::unique_ptr<IDicMng> manager(CreateDicMng());
+    auto* impl = dynamic_cast<DicMng*>(manager.get());
+    ASSERT_NE(impl, nullptr);
+    EXPECT_FALSE(impl->Reserved());  // no registry: no exception either
+    Initialize();
+    EXPECT_FALSE(impl->Reserved());
+}
+
 TEST_F(Interface, ConfigFileLoadsUnderItsKeyAndAnalysersShareIt) {
     Initialize();
     std::unique_ptr<IDicMng> manager(CreateDicMng());

@@ -47,4 +47,9 @@ TEST_F(LinguaReadings, LatinWordsReadAndCarryTheirAccentIntoThePhoneticText) {
     EXPECT_EQ(Read("ＩＢＭに行く"), "<S>アイビーエ!ムニ|0イク<F>");
 }
 
+TEST_F(LinguaReadings, ALatinWordThatIsNoRomajiNorAWellFormedLoanwordIsSpelled) {
+    // Not ックシッジー: the English rules' reading of "xyzzy" starts with ッ.
+    EXPECT_EQ(Read("ｘｙｚｚｙに行く"), "<S>エックスワイゼットゼットワ!イニ|0イク<F>");
+}
+
 }  // namespace

@@ -89,6 +89,28 @@ TEST(LangdataAlphabet, LongerWordsReadAsRomajiOrByEnglishSpelling) {
     }
 }
 
+TEST(LangdataAlphabet, AWordTheRulesReadOnlyIntoAnIllFormedReadingIsSpelled) {
+    const struct {
+        const char* surface;
+        const char* pron;
+        int nucleus;
+    } cases[] = {
+        {"ｘｙｚｚｙ", "エックスワイゼットゼットワイ", 13},    // not ックシッジー
+        {"Ｘｅｒｏｘ", "エックスイーアールオーエックス", 12},  // not ックセロックス
+        {"Ｅｘｔｒａ", "エックストラ", 4},                     // an x inside a word keeps its reading
+    };
+    const Abc2Kana noModel;
+    for (const auto& c : cases)
+        for (const Abc2Kana* model : {static_cast<const Abc2Kana*>(nullptr), &noModel}) {
+            ZuMorph m;
+            m.surface = Sj(c.surface);
+            ReadLatinWord(model, m);
+            EXPECT_EQ(m.GetPron(), Sj(c.pron)) << c.surface;
+            EXPECT_EQ(m.yomi.nucleus, c.nucleus) << c.surface;
+            EXPECT_EQ(m.posId, LookupPosId(Sj("名詞-固有名詞-英単語")));
+        }
+}
+
 // A model that reads "schmidt" (beyond the spelling rules: four consonants
 // in a row) as シュミート: "sch" and "mi" are cheaper than "s", "c", "h",
 // "m", "i" one by one, and its kana table lengthens "mi".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -49,6 +50,52 @@ TEST(FileStream, OpenModesMapToFileModesAndRefuseTheRest) {
     Kro::basic_filebuf buffer;
     EXPECT_EQ(buffer.open("/nonexistent/x", ios_base::in), nullptr);
     EXPECT_EQ(buffer.close(), nullptr);
+}
+
+TEST(FileStream, UngetWorksAcrossABufferRefillAsWithStdIfstream) {
+    const std::string path = nlp_test::TestDir("streams") + "/unget.bin";
+    std::string bytes;
+    for (int i = 0; i < 4099; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+    nlp_test::WriteFileBytes(path, bytes);
+    Kro::basic_ifstream ours(path, std::ios_base::in | std::ios_base::binary);
+    std::ifstream standard(path, std::ios_base::in | std::ios_base::binary);
+    for (std::istream* in : {static_cast<std::istream*>(&ours), static_cast<std::istream*>(&standard)}) {
+        ASSERT_TRUE(in->good());
+        for (int i = 0; i < 4096; ++i) in->get();
+        EXPECT_EQ(in->peek(), bytes[4096]);
+        EXPECT_TRUE(in->unget().good());
+        EXPECT_EQ(in->get(), bytes[4095]);
+        // putback of another byte changes what is read, not the file.
+        EXPECT_TRUE(in->putback('#').good());
+        EXPECT_EQ(in->get(), '#');
+        EXPECT_EQ(in->get(), bytes[4096]);
+        EXPECT_EQ(in->tellg(), 4097);
+    }
+}
+
+TEST(FileStream, SetbufBeforeReadingAndImbueKeepTheBytes) {
+    const std::string path = nlp_test::TestDir("streams") + "/setbuf.bin";
+    nlp_test::WriteFileBytes(path, "one\ntwo\nthree");
+    for (std::streamsize size : {0, 1, 3, 100000}) {
+        Kro::basic_ifstream in;
+        ASSERT_NE(in.rdbuf()->pubsetbuf(nullptr, size), nullptr) << size;
+        in.open(path.c_str(), std::ios_base::in | std::ios_base::binary);
+        in.imbue(std::locale::classic());
+        EXPECT_TRUE(in.rdbuf()->always_noconv());
+        std::string a, b, c;
+        in >> a >> b;
+        in.unget();
+        in >> c;
+        EXPECT_EQ(a + "|" + b + "|" + c, "one|two|o") << size;
+        in.seekg(4);
+        in >> c;
+        EXPECT_EQ(c, "two") << size;
+    }
+    // Not once data is pending.
+    Kro::basic_ifstream busy(path, std::ios_base::in | std::ios_base::binary);
+    EXPECT_EQ(busy.peek(), 'o');
+    EXPECT_EQ(busy.rdbuf()->pubsetbuf(nullptr, 0), nullptr);
+    EXPECT_EQ(busy.get(), 'o');
 }
 
 TEST(FileStream, AteOpensAtTheEnd) {

@@ -30,12 +30,15 @@ TEST(NormalizeCharToFullWidth, ReportsBytesConsumedWithAMergedMark) {
     EXPECT_EQ(c.text, "");
 }
 
-TEST(NormalizeToFullWidth, AnEncodedSurrogateIsKeptAndTheTextAfterItToo) {
-    // The text object lets an encoded surrogate through; nothing after it may be lost.
-    const std::string surrogate = "\xED\xA0\x80";
-    EXPECT_EQ(NormalizeToFullWidth("a" + surrogate + "b"), "ａ" + surrogate + "ｂ");
-    const NormalizedChar c = NormalizeCharToFullWidth((surrogate + "b").data(), 4);
-    EXPECT_EQ(c.consumed, 3u);
+TEST(NormalizeToFullWidth, AnEncodedSurrogateIsDeletedAndTheTextAfterItKept) {
+    // The text object lets an encoded surrogate through; it has no UTF-8
+    // form, so it goes, and nothing after it may be lost.
+    for (const std::string surrogate : {"\xED\xA0\x80", "\xED\xBF\xBF"}) {
+        EXPECT_EQ(NormalizeToFullWidth("a" + surrogate + "b"), "ａｂ");
+        const NormalizedChar c = NormalizeCharToFullWidth((surrogate + "b").data(), 4);
+        EXPECT_EQ(c.consumed, 3u);
+        EXPECT_EQ(c.text, "");
+    }
 }
 
 TEST(CombineSoundMark, OnlyRowsWithVoicedFormsMerge) {

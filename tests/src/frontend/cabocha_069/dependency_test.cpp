@@ -260,5 +260,48 @@ TEST(CabochaParam, ResourceLinesKeepBlanksBeforeKeysAndAcceptTrailingBlanks) {
     EXPECT_NE(std::string(param.what()).find("format error: novalue"), std::string::npos);
 }
 
+TEST(CabochaParam, SetupGivesTheProgramNameHelpVersionAndTheTwoDefaults) {
+    const std::vector<Option>& options = ParserOptions();
+    std::string names;
+    for (const Option& o : options) names += std::string(o.name) + "/" + o.short_name + " ";
+    EXPECT_EQ(names,
+              "output-format/f input-layer/I output-layer/O ne/n parser-model/m chunker-model/M ne-model/N "
+              "posset/P charset/t charset-file/T rcfile/r output/o version/v help/h ");
+    Param param;
+    param.setup("cabocha", options);
+    EXPECT_EQ(param.program_name(), "cabocha");
+    EXPECT_STREQ(param.version(), "cabocha of 0.69\n");
+    EXPECT_EQ(param.getString("posset"), "IPA");
+    EXPECT_EQ(param.getString("charset"), "SHIFT-JIS");
+    for (const char* absent : {"output-format", "input-layer", "output-layer", "ne", "parser-model", "help"})
+        EXPECT_EQ(param.getString(absent), "") << absent;
+    EXPECT_TRUE(param.rest_args().empty());
+
+    const std::string help = param.help();
+    EXPECT_EQ(help.rfind("CaboCha (Yet Another Japanese Dependency Structure Analyzer)\n", 0), 0u);
+    EXPECT_NE(
+        help.find("\n\nUsage: cabocha [options] files\n -f, --output-format=TYPE   set output format style\n"
+                  "\t\t\t    0 - tree(default)\n"),
+        std::string::npos)
+        << help;
+    const auto at28 = [](const std::string& head) { return head + std::string(28 - head.size(), ' '); };
+    EXPECT_NE(help.find("\n" + at28(" -v, --version") + "show the version and exit\n" + at28(" -h, --help") +
+                        "show this help and exit\n\n"),
+              std::string::npos)
+        << help;
+    EXPECT_EQ(help.substr(help.size() - 2), "\n\n");
+    // Every option line has its help text after 28 columns, where the
+    // continuation lines ("\t\t\t    ") start too.
+    std::size_t lines = 0;
+    for (std::size_t at = help.find("\n -"); at != std::string::npos; at = help.find("\n -", at + 1)) {
+        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        ASSERT_GT(line.size(), 29u) << line;
+        EXPECT_EQ(line.substr(26, 2), "  ") << line;
+        EXPECT_NE(line[28], ' ') << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, options.size());
+}
+
 }  // namespace
 }  // namespace CaboCha

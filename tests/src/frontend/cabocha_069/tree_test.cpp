@@ -267,5 +267,38 @@ TEST(CabochaNames, DisplayWidthAndUtf8Stepping) {
     EXPECT_EQ(length, 4u);
 }
 
+TEST(CabochaNames, Utf8DecodingIsLaxAndNeverReadsPastTheEnd) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uint16_t code;
+        std::size_t length;
+    } cases[] = {
+        {"ASCII", "A", 0x41, 1},
+        {"two bytes", "\xC3\xA9", 0xE9, 2},
+        {"overlong two bytes", "\xC1\xBF", 0x7F, 2},
+        {"encoded surrogate", "\xED\xA0\x80", 0xD800, 3},
+        {"continuations unchecked", "\xE3\x41\x42", 0x3042, 3},
+        {"four bytes", "\xF0\x9F\x98\x80", 0, 4},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", 0, 4},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", 0, 5},
+        {"six-byte lead", "\xFC\x84\x80\x80\x80\x80", 0, 6},
+        {"six-byte lead with five bytes left", "\xFC\x84\x80\x80\x80", 0, 1},
+        {"three-byte lead with two bytes left", "\xE3\x81", 0, 1},
+        {"lone continuation", "\x80", 0, 1},
+        {"byte FE", "\xFE\x80", 0, 1},
+    };
+    for (const auto& c : cases) {
+        // Exactly the bytes of the case on the heap: a read past them is an
+        // error under the address sanitizer.
+        const std::vector<char> heap(c.bytes.begin(), c.bytes.end());
+        std::size_t length = 0;
+        EXPECT_EQ(DecodeUtf8Char(heap.data(), heap.data() + heap.size(), &length), c.code) << c.what;
+        EXPECT_EQ(length, c.length) << c.what;
+    }
+    // A five-byte character is one character of two columns.
+    EXPECT_EQ(DisplayWidth("a\xF8\x88\x80\x80\x80", UTF8), 3u);
+}
+
 }  // namespace
 }  // namespace CaboCha

@@ -344,6 +344,61 @@ TEST_F(SMecabAnalyzer, FullNodeStoreEndsTheSearchAndAnalysisGoesOn) {
     EXPECT_EQ(covered, static_cast<std::int64_t>(text.size()));
 }
 
+TEST_F(SMecabAnalyzer, ARestartAfterAFullStoreGivesTheResultOfALargeStore) {
+    // The user word アイウ is the cheapest reading of a run of アイウ; the
+    // words イウア and ウアイ cross every boundary between two of them.
+    // Each position gets eight nodes (seven tokens, one unknown character)
+    // until the last 24 characters, where the katakana group word adds one.
+    // So a store of 2 + 8m nodes (BOS, EOS) fills after m characters, and
+    // with m a multiple of three each restart falls on a boundary of the
+    // best path, while the crossing words of the stopped search end on the
+    // positions after it that the restart reuses. The last 24 characters
+    // fit one search.
+    std::vector<std::pair<std::string, std::string>> words;
+    for (int id = 1; id <= 7; ++id) {
+        const std::string ids = std::to_string(id) + "," + std::to_string(id);
+        words.emplace_back("アイウ",
+                           ids + ",1,名詞,一般,*,*,*,*,アイウ,アイウ,アイウ,accent=1-3:accent_con=C1");
+        for (const char* crossing : {"イウア", "ウアイ"})
+            words.emplace_back(crossing, ids + ",2500,名詞,一般,*,*,*,*,ワ,ワ,ワ,accent=1-1:accent_con=C1");
+    }
+    const auto user = BindUserSet("restart", words);
+    ASSERT_NE(user, nullptr);
+    const auto readings = [](const std::vector<ZuMorph>& morphs) {
+        std::string out;
+        for (const auto& m : morphs) out += Reading(m) + "|";
+        return out;
+    };
+    for (std::size_t m : {27u, 30u, 36u}) {
+        std::string text, expected;
+        for (std::size_t i = 0; i < m + 8; ++i) {
+            text += "アイウ";
+            expected += "アイウ|";
+        }
+        FE_SMecab::SMecabAnalysisResult large;
+        EXPECT_EQ(readings(Analyze(text, &large, {"u"})), expected);
+        EXPECT_EQ(large.status, 0);
+
+        FE_SMecab::SMecab small(*dics_, 2 + 8 * m);
+        small.SetUserDics({{"u", &user->set}});
+        FE_SMecab::SMecabSentence sentence;
+        sentence.text = text.data();
+        sentence.length = text.size();
+        sentence.dicNames = {"u"};
+        FE_SMecab::SMecabAnalysisResult result;
+        std::vector<ZuMorph> morphs;
+        small.AnalyzeSentence(result, sentence, morphs);
+        EXPECT_EQ(result.status, 0) << m;
+        std::int64_t covered = 0;
+        for (const auto& morph : morphs) {
+            EXPECT_EQ(morph.srcOffset, covered) << m;
+            covered += morph.srcLength;
+        }
+        EXPECT_EQ(covered, static_cast<std::int64_t>(text.size())) << m;
+        EXPECT_EQ(readings(morphs), expected) << m;
+    }
+}
+
 TEST(SMecabHostileSets, CorruptedBodiesNeverCrashLoadingOrAnalysis) {
     const std::string scratch = nlp_test::TestDir("smecab_analyzer/hostile");
     const auto clean = nlp_test::LanguageMembers(scratch);

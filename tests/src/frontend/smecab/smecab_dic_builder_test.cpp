@@ -215,6 +215,66 @@ TEST(SMecabFeatureDecoder, DecodesTheDocumentedBytes) {
     EXPECT_EQ(p, cut + sizeof cut);
 }
 
+TEST(SMecabFeatureDecoder, ARecordLongerThan256BytesDecodesWhole) {
+    // The builder refuses such a record (RecordChecksKeepOrDropAndMarkFatal);
+    // a set written elsewhere may still hold one. Patch one in: the built
+    // record with a reading of 300 kana, appended to the feature area.
+    SMecabDicBuilder b;
+    b.AddWord("語", Record("10", kNoun, "語", "ゴ", "ゴ", "accent=1-1:accent_con=C1"));
+    const std::string dir = nlp_test::TestDir("smecab_builder/long_record");
+    ASSERT_TRUE(b.Build());
+    ASSERT_TRUE(b.Write(dir + "/set", nullptr));
+    std::string fea = nlp_test::ReadFileBytes(dir + "/set.fea");
+    std::string tok = nlp_test::ReadFileBytes(dir + "/set.tok");
+    const std::int64_t feaBody = FE_SMecab::SMecabDicHeader{}.Read(FE_SMecab::DicFileKind::Fea, fea);
+    const std::int64_t tokBody = FE_SMecab::SMecabDicHeader{}.Read(FE_SMecab::DicFileKind::Tok, tok);
+    ASSERT_GT(feaBody, 0);
+    ASSERT_GT(tokBody, 0);
+    const std::string record = fea.substr(static_cast<std::size_t>(feaBody));
+    const std::size_t writtenEnd = record.find('\0', 2);
+    const std::size_t readingEnd = record.find('\0', writtenEnd + 1);
+    ASSERT_NE(readingEnd, std::string::npos);
+    const std::string longRecord =
+        record.substr(0, writtenEnd + 1) + std::string(300, '\xA2') + record.substr(readingEnd);
+    ASSERT_GT(longRecord.size(), 300u);
+    const auto offset = static_cast<std::uint32_t>(record.size());
+    fea += longRecord;
+    std::string le;
+    nlp_test::PutLe32(le, offset);
+    tok.replace(static_cast<std::size_t>(tokBody) + 4 + 5, 4, le);  // token 0's feature offset
+    nlp_test::WriteFileBytes(dir + "/set.fea", fea);
+    nlp_test::WriteFileBytes(dir + "/set.tok", tok);
+
+    Kro::DirPackage package(dir);
+    FE_SMecab::SMecabDicFile set;
+    std::uint8_t user = 0;
+    ASSERT_EQ(set.Open(&package, "set", &user), 0);
+    ASSERT_EQ(set.tokens().at(0).feature, offset);
+    std::string kana;
+    for (int i = 0; i < 300; ++i) kana += "\x83\x41";  // ア in CP932
+    std::string read, pron;
+    ASSERT_TRUE(FE_SMecab::DecodeReadings(set, offset, read, pron));
+    EXPECT_EQ(read, kana);
+    EXPECT_EQ(pron, kana);  // the "same as the reading" mark after it was found
+    fe_commlangzu::ZuMorph shortMorph, longMorph;
+    ASSERT_TRUE(FE_SMecab::FillMorph(set, 0, 0, 0, shortMorph));
+    ASSERT_TRUE(FE_SMecab::FillMorph(set, offset, 0, 0, longMorph));
+    EXPECT_EQ(longMorph.GetRead(), kana);
+    EXPECT_EQ(longMorph.base, shortMorph.base);
+    EXPECT_EQ(longMorph.posId, shortMorph.posId);
+    EXPECT_EQ(longMorph.GetPron(), kana);
+    // The builder refuses such a record, and says why.
+    std::vector<FE_SMecab::SMecabToken> tokens;
+    std::string reading;
+    for (int i = 0; i < 300; ++i) reading += "ア";
+    const auto errors =
+        b.AddEntry("語", tokens, Record("10", kNoun, "語", reading, reading, "accent=1-1:accent_con=C1"));
+    EXPECT_TRUE(tokens.empty());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().code, 3);
+    EXPECT_EQ(errors.back().message, "fea data is too long.");
+}
+
 TEST(SMecabFeatureDecoder, ReadingsDecodeToCp932WithAsterisksForEmptyAlternatives) {
     struct Case {
         std::string codes;

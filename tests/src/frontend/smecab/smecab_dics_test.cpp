@@ -230,12 +230,26 @@ TEST(SMecabDics, EncipheredWordCostsAreRead) {
     ASSERT_TRUE(LoadDir("wcost_bin", m, dics));
     EXPECT_EQ(dics.WordCost(999), (std::pair<std::int16_t, std::int16_t>{7000, 1600}));
     EXPECT_EQ(dics.WordCost(12), (std::pair<std::int16_t, std::int16_t>{1, 2}));
-    // A plain "wcost.bin" is no word-cost file: "wcost.def" is read.
+}
+
+TEST(SMecabDics, APlainWordCostBinEndsLikeAMissingFile) {
+    // Neither the plain "wcost.bin" nor "wcost.def" is read: only the
+    // fallback entry stays, and the word costs report false.
+    Members m = Fixture();
     Member(m, "smecab/wcost.bin") = "* 5 5\n";
+    Member(m, "smecab/wcost.def") = "* 1 1\n12 3 4\n";
     SMecabDics plain;
     ASSERT_TRUE(LoadDir("wcost_plain", m, plain));
-    EXPECT_EQ(plain.WordCost(999), (std::pair<std::int16_t, std::int16_t>{1, 1}));
+    EXPECT_EQ(plain.WordCost(999), (std::pair<std::int16_t, std::int16_t>{9000, 2000}));
+    EXPECT_EQ(plain.WordCost(12), (std::pair<std::int16_t, std::int16_t>{9000, 2000}));
     EXPECT_EQ(plain.wordCosts().size(), 1u);
+    const std::string dir = nlp_test::TestDir("smecab_dics/wcost_plain");
+    Kro::DirPackage package(dir);
+    EXPECT_FALSE(plain.LoadWordCosts(&package, "smecab/"));
+    // With only "wcost.def" the same package reads it.
+    std::filesystem::remove(dir + "/smecab/wcost.bin");
+    EXPECT_TRUE(plain.LoadWordCosts(&package, "smecab/"));
+    EXPECT_EQ(plain.WordCost(12), (std::pair<std::int16_t, std::int16_t>{3, 4}));
 }
 
 }  // namespace

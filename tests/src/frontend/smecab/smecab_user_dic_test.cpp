@@ -195,6 +195,20 @@ TEST(UserWordDic, CostLevelsResolveAgainstTheWordCosts) {
     EXPECT_EQ(FE_SMecab::UserWordDic::ResolveCost(3500, 100, 10), 850);
 }
 
+TEST(UserWordDic, ResolvedCostsClampToTheSixteenBitRange) {
+    const struct {
+        std::int16_t level, base, spread, cost;
+    } cases[] = {
+        {12000, 9000, 2000, 32767},    // 33000 would wrap to -32536, the most preferred
+        {32767, 9000, 2000, 32767},    // 80998
+        {10666, 9000, 2000, 29331},    // just below the top
+        {3000, -32768, 2000, -32767},  // the low end stops short of the forced mark
+        {2999, -32768, 2000, -32757},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FE_SMecab::UserWordDic::ResolveCost(c.level, c.base, c.spread), c.cost) << c.level;
+}
+
 TEST(UserWordDic, ResolvesEveryTokenWithItsOwnOrTheFallbackEntry) {
     const std::string dir = nlp_test::TestDir("smecab_udic/lang");
     nlp_test::WriteMembers(dir, nlp_test::LanguageMembers(dir + "/..", "1915 3000 0\n"));
