@@ -177,16 +177,19 @@ bool JapaneseMecabAnalyzer::Load(const Configuration& configuration, const std::
         {"POS_GROUP1_LIST", &posGroup1List_},
         {"POS_GROUP2_LIST", &posGroup2List_},
         {"POS_GROUP3_LIST", &posGroup3List_}};
+    bool loaded = true;
     for (const auto& [key, list] : lists) {
         Configuration::ListGetter getter(*list, ',');
-        if (!configuration.HasKey(key) || !configuration.GetList(key, getter)) return false;
+        if (!configuration.HasKey(key) || !configuration.GetList(key, getter)) loaded = false;
     }
-    if (unknownCompoundPos_.size() != 4) return false;
-    if (!mecab_.Load(directory, userRows)) {
+    loaded = loaded && unknownCompoundPos_.size() == 4 && mecab_.Load(directory, userRows);
+    // The trie is read whatever happened above: the blocks after it in
+    // dict.bin are read from where it ends.
+    pronunciationTrie_.FromStream(stream);
+    if (!loaded) {
         Clear();
         return false;
     }
-    pronunciationTrie_.FromStream(stream);
     return true;
 }
 

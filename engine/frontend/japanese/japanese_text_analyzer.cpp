@@ -187,7 +187,8 @@ bool JapaneseTextAnalyzer::SaveCompiledDict(const std::string&) {
 
 bool JapaneseTextAnalyzer::Load(const std::string& directory, const std::string& userDictionary) {
     Clear();
-    if (directory.empty()) return true;
+    // An analyzer with nothing loaded would fail every text; say so here.
+    if (directory.empty()) return false;
     const std::string languageDir = directory + "/" + "ja_JP" + "." + "UTF-8";
     try {
         InputFile file(languageDir + "/dict.bin");

@@ -11,6 +11,7 @@
 #include "engine/label/structured_text.h"
 #include "tests/engine/label/support/written_labels.h"
 #include "tests/engine/frontend/japanese/japanese_words_text.h"
+#include "tools/hlgen/default_hl_model.h"
 #include "tools/jagen/ja_language_writer.h"
 
 namespace orvane2 {
@@ -119,7 +120,7 @@ TEST(JapaneseTextAnalyzer, AccentModelsDecidePhrasesAndAccents) {
 
 TEST(JapaneseTextAnalyzer, LoadFailures) {
     JapaneseTextAnalyzer analyzer;
-    EXPECT_TRUE(analyzer.Load(""));
+    EXPECT_FALSE(analyzer.Load(""));
     EXPECT_FALSE(analyzer.Load(Root("missing")));
 
     struct Case {
@@ -378,11 +379,29 @@ TEST(JapaneseTextAnalyzer, RandomTextNeverCrashes) {
     }
 }
 
-TEST(JapaneseTextAnalyzer, AnAnalyzerWithoutDictionaryRefusesText) {
+TEST(JapaneseTextAnalyzer, AnEmptyDirectoryFailsTheLoadAndTheAnalyzerRefusesText) {
     JapaneseTextAnalyzer analyzer;
-    ASSERT_TRUE(analyzer.Load(""));
+    EXPECT_FALSE(analyzer.Load(""));
     StructuredText text;
     Put(text, {"猫"});
+    EXPECT_FALSE(analyzer.Analyze(text, nullptr));
+}
+
+TEST(JapaneseTextAnalyzer, ADamagedMorphologicalDictionaryLeavesThatStageEmpty) {
+    jagen::JaFixture fixture;
+    fixture.hlQuestions = hlgen::DefaultHlQuestions();
+    const std::string root = Written("damaged_sys", fixture);
+    const fs::path sys = fs::path(root) / "ja_JP.UTF-8" / "sys.dic";
+    ASSERT_TRUE(fs::exists(sys));
+    std::ofstream(sys, std::ios::binary | std::ios::trunc) << "not a dictionary";
+
+    JapaneseTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(root));
+    // The blocks after the morphological one still read from their place.
+    ASSERT_NE(analyzer.GetHlAnalyzer(), nullptr);
+    EXPECT_TRUE(analyzer.GetHlAnalyzer()->IsLoaded());
+    StructuredText text;
+    Put(text, {"猫が"});
     EXPECT_FALSE(analyzer.Analyze(text, nullptr));
 }
 
