@@ -203,8 +203,33 @@ void ConvertDigits(NJD& njd, std::vector<NJDNode*>& digits, const NJDNode* prev,
     }
 }
 
+// Whether the commas of the whole-number stretch run[from, to) all separate
+// groups of three digits (１，０００，０００), so that they are not read.
+bool CommasGroupThousands(const std::vector<NJDNode*>& run, size_t from, size_t to) {
+    std::vector<size_t> groups(1, 0);
+    for (size_t i = from; i < to; ++i) {
+        if (run[i]->GetString() == "，") {
+            groups.push_back(0);
+        } else {
+            ++groups.back();
+        }
+    }
+    if (groups.size() < 2 || groups.front() < 1 || groups.front() > 3) return false;
+    return std::all_of(groups.begin() + 1, groups.end(), [](size_t g) { return g == 3; });
+}
+
 // A run of digits with commas, decimal points and "・" between them.
 void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
+    // Which commas go: those of each stretch between points and dots whose
+    // commas all group thousands. Any other comma parts the numbers.
+    std::vector<bool> silentComma(run.size(), false);
+    for (size_t from = 0; from < run.size();) {
+        size_t to = from;
+        while (to < run.size() && run[to]->GetString() != "．" && run[to]->GetString() != "・") ++to;
+        const bool thousands = CommasGroupThousands(run, from, to);
+        for (size_t i = from; i < to; ++i) silentComma[i] = thousands && run[i]->GetString() == "，";
+        from = to + 1;
+    }
     std::vector<NJDNode*> digits;
     const NJDNode* before = run.front()->prev;
     bool fraction = false;
@@ -216,12 +241,12 @@ void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
         }
         digits.clear();
     };
-    for (NJDNode* node : run) {
+    for (size_t i = 0; i < run.size(); ++i) {
+        NJDNode* node = run[i];
         const std::string& text = node->GetString();
-        if (text == "，") {
-            // Commas between groups of three digits are not read.
+        if (silentComma[i]) {
             Silence(*node);
-        } else if (text == "．" || text == "・") {
+        } else if (text == "，" || text == "．" || text == "・") {
             close(node);
             before = node;
             fraction = text == "．";
