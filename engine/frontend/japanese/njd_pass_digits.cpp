@@ -257,6 +257,59 @@ void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
     close(run.back()->next);
 }
 
+bool IsDigit(const NJDNode* node) { return node != nullptr && DigitValue(*node) >= 0; }
+
+// The value of `count` digit nodes from `first` on, or -1 when they are not
+// all digits.
+int ValueOf(const NJDNode* first, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i, first = first->next) {
+        if (!IsDigit(first)) return -1;
+        value = value * 10 + DigitValue(*first);
+    }
+    return value;
+}
+
+// A clock time H：MM (one or two hour digits up to 24, two minute digits up
+// to 59) reads as H時MM分, with no minutes for ００.
+void ReadClockTime(NJD& njd, NJDNode& colon) {
+    NJDNode* hourFirst = colon.prev;
+    int hourDigits = 0;
+    while (IsDigit(hourFirst) && hourDigits < 3) {
+        ++hourDigits;
+        if (!IsDigit(hourFirst->prev)) break;
+        hourFirst = hourFirst->prev;
+    }
+    if (hourDigits < 1 || hourDigits > 2) return;
+    const NJDNode* before = hourFirst->prev;
+    if (before != nullptr && OneOf(before->GetString(), {"，", "．", "・", "："})) return;
+    NJDNode* minuteFirst = colon.next;
+    const int hour = ValueOf(hourFirst, hourDigits);
+    const int minute = ValueOf(minuteFirst, 2);
+    if (hour < 0 || hour > 24 || minute < 0 || minute > 59) return;
+    NJDNode* minuteLast = minuteFirst->next;
+    const NJDNode* after = minuteLast->next;
+    if (IsDigit(after) || (after != nullptr && OneOf(after->GetString(), {"：", "．", "，"}))) return;
+    Reload(colon, SignCounterFeatures().hour);
+    if (minute == 0) {
+        Silence(*minuteFirst);
+        Silence(*minuteLast);
+    } else {
+        InsertUnit(njd, minuteLast, SignCounterFeatures().minute);
+    }
+}
+
+// Signs that count what the number before them counts.
+void ReadSigns(NJD& njd) {
+    for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
+        if (node->GetString() == "％" && IsDigit(node->prev)) {
+            Reload(*node, SignCounterFeatures().percent);
+        } else if (node->GetString() == "：" && IsDigit(node->prev) && IsDigit(node->next)) {
+            ReadClockTime(njd, *node);
+        }
+    }
+}
+
 }  // namespace
 
 void NjdPassDigits(NJD& njd) {
@@ -270,6 +323,7 @@ void NjdPassDigits(NJD& njd) {
         }
     }
     if (!anyNumber) return;
+    ReadSigns(njd);
 
     std::vector<NJDNode*> run;
     for (NJDNode* node = njd.head; node != nullptr;) {
