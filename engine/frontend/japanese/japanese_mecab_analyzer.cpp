@@ -41,6 +41,33 @@ int AccentMoras(const std::string& accent) {
     return value;
 }
 
+const char kWideSpace[] = "\xE3\x80\x80";
+
+// The byte length of the blank at `at` (a space, which the normalised text
+// has full-width, a tab or a line end), or 0.
+size_t BlankAt(const std::string& text, size_t at) {
+    if (text.compare(at, 3, kWideSpace) == 0) return 3;
+    if (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        return 1;
+    return 0;
+}
+
+// The byte length of the blank that ends at `end`, or 0.
+size_t BlankBefore(const std::string& text, size_t end) {
+    if (end >= 3 && BlankAt(text, end - 3) == 3) return 3;
+    if (end >= 1 && BlankAt(text, end - 1) == 1) return 1;
+    return 0;
+}
+
+bool IsBlank(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t size = BlankAt(text, i);
+        if (size == 0) return false;
+        i += size;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::vector<size_t>> FeaturesOfWords(const StructuredText::DataManager& text,
@@ -118,7 +145,8 @@ bool MecabGlue::HasJapaneseFeatureLayout(std::string& sample) {
 }
 
 bool MecabGlue::Analyze(const std::string& text, const std::vector<size_t>& boundaries,
-                        const std::vector<Constraint>& constraints, std::vector<std::string>& features) {
+                        const std::vector<Constraint>& constraints, const std::vector<size_t>& wordStarts,
+                        std::vector<std::string>& features) {
     features.clear();
     if (!IsLoaded()) return false;
     std::unique_ptr<mecab::Lattice> lattice(model_->makeLattice());
@@ -135,15 +163,44 @@ bool MecabGlue::Analyze(const std::string& text, const std::vector<size_t>& boun
         lattice->clear();
         return false;
     }
+    // The analyzer steps over blanks without a node for them, and dictionaries
+    // differ in whether they list a blank as a word. A pause in their place
+    // keeps the surfaces tiling the text, so that every dictionary reads the
+    // same.
+    // Anything else left without a node is lost text, and fails.
+    const char* base = lattice->sentenceText();
+    size_t at = 0;
+    bool tiled = true;
+    auto fillTo = [&](size_t offset) {
+        if (offset > at && offset <= text.size() && !IsBlank(text.substr(at, offset - at))) tiled = false;
+        while (tiled && offset > at && offset <= text.size()) {
+            size_t cut = offset;
+            for (size_t start : wordStarts) {
+                if (start > at && start < cut) cut = start;
+            }
+            const std::string blank = text.substr(at, cut - at);
+            features.push_back(blank + ",記号,空白,*,*,*,*," + blank + ",、,、,*,*,*");
+            at = cut;
+        }
+        at = std::max(at, offset);
+    };
     for (const ::mecab_node_t* node = lattice->firstNode(); node != nullptr; node = node->next) {
         if (node->status == mecab::MECAB_BOS_NODE || node->status == mecab::MECAB_EOS_NODE) continue;
+        if (base != nullptr && node->surface >= base && node->surface <= base + text.size())
+            fillTo(static_cast<size_t>(node->surface - base));
         std::string feature(node->surface, node->length);
         feature += ',';
         if (node->feature != nullptr) feature += node->feature;
         features.push_back(std::move(feature));
+        at += node->length;
     }
+    fillTo(text.size());
     lattice->clear();
-    return true;
+    if (!tiled) {
+        OutputLog(kLogError, "the morphological analysis of \"%s\" left text without words.", text.c_str());
+        features.clear();
+    }
+    return tiled;
 }
 
 JapaneseMecabAnalyzer::JapaneseMecabAnalyzer() = default;
@@ -202,12 +259,21 @@ bool JapaneseMecabAnalyzer::Parse(const StructuredText::DataManager& text,
     firstFeatures_.clear();
     std::vector<size_t> boundaries;
     std::vector<MecabGlue::Constraint> constraints;
+    std::vector<size_t> wordStarts;
     std::string joined;
     for (std::uint64_t w = 0; w < text.GetNumberOfWords(); ++w) {
         const StructuredText::Word& word = *text.GetWord(w);
-        const size_t start = joined.size();
+        size_t start = joined.size();
+        wordStarts.push_back(start);
         joined += word.GetText();
-        boundaries.push_back(start);
+        // The analyzer steps over blanks and begins the word after them where
+        // the blanks begin: boundaries and constraints are put there, and a
+        // word of blanks alone gets none.
+        size_t end = joined.size();
+        while (end > start && BlankBefore(joined, end) > 0) end -= BlankBefore(joined, end);
+        if (start == end) continue;
+        while (start > 0 && BlankBefore(joined, start) > 0) start -= BlankBefore(joined, start);
+        if (boundaries.empty() || boundaries.back() != start) boundaries.push_back(start);
         if (w < markBits.size() && markBits[w]) continue;
         std::string pattern;
         bool given = false;
@@ -226,9 +292,9 @@ bool JapaneseMecabAnalyzer::Parse(const StructuredText::DataManager& text,
             !pron.empty() && !pronunciationTrie_.IsEmpty() && pronunciationTrie_.Get(pron, &unused);
         pattern += ",*,";
         pattern += known ? pron : "*";
-        if (given || known) constraints.push_back({start, joined.size(), pattern});
+        if (given || known) constraints.push_back({start, end, pattern});
     }
-    return mecab_.Analyze(joined, boundaries, constraints, firstFeatures_);
+    return mecab_.Analyze(joined, boundaries, constraints, wordStarts, firstFeatures_);
 }
 
 bool JapaneseMecabAnalyzer::MarkShortFeatureWords(const StructuredText::DataManager& text) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "engine/frontend/japanese/japanese_text_analyzer.h"
 #include "engine/label/structured_text.h"
@@ -66,6 +68,65 @@ TEST(JapaneseReadings, ClockTimesPercentagesAndNan) {
         {"９時１５分", "クジジューゴフン"},
     };
     for (const Case& c : cases) EXPECT_EQ(Reading(analyzer, c.text), c.reading) << c.text;
+}
+
+}  // namespace
+}  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+// Spoken words' pronunciations, "_" for a mark, "|" at a breath-group end.
+std::string Marks(JapaneseTextAnalyzer& analyzer, const std::vector<std::string>& words) {
+    StructuredText text;
+    for (const std::string& w : words)
+        text.GetDataManager().InsertWord(text.GetDataManager().GetNumberOfWords(), w, false, false);
+    if (!analyzer.Analyze(text, nullptr)) return "(fails)";
+    const auto& dm = text.GetDataManager();
+    std::string out;
+    for (std::uint64_t w = 0; w < dm.GetNumberOfWords(); ++w) {
+        const auto& word = *dm.GetWord(w);
+        out += word.IsMark() ? "_" : word.GetAttribute("pronunciation");
+        if (w + 1 < dm.GetNumberOfWords() && dm.IsEndOfPhrase(w, StructuredText::PhraseLevel::kAcoustic))
+            out += "|";
+    }
+    return out;
+}
+
+// The test dictionary does not list a space as a word; the analyzer steps
+// over it and the front end puts a pause in its place.
+TEST(JapaneseReadings, SpacesReadAsPausesWithAnyDictionary) {
+    JapaneseTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(Written("spaces", jagen::JaFixture())));
+    struct Case {
+        const char* text;
+        const char* words;
+    } cases[] = {
+        {"猫がいる", "ネコガイル"},
+        {"猫 がいる", "ネコ_|ガイル"},
+        {"猫　がいる", "ネコ_|ガイル"},
+        {" 猫がいる", "_ネコガイル"},
+        {"　猫がいる", "_ネコガイル"},
+        {"猫がいる ", "ネコガイル_"},
+        {"猫がいる　", "ネコガイル_"},
+        {"猫  がいる", "ネコ_|ガイル"},
+        {"猫　　がいる", "ネコ_|ガイル"},
+        {"猫 　がいる", "ネコ_|ガイル"},
+        {"猫が いる", "ネコガ_|イル"},
+        {"  猫がいる  ", "_ネコガイル_"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Marks(analyzer, {c.text}), c.words) << c.text;
+    }
+    EXPECT_EQ(Marks(analyzer, {"　"}), "(fails)");
+    // Words of blanks alone, and blanks at the edges of words.
+    const std::vector<std::string> words[] = {
+        {" ", "猫が", "　", "いる", " "},
+        {"猫 ", " が", "いる　"},
+        {"　", "猫", "　　"},
+    };
+    const char* expected[] = {"_ネコガ_|イル_", "ネコ__|ガイル_", "_ネコ_"};
+    for (size_t i = 0; i < std::size(words); ++i) EXPECT_EQ(Marks(analyzer, words[i]), expected[i]) << i;
 }
 
 }  // namespace

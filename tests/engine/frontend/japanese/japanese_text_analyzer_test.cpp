@@ -37,6 +37,17 @@ void Put(StructuredText& text, std::initializer_list<const char*> words) {
 
 using testing_ja::Words;
 
+// The text and pronunciation of every spoken word.
+std::string SpokenWords(const StructuredText& text) {
+    const auto& dm = text.GetDataManager();
+    std::string out;
+    for (std::uint64_t w = 0; w < dm.GetNumberOfWords(); ++w) {
+        const auto& word = *dm.GetWord(w);
+        if (!word.IsMark()) out += word.GetText() + "/" + word.GetAttribute("pronunciation") + " ";
+    }
+    return out;
+}
+
 std::string Phrases(const StructuredText& text, StructuredText::PhraseLevel level) {
     const auto& dm = text.GetDataManager();
     std::string out;
@@ -375,7 +386,18 @@ TEST(JapaneseTextAnalyzer, RandomTextNeverCrashes) {
             if ((seed >> 12) % 4 == 0) word->SetAttribute("chain", "1");
             if ((seed >> 13) % 4 == 0) word->SetAttribute("_accent", "3");
         }
-        analyzer.Analyze(text, nullptr);
+        StructuredText padded;
+        for (std::uint64_t w = 0; w < text.GetDataManager().GetNumberOfWords(); ++w) {
+            const StructuredText::Word& word = *text.GetDataManager().GetWord(w);
+            auto* copy = padded.GetDataManager().InsertWord(w, word.GetText(), false, word.IsFixed());
+            for (const auto& [key, value] : word.GetAttributes()) copy->SetAttribute(key, value);
+        }
+        padded.GetDataManager().InsertWord(0, " ", false, false);
+        padded.GetDataManager().InsertWord(padded.GetDataManager().GetNumberOfWords(), "　", false, false);
+        const bool read = analyzer.Analyze(text, nullptr);
+        // Blanks around a text are pauses: they change nothing that is spoken.
+        ASSERT_EQ(analyzer.Analyze(padded, nullptr), read) << round << " [" << text.GetDataManager().GetText() << "]";
+        if (read) EXPECT_EQ(SpokenWords(padded), SpokenWords(text)) << round;
     }
 }
 
