@@ -68,6 +68,34 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
+// A full-width Latin letter (the normalised text has no half-width ones)
+// in capital form, or empty.
+std::string CapitalLetter(const std::string& text, size_t at) {
+    if (at + 3 > text.size() || static_cast<unsigned char>(text[at]) != 0xEF) return std::string();
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    if (second == 0xBC && third >= 0xA1 && third <= 0xBA) return text.substr(at, 3);
+    if (second == 0xBD && third >= 0x81 && third <= 0x9A) {
+        return std::string{'\xEF', '\xBC', static_cast<char>(third + 0x20)};
+    }
+    return std::string();
+}
+
+// The capitals of a word made only of Latin letters that the dictionary
+// gives no pronunciation, or empty.
+std::string UnreadLatinCapitals(const std::string& feature) {
+    const std::vector<std::string> fields = SplitFeature(feature, 13);
+    if (FieldCount(feature) + 1 >= 12 && fields[9] != "*" && !fields[9].empty()) return std::string();
+    const std::string& surface = fields[0];
+    std::string capitals;
+    for (size_t at = 0; at < surface.size(); at += 3) {
+        const std::string letter = CapitalLetter(surface, at);
+        if (letter.empty()) return std::string();
+        capitals += letter;
+    }
+    return capitals;
+}
+
 }  // namespace
 
 std::vector<std::vector<size_t>> FeaturesOfWords(const StructuredText::DataManager& text,
@@ -203,6 +231,46 @@ bool MecabGlue::Analyze(const std::string& text, const std::vector<size_t>& boun
     return tiled;
 }
 
+bool MecabGlue::ReadLetters(const std::string& capitals, std::vector<std::string>& features) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < capitals.size(); at += 3) starts.push_back(at);
+    return Analyze(capitals, starts, {}, starts, features) && features.size() == starts.size();
+}
+
+// An unknown word of Latin letters is spelled out with the dictionary's own
+// letter readings (ＡＢＣ エイビーシー), whatever its width and case; a letter
+// the dictionary does not read stays unknown and becomes a pause.
+void JapaneseMecabAnalyzer::SpellLatinWords() {
+    std::vector<std::string> out;
+    for (const std::string& feature : firstFeatures_) {
+        const std::string capitals = UnreadLatinCapitals(feature);
+        std::vector<std::string> letters;
+        if (capitals.empty() || !mecab_.ReadLetters(capitals, letters)) {
+            out.push_back(feature);
+            continue;
+        }
+        const size_t surfaceLength = FeatureSurfaceLength(feature);
+        const std::string unknown = feature.substr(surfaceLength);
+        std::vector<std::string> spelled;
+        bool anyRead = false;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const std::string own = feature.substr(3 * i, 3);
+            const size_t letterLength = FeatureSurfaceLength(letters[i]);
+            const bool read = UnreadLatinCapitals(letters[i]).empty() && letterLength == 3;
+            anyRead = anyRead || read;
+            spelled.push_back(own + (read ? letters[i].substr(letterLength) : unknown));
+        }
+        if (!anyRead) {
+            out.push_back(feature);
+            continue;
+        }
+        OutputLog(kLogWarning, "JapaneseMecabAnalyzer: the unknown word \"%s\" is read letter by letter.",
+                  feature.substr(0, surfaceLength).c_str());
+        out.insert(out.end(), spelled.begin(), spelled.end());
+    }
+    firstFeatures_ = std::move(out);
+}
+
 JapaneseMecabAnalyzer::JapaneseMecabAnalyzer() = default;
 JapaneseMecabAnalyzer::~JapaneseMecabAnalyzer() = default;
 
@@ -294,7 +362,9 @@ bool JapaneseMecabAnalyzer::Parse(const StructuredText::DataManager& text,
         pattern += known ? pron : "*";
         if (given || known) constraints.push_back({start, end, pattern});
     }
-    return mecab_.Analyze(joined, boundaries, constraints, wordStarts, firstFeatures_);
+    if (!mecab_.Analyze(joined, boundaries, constraints, wordStarts, firstFeatures_)) return false;
+    SpellLatinWords();
+    return true;
 }
 
 bool JapaneseMecabAnalyzer::MarkShortFeatureWords(const StructuredText::DataManager& text) {

@@ -7,6 +7,7 @@
 
 #include "engine/frontend/japanese/japanese_text_analyzer.h"
 #include "engine/label/structured_text.h"
+#include "tests/support/log_capture.h"
 #include "tools/jagen/ja_language_writer.h"
 
 namespace orvane2 {
@@ -127,6 +128,48 @@ TEST(JapaneseReadings, SpacesReadAsPausesWithAnyDictionary) {
     };
     const char* expected[] = {"_ネコガ_|イル_", "ネコ__|ガイル_", "_ネコ_"};
     for (size_t i = 0; i < std::size(words); ++i) EXPECT_EQ(Marks(analyzer, words[i]), expected[i]) << i;
+}
+
+}  // namespace
+}  // namespace orvane2
+
+namespace orvane2 {
+namespace {
+
+TEST(JapaneseReadings, UnknownLatinWordsAreSpelledWithTheDictionarysLetters) {
+    jagen::JaFixture fixture = WithCounters();
+    for (const jagen::JaWord& w : jagen::LatinLetterWords()) fixture.words.push_back(w);
+    fixture.words.push_back({"という", 2, 500, "助詞,格助詞,連語,*,*,*,という,トイウ,トイウ,0/3,*,-1"});
+    fixture.words.push_back({"名前", 1, 2000, "名詞,一般,*,*,*,*,名前,ナマエ,ナマエ,0/3,*,-1"});
+    JapaneseTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(Written("latin", fixture)));
+    struct Case {
+        const char* text;
+        const char* reading;
+    } cases[] = {
+        {"abc", "エイビーシー"},
+        {"xyz", "エックスワイゼット"},
+        {"XYZ", "エックスワイゼット"},
+        {"ｘｙｚ", "エックスワイゼット"},
+        {"ＸＹＺ", "エックスワイゼット"},
+        {"xYｚ", "エックスワイゼット"},
+        {"ＡＢＣ", "エイビーシー"},
+        {"ＮＨＫ", "エヌエイチケイ"},
+        {"xyzという名前です", "エックスワイゼットトイウナマエデス"},
+        {"猫がabcにいる", "ネコガエイビーシーニイル"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Reading(analyzer, c.text), c.reading) << c.text;
+    sorvel_test::CaptureLog();
+    Reading(analyzer, "xyz");
+    EXPECT_NE(sorvel_test::TakeCapturedLog().find("\"ｘｙｚ\" is read letter by letter"), std::string::npos);
+
+    // Without letter readings nothing is read: only then does the text fail.
+    JapaneseTextAnalyzer plain;
+    ASSERT_TRUE(plain.Load(Written("no_letters", WithCounters())));
+    EXPECT_EQ(Reading(plain, "xyz"), "(fails)");
+    sorvel_test::CaptureLog();
+    EXPECT_EQ(Reading(plain, "猫がxyz"), "ネコガ");
+    EXPECT_NE(sorvel_test::TakeCapturedLog().find("no pronunciation for \"ｘｙｚ\""), std::string::npos);
 }
 
 }  // namespace
