@@ -37,11 +37,14 @@ private:
     Answer answer_;
 };
 
-// Rows whose first value is the label number + 1.
-std::vector<double> NumberedRows(size_t n) {
-    std::vector<double> rows(n * kHlInputsPerMora, 0.0);
-    for (size_t i = 0; i < n; ++i) rows[i * kHlInputsPerMora] = static_cast<double>(i + 1);
-    return rows;
+// Rows whose first value is the label number + 1; `asked` records which
+// rows were made, in order.
+HlRowSource NumberedRows(std::vector<size_t>* asked = nullptr) {
+    return [asked](size_t row, double* values) {
+        if (asked != nullptr) asked->push_back(row);
+        values[0] = static_cast<double>(row + 1);
+        return true;
+    };
 }
 
 TEST(EstimateHl, WindowsOf60MovedOnBy48WithTwelveMoraeOfLeftContext) {
@@ -60,8 +63,12 @@ TEST(EstimateHl, WindowsOf60MovedOnBy48WithTwelveMoraeOfLeftContext) {
                 o[3] = 1.0f;
             }));
         std::string hl, join;
-        ASSERT_TRUE(EstimateHl(NumberedRows(c.morae), module, hl, join)) << c.morae;
+        std::vector<size_t> asked;
+        ASSERT_TRUE(EstimateHl(c.morae, NumberedRows(&asked), module, hl, join)) << c.morae;
         ASSERT_EQ(windows.size(), c.runs) << c.morae;
+        // Every row is made once, in order, window by window.
+        ASSERT_EQ(asked.size(), c.morae);
+        for (size_t i = 0; i < asked.size(); ++i) ASSERT_EQ(asked[i], i);
         ASSERT_EQ(hl.size(), c.morae);
         EXPECT_EQ(join, std::string(c.morae, '1'));
         for (size_t i = 0; i < c.morae; ++i) {
@@ -78,9 +85,18 @@ TEST(EstimateHl, WindowsOf60MovedOnBy48WithTwelveMoraeOfLeftContext) {
     std::vector<std::vector<float>> windows;
     DnnHlAnalyzerModule module(std::make_unique<RecordingRunner>(&windows, [](size_t, size_t, float*) {}));
     std::string hl, join;
-    EXPECT_FALSE(EstimateHl({}, module, hl, join));
+    EXPECT_FALSE(EstimateHl(0, NumberedRows(), module, hl, join));
     DnnHlAnalyzerModule none;
-    EXPECT_FALSE(EstimateHl(NumberedRows(3), none, hl, join));
+    EXPECT_FALSE(EstimateHl(3, NumberedRows(), none, hl, join));
+    // A row that cannot be made ends the estimate before the network runs on it.
+    std::vector<size_t> asked;
+    const HlRowSource failsAt70 = [&](size_t row, double*) {
+        asked.push_back(row);
+        return row != 70;
+    };
+    EXPECT_FALSE(EstimateHl(200, failsAt70, module, hl, join));
+    EXPECT_EQ(asked.back(), 70u);
+    EXPECT_EQ(windows.size(), 1u);
 }
 
 TEST(HlPhraseAccent, LastFallAfterAHigh) {

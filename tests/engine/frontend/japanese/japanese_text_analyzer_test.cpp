@@ -396,8 +396,10 @@ TEST(JapaneseTextAnalyzer, RandomTextNeverCrashes) {
         padded.GetDataManager().InsertWord(padded.GetDataManager().GetNumberOfWords(), "　", false, false);
         const bool read = analyzer.Analyze(text, nullptr);
         // Blanks around a text are pauses: they change nothing that is spoken.
-        ASSERT_EQ(analyzer.Analyze(padded, nullptr), read) << round << " [" << text.GetDataManager().GetText() << "]";
-        if (read) EXPECT_EQ(SpokenWords(padded), SpokenWords(text)) << round;
+        ASSERT_EQ(analyzer.Analyze(padded, nullptr), read) << round;
+        if (read) {
+            EXPECT_EQ(SpokenWords(padded), SpokenWords(text)) << round;
+        }
     }
 }
 
