@@ -5,9 +5,10 @@
 // labels carry: in the first word of an accent phrase a mora is high when
 // the word's own rule pattern says so, in a later word when the word before
 // it is flat; an accent phrase starts where the rule passes started one. It
-// predicts nothing of its own (and misses phrases whose third word follows
-// a flat particle after an accented word); a trained model of the same
-// shape can replace it.
+// predicts nothing of its own, and misses phrases whose third word follows
+// a flat particle after an accented word (猫がは): a mora's label tells the
+// first word's accent only to the word right after it. The README says
+// what a model that replaces it must be.
 //
 //   jagen writes DefaultHlQuestions() into dict.bin; the build turns
 //   DefaultHlNetwork() into the library's model bytes.

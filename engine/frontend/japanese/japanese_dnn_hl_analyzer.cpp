@@ -108,10 +108,12 @@ JapaneseDnnHlAnalyzer::~JapaneseDnnHlAnalyzer() { Clear(); }
 void JapaneseDnnHlAnalyzer::Clear() {
     compiler_.Clear();
     patternPool_.Clear();
+    labelAnalyzer_.Clear();
 }
 
 bool JapaneseDnnHlAnalyzer::Load(IInputStream& stream) {
     Clear();
+    labelAnalyzer_.SetFormat(std::string(kJapaneseTalkerLabelFormat));
     const StatusCode status = compiler_.LoadQuestions(stream);
     if (!status.IsSuccess()) {
         OutputLog(kLogError, "JapaneseDnnHlAnalyzer::Load(): the high/low question set does not read.");

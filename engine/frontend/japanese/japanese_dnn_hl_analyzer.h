@@ -74,6 +74,7 @@ public:
 
     // Test seam: the network runner (the Arm NN one is made by Load).
     DnnHlAnalyzerModule& GetModule() { return module_; }
+    const LabelAnalyzer& GetLabelAnalyzer() const { return labelAnalyzer_; }
     // Applies the network letters (one per label) to the text; `moraLabels`
     // says which labels are morae (not silences or pauses), in text order.
     // The label layer puts pauses between breath groups and accent phrases,

@@ -139,6 +139,19 @@ TEST(ArmnnHlRunner, TheLibraryModelIsTheGeneratedDefault) {
     EXPECT_NE(CreateArmnnHlRunner(DefaultHlModel(), 1, error), nullptr) << error;
 }
 
+TEST(ArmnnHlRunner, AThreadCountTheBackendCannotHonourIsRefused) {
+    for (std::uint64_t threads : {0u, 2u, 8u}) {
+        std::string error;
+        EXPECT_EQ(CreateArmnnHlRunner(DefaultHlModel(), threads, error), nullptr) << threads;
+        EXPECT_NE(error.find(std::to_string(threads) + " threads"), std::string::npos) << error;
+    }
+    DnnHlAnalyzerModule module;
+    std::string error;
+    EXPECT_FALSE(module.Create(DefaultHlModel(), 2, error));
+    EXPECT_FALSE(module.IsReady());
+    EXPECT_TRUE(module.Create(DefaultHlModel(), 1, error)) << error;
+}
+
 TEST(ArmnnHlRunner, DamagedOrOtherModelsAreRefusedWithAReason) {
     const std::vector<std::uint8_t> good = tflitegen::Write(hlgen::DefaultHlNetwork());
     std::vector<std::vector<std::uint8_t>> bad;
@@ -284,6 +297,27 @@ TEST(JapaneseDnnHlAnalyzer, GivenLettersFillOnlyTheirUndefinedPlacesFromTheNetwo
     ASSERT_TRUE(analyzer.Analyze(text, nullptr));
     EXPECT_EQ(dm.GetWord(0)->GetAttribute("hl"), "lhhh");
     EXPECT_EQ(dm.GetWord(0)->GetAttribute("_tmphl"), "lu");
+}
+
+TEST(JapaneseDnnHlAnalyzer, ClearEmptiesTheLabelAnalyzerAndLoadSetsItAgain) {
+    const std::string questions = hlgen::DefaultHlQuestions();
+    auto stream = [&] {
+        auto s = std::make_unique<MemoryStream>();
+        const std::uint64_t size = questions.size();
+        s->Write(&size, sizeof size);
+        s->Write(questions.data(), questions.size());
+        s->Seek(0, 0);
+        return s;
+    };
+    JapaneseDnnHlAnalyzer hl;
+    ASSERT_TRUE(hl.Load(*stream()));
+    EXPECT_GT(hl.GetLabelAnalyzer().GetFieldCount(), 0u);
+    hl.Clear();
+    EXPECT_FALSE(hl.IsLoaded());
+    EXPECT_EQ(hl.GetLabelAnalyzer().GetFieldCount(), 0u);
+    ASSERT_TRUE(hl.Load(*stream()));
+    EXPECT_TRUE(hl.IsLoaded());
+    EXPECT_GT(hl.GetLabelAnalyzer().GetFieldCount(), 0u);
 }
 
 TEST(JapaneseDnnHlAnalyzer, QuestionSetsThatCannotServeTheNetworkAreRefused) {
