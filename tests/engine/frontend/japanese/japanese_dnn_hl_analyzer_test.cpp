@@ -11,6 +11,7 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/label/structured_text.h"
 #include "tools/hlgen/default_hl_model.h"
+#include "tools/jagen/ja_full_language.h"
 #include "tools/jagen/ja_language_writer.h"
 #include "tools/tflitegen/tflite_writer.h"
 
@@ -133,6 +134,29 @@ TEST(ArmnnHlRunner, RunsAWrittenModelLikeThePlainLayer) {
     for (size_t i = 0; i < kHlOutputCount; ++i) EXPECT_NEAR(armnn[i], plain[i], 1e-3) << i;
 }
 
+TEST(ArmnnHlRunner, RunsAWrittenConvolutionChainLikeThePlainOne) {
+    std::mt19937 random(6);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    tflitegen::ConvolutionChain chain;
+    chain.rows = 60;
+    chain.layers = {tflitegen::Convolution(529, 4, 1), tflitegen::Convolution(4, 7, 9),
+                    tflitegen::Convolution(7, 5, 1)};
+    chain.layers[1].relu = true;
+    for (tflitegen::Convolution& c : chain.layers) {
+        for (float& w : c.weights) w = value(random);
+        for (float& b : c.bias) b = value(random);
+    }
+    std::string error;
+    std::unique_ptr<DnnHlAnalyzerModuleImpl> runner = CreateArmnnHlRunner(tflitegen::Write(chain), 1, error);
+    ASSERT_NE(runner, nullptr) << error;
+    std::vector<float> input(kHlInputCount);
+    for (float& x : input) x = value(random);
+    std::vector<float> armnn(kHlOutputCount, -99.0f), plain(kHlOutputCount);
+    ASSERT_TRUE(runner->Run(input.data(), armnn.data()));
+    tflitegen::Evaluate(chain, input.data(), plain.data());
+    for (size_t i = 0; i < kHlOutputCount; ++i) EXPECT_NEAR(armnn[i], plain[i], 1e-3) << i;
+}
+
 TEST(ArmnnHlRunner, TheLibraryModelIsTheGeneratedDefault) {
     EXPECT_EQ(DefaultHlModel(), tflitegen::Write(hlgen::DefaultHlNetwork()));
     std::string error;
@@ -237,6 +261,69 @@ TEST(JapaneseDnnHlAnalyzer, TheDefaultModelKeepsTheRuleDecisions) {
     EXPECT_EQ(Phrases(text), "猫が|いる。|私は、|東京に|いる。");
     EXPECT_EQ(Letters(text), "hl l lh lhh h lhhh h lh");
     EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("_lang_dependent_attr3"), "hl");
+}
+
+// Flat, accented and final-accent nouns and the particles after them.
+jagen::JaFixture PhraseWords() {
+    jagen::JaFixture f;
+    const jagen::JaWord words[] = {
+        {"妹", 1, 3000, "名詞,一般,*,*,*,*,妹,イモウト,イモート,4/4,*,-1"},
+        {"花", 1, 3000, "名詞,一般,*,*,*,*,花,ハナ,ハナ,2/2,*,-1"},
+        {"雨", 1, 3000, "名詞,一般,*,*,*,*,雨,アメ,アメ,1/2,*,-1"},
+        {"名前", 1, 2000, "名詞,一般,*,*,*,*,名前,ナマエ,ナマエ,0/3,*,-1"},
+        {"学生", 1, 2000, "名詞,一般,*,*,*,*,学生,ガクセイ,ガクセー,0/4,*,-1"},
+        {"緑", 1, 3000, "名詞,一般,*,*,*,*,緑,ミドリ,ミドリ,1/3,*,-1"},
+        {"卵", 1, 3000, "名詞,一般,*,*,*,*,卵,タマゴ,タマゴ,2/3,*,-1"},
+        {"木", 1, 3000, "名詞,一般,*,*,*,*,木,キ,キ,1/1,*,-1"},
+        {"から", 2, 500, "助詞,格助詞,一般,*,*,*,から,カラ,カラ,0/2,*,-1"},
+        {"まで", 2, 500, "助詞,副助詞,*,*,*,*,まで,マデ,マデ,0/2,*,-1"},
+        {"の", 2, 500, "助詞,連体化,*,*,*,*,の,ノ,ノ,0/1,*,-1"},
+        {"も", 2, 500, "助詞,係助詞,*,*,*,*,も,モ,モ,0/1,*,-1"},
+        {"と", 2, 500, "助詞,格助詞,一般,*,*,*,と,ト,ト,0/1,*,-1"},
+        {"より", 2, 500, "助詞,格助詞,一般,*,*,*,より,ヨリ,ヨリ,0/2,*,-1"},
+    };
+    for (const jagen::JaWord& w : words) f.words.push_back(w);
+    // Every mora has phonemes, so that every mora has a label.
+    f.settings["MORA2PHONEME_LIST"] = jagen::FullMoraPhonemeList();
+    return f;
+}
+
+TEST(JapaneseDnnHlAnalyzer, TheDefaultModelGivesTheRuleLettersOfEveryPhrase) {
+    jagen::JaFixture withEstimator = PhraseWords();
+    withEstimator.hlQuestions = hlgen::DefaultHlQuestions();
+    JapaneseTextAnalyzer estimator;
+    ASSERT_TRUE(estimator.Load(Written("phrases_estimator", withEstimator)));
+    ASSERT_TRUE(estimator.GetHlAnalyzer()->IsLoaded());
+    JapaneseTextAnalyzer rules;
+    ASSERT_TRUE(rules.Load(Written("phrases_rules", PhraseWords())));
+    const char* const texts[] = {
+        // Particles after accented words: the phrase stays low after its fall.
+        "猫がは", "猫からは", "猫がも", "猫までも", "猫からまでも", "雨がは", "緑からは", "卵がは", "卵からまでも",
+        "木がは", "木からは",
+        // After final-accent words: low from the first particle on.
+        "妹がは", "妹からは", "花がは", "花までも",
+        // After flat words: high to the phrase's end.
+        "私がは", "私からは", "東京がは", "東京からまでも", "名前がは", "学生からも", "私の",
+        // Several phrases, and long ones.
+        "猫が東京にいる", "私は猫です", "東京の猫からまでも", "名前より猫からは", "猫と私と東京と妹と花と雨と",
+        "妹の名前からまでも", "緑の卵からまでもは", "猫からまでもは私の東京からまでもは",
+        "東京からまでもより名前からまでもより学生からまでも",
+        // Pauses between and inside sentences.
+        "猫が、私は", "猫がは、東京から、妹がは。", "雨？私の猫がは", "私は、猫からは、いる。",
+    };
+    for (const char* sentence : texts) {
+        StructuredText byNetwork, byRules;
+        byNetwork.GetDataManager().InsertWord(0, sentence, false, false);
+        byRules.GetDataManager().InsertWord(0, sentence, false, false);
+        ASSERT_TRUE(estimator.Analyze(byNetwork, nullptr)) << sentence;
+        ASSERT_TRUE(rules.Analyze(byRules, nullptr)) << sentence;
+        EXPECT_EQ(Phrases(byNetwork), Phrases(byRules)) << sentence;
+        EXPECT_EQ(Letters(byNetwork), Letters(byRules)) << sentence;
+    }
+    StructuredText text;
+    text.GetDataManager().InsertWord(0, "猫がは", false, false);
+    ASSERT_TRUE(estimator.Analyze(text, nullptr));
+    EXPECT_EQ(Letters(text), "hl l l");
 }
 
 TEST(JapaneseDnnHlAnalyzer, WithTheEstimatorTheAccentTypeModelIsNotUsed) {
