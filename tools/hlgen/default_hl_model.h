@@ -22,8 +22,9 @@ namespace hlgen {
 
 // Question lines in the question-set text form, one per network input.
 std::string DefaultHlQuestions();
-// How many morae back a mora looks for the fall of its phrase.
-inline constexpr int kDefaultHlLookBack = 24;
+// How many morae back a mora looks for the fall of its phrase: the left
+// context that every window of the estimator has.
+inline constexpr int kDefaultHlLookBack = 12;
 
 // [1, 60, 1, 529] -> [1, 60, 1, 5]: outputs 1/2 high vs low, 3/4 join vs
 // boundary.
