@@ -47,6 +47,8 @@ namespace orvane2::bench {
 std::uint64_t AllocationCount() noexcept { return allocations.load(std::memory_order_relaxed); }
 std::uint64_t LiveBytes() noexcept { return live.load(std::memory_order_relaxed); }
 std::uint64_t PeakBytes() noexcept { return peak.load(std::memory_order_relaxed); }
-void ResetPeakBytes() noexcept { peak.store(live.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+void ResetPeakBytes() noexcept {
+    peak.store(live.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 }  // namespace orvane2::bench

@@ -12,10 +12,10 @@ constexpr int kLastMoraOfFallingFirstWord = 4;
 constexpr int kFirstInPhrase = 5;
 
 // Features of every mora (the first layer's outputs).
-constexpr int kHigh = 0;    // in the phrase's first word, high by its own pattern
-constexpr int kLater = 1;   // in a later word of the phrase
-constexpr int kFall = 2;    // the phrase is low after this mora of its first word
-constexpr int kStart = 3;   // the first mora of an accent phrase
+constexpr int kHigh = 0;   // in the phrase's first word, high by its own pattern
+constexpr int kLater = 1;  // in a later word of the phrase
+constexpr int kFall = 2;   // the phrase is low after this mora of its first word
+constexpr int kStart = 3;  // the first mora of an accent phrase
 constexpr int kFeatures = 4;
 
 constexpr int kLookBack = kDefaultHlLookBack;

@@ -16,7 +16,7 @@ constexpr flatbuffers::voffset_t Slot(int field) {
 constexpr std::int32_t kFullyConnected = 9;         // BuiltinOperator
 constexpr std::uint8_t kFullyConnectedOptions = 8;  // BuiltinOptions
 constexpr std::uint32_t kSchemaVersion = 3;
-constexpr std::int32_t kConv2D = 3;        // BuiltinOperator
+constexpr std::int32_t kConv2D = 3;         // BuiltinOperator
 constexpr std::uint8_t kConv2DOptions = 1;  // BuiltinOptions
 
 flatbuffers::Offset<void> Buffer(flatbuffers::FlatBufferBuilder& b, const std::vector<float>* data) {
@@ -136,7 +136,8 @@ std::vector<std::uint8_t> Write(const ConvolutionChain& chain) {
         buffers.push_back(Buffer(b, &c.bias));
         const std::string n = std::to_string(k);
         const auto in = static_cast<std::int32_t>(tensors.size() - 1);
-        tensors.push_back(Tensor(b, {c.outputs, c.height, 1, c.inputs}, weightBuffer, ("filter" + n).c_str(), 0));
+        tensors.push_back(
+            Tensor(b, {c.outputs, c.height, 1, c.inputs}, weightBuffer, ("filter" + n).c_str(), 0));
         tensors.push_back(Tensor(b, {c.outputs}, weightBuffer + 1, ("bias" + n).c_str(), 0));
         const bool last = k + 1 == chain.layers.size();
         tensors.push_back(
@@ -181,7 +182,8 @@ std::vector<std::uint8_t> Write(const ConvolutionChain& chain) {
     {
         const auto tensorVector = b.CreateVector(tensors);
         const auto inputs = b.CreateVector(std::vector<std::int32_t>{0});
-        const auto outputs = b.CreateVector(std::vector<std::int32_t>{static_cast<std::int32_t>(tensors.size() - 1)});
+        const auto outputs =
+            b.CreateVector(std::vector<std::int32_t>{static_cast<std::int32_t>(tensors.size() - 1)});
         const auto operatorVector = b.CreateVector(operators);
         const auto name = b.CreateString("main");
         const auto start = b.StartTable();
@@ -208,8 +210,9 @@ std::vector<std::uint8_t> Write(const ConvolutionChain& chain) {
 }
 
 void Evaluate(const ConvolutionChain& chain, const float* input, float* output) {
-    std::vector<float> in(input, input + static_cast<size_t>(chain.rows) *
-                                             static_cast<size_t>(chain.layers.empty() ? 0 : chain.layers[0].inputs));
+    std::vector<float> in(input,
+                          input + static_cast<size_t>(chain.rows) *
+                                      static_cast<size_t>(chain.layers.empty() ? 0 : chain.layers[0].inputs));
     for (const Convolution& c : chain.layers) {
         std::vector<float> out(static_cast<size_t>(chain.rows) * static_cast<size_t>(c.outputs));
         const int half = (c.height - 1) / 2;
@@ -220,12 +223,13 @@ void Evaluate(const ConvolutionChain& chain, const float* input, float* output) 
                     const int row = r + t - half;
                     if (row < 0 || row >= chain.rows) continue;
                     for (int i = 0; i < c.inputs; ++i) {
-                        sum += static_cast<double>(in[static_cast<size_t>(row) * static_cast<size_t>(c.inputs) +
-                                                      static_cast<size_t>(i)]) *
-                               c.weights[(static_cast<size_t>(o) * static_cast<size_t>(c.height) +
-                                          static_cast<size_t>(t)) *
-                                             static_cast<size_t>(c.inputs) +
-                                         static_cast<size_t>(i)];
+                        sum +=
+                            static_cast<double>(in[static_cast<size_t>(row) * static_cast<size_t>(c.inputs) +
+                                                   static_cast<size_t>(i)]) *
+                            c.weights[(static_cast<size_t>(o) * static_cast<size_t>(c.height) +
+                                       static_cast<size_t>(t)) *
+                                          static_cast<size_t>(c.inputs) +
+                                      static_cast<size_t>(i)];
                     }
                 }
                 if (c.relu && sum < 0) sum = 0;

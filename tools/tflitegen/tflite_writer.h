@@ -48,7 +48,8 @@ struct Convolution {
                   0.0f),
           bias(static_cast<size_t>(outputs), 0.0f) {}
     float& Weight(int output, int tap, int input) {
-        return weights[(static_cast<size_t>(output) * static_cast<size_t>(height) + static_cast<size_t>(tap)) *
+        return weights[(static_cast<size_t>(output) * static_cast<size_t>(height) +
+                        static_cast<size_t>(tap)) *
                            static_cast<size_t>(inputs) +
                        static_cast<size_t>(input)];
     }

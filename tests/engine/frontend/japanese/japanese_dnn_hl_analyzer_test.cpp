@@ -298,18 +298,45 @@ TEST(JapaneseDnnHlAnalyzer, TheDefaultModelGivesTheRuleLettersOfEveryPhrase) {
     ASSERT_TRUE(rules.Load(Written("phrases_rules", PhraseWords())));
     const char* const texts[] = {
         // Particles after accented words: the phrase stays low after its fall.
-        "猫がは", "猫からは", "猫がも", "猫までも", "猫からまでも", "雨がは", "緑からは", "卵がは", "卵からまでも",
-        "木がは", "木からは",
+        "猫がは",
+        "猫からは",
+        "猫がも",
+        "猫までも",
+        "猫からまでも",
+        "雨がは",
+        "緑からは",
+        "卵がは",
+        "卵からまでも",
+        "木がは",
+        "木からは",
         // After final-accent words: low from the first particle on.
-        "妹がは", "妹からは", "花がは", "花までも",
+        "妹がは",
+        "妹からは",
+        "花がは",
+        "花までも",
         // After flat words: high to the phrase's end.
-        "私がは", "私からは", "東京がは", "東京からまでも", "名前がは", "学生からも", "私の",
+        "私がは",
+        "私からは",
+        "東京がは",
+        "東京からまでも",
+        "名前がは",
+        "学生からも",
+        "私の",
         // Several phrases, and long ones.
-        "猫が東京にいる", "私は猫です", "東京の猫からまでも", "名前より猫からは", "猫と私と東京と妹と花と雨と",
-        "妹の名前からまでも", "緑の卵からまでもは", "猫からまでもは私の東京からまでもは",
+        "猫が東京にいる",
+        "私は猫です",
+        "東京の猫からまでも",
+        "名前より猫からは",
+        "猫と私と東京と妹と花と雨と",
+        "妹の名前からまでも",
+        "緑の卵からまでもは",
+        "猫からまでもは私の東京からまでもは",
         "東京からまでもより名前からまでもより学生からまでも",
         // Pauses between and inside sentences.
-        "猫が、私は", "猫がは、東京から、妹がは。", "雨？私の猫がは", "私は、猫からは、いる。",
+        "猫が、私は",
+        "猫がは、東京から、妹がは。",
+        "雨？私の猫がは",
+        "私は、猫からは、いる。",
     };
     for (const char* sentence : texts) {
         StructuredText byNetwork, byRules;
