@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
@@ -89,9 +90,10 @@ std::vector<std::string> Lines(const std::string& text, size_t length) {
 }
 
 // Seconds and the most heap held above what was held before, for analysing
-// each line as a text of its own.
+// each line as a text of its own; with `keep` every line's analysis is kept
+// to the end, as a host that speaks them all holds them.
 bool Measure(JapaneseTextAnalyzer& analyzer, const std::vector<std::string>& lines, double& seconds,
-             double& megabytes) {
+             double& megabytes, bool keep = false) {
     {
         // The analyzer holds the last analysis's state until the next one.
         StructuredText flush;
@@ -102,10 +104,12 @@ bool Measure(JapaneseTextAnalyzer& analyzer, const std::vector<std::string>& lin
     orvane2::bench::ResetPeakBytes();
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
+    std::vector<std::unique_ptr<StructuredText>> kept;
     for (const std::string& line : lines) {
-        StructuredText text;
-        text.GetDataManager().InsertWord(0, line, false, false);
-        ok = analyzer.Analyze(text, nullptr) && ok;
+        auto text = std::make_unique<StructuredText>();
+        text->GetDataManager().InsertWord(0, line, false, false);
+        ok = analyzer.Analyze(*text, nullptr) && ok;
+        if (keep) kept.push_back(std::move(text));
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     megabytes = static_cast<double>(orvane2::bench::PeakBytes() - before) / 1e6;
@@ -113,7 +117,9 @@ bool Measure(JapaneseTextAnalyzer& analyzer, const std::vector<std::string>& lin
 }
 
 // Goal: one 20,000-character line within 1.5 times the memory and the time
-// of the same text in 200-character lines (estimator loaded).
+// of the same text in 200-character lines, the estimator loaded or not.
+// memory_ratio_kept compares with the lines' analyses all kept, as a host
+// that speaks them holds them; memory_ratio with one line held at a time.
 void BM_OneLongLineAgainstShortLines(benchmark::State& state) {
     JapaneseTextAnalyzer analyzer;
     if (!analyzer.Load(Directory(state.range(0) != 0))) {
@@ -124,9 +130,11 @@ void BM_OneLongLineAgainstShortLines(benchmark::State& state) {
     while (Characters(line) < 20000) line += kSentence;
     line = Lines(line, 20000).front();
     const std::vector<std::string> shortLines = Lines(line, 200);
-    double longSeconds = 0, longMb = 0, shortSeconds = 0, shortMb = 0;
+    double longSeconds = 0, longMb = 0, shortSeconds = 0, shortMb = 0, keptMb = 0;
     for (auto _ : state) {
         double s = 0, mb = 0;
+        if (!Measure(analyzer, shortLines, s, mb, true)) state.SkipWithError("kept short lines failed");
+        keptMb = std::max(keptMb, mb);
         if (!Measure(analyzer, {line}, s, mb)) state.SkipWithError("long line failed");
         longSeconds += s;
         longMb = std::max(longMb, mb);
@@ -141,6 +149,8 @@ void BM_OneLongLineAgainstShortLines(benchmark::State& state) {
     state.counters["short_MB"] = shortMb;
     state.counters["time_ratio"] = longSeconds / shortSeconds;
     state.counters["memory_ratio"] = longMb / shortMb;
+    state.counters["kept_short_MB"] = keptMb;
+    state.counters["memory_ratio_kept"] = longMb / keptMb;
 }
 BENCHMARK(BM_OneLongLineAgainstShortLines)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(3);
 
