@@ -9,5 +9,10 @@
 namespace orvane2::bench {
 
 std::uint64_t AllocationCount() noexcept;
+// Bytes of heap held through operator new now, and the most held since the
+// last ResetPeakBytes.
+std::uint64_t LiveBytes() noexcept;
+std::uint64_t PeakBytes() noexcept;
+void ResetPeakBytes() noexcept;
 
 }  // namespace orvane2::bench

@@ -68,7 +68,14 @@ public:
     virtual double GetEndTime(std::uint64_t index) const = 0;
 };
 
-class AnalyzedLabel : public ILabelWithTime {
+// Where a label writer puts each label it closes.
+class ILabelSink {
+public:
+    virtual ~ILabelSink() = default;
+    virtual void PushBack(const AnalyzedContext& context, const LabelTime& time) = 0;
+};
+
+class AnalyzedLabel : public ILabelWithTime, public ILabelSink {
 public:
     std::uint64_t GetSize() const override { return entries_.size(); }
     const AnalyzedContext& GetContext(std::uint64_t index) const override { return entries_[index].context; }
@@ -78,7 +85,7 @@ public:
     const LabelTime& GetTime(std::uint64_t index) const { return entries_[index].time; }
 
     // Appends copies of both.
-    void PushBack(const AnalyzedContext& context, const LabelTime& time);
+    void PushBack(const AnalyzedContext& context, const LabelTime& time) override;
     void Clear() noexcept { entries_.clear(); }
 
 private:

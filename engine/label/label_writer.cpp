@@ -5,7 +5,7 @@
 
 namespace orvane2 {
 
-CategoryLabelWriter::CategoryLabelWriter(AnalyzedLabel& output, std::string name, std::string undefined,
+CategoryLabelWriter::CategoryLabelWriter(ILabelSink& output, std::string name, std::string undefined,
                                          std::vector<Category> categories)
     : output_(output),
       name_(std::move(name)),
@@ -96,7 +96,7 @@ TalkerLabelWriter::TalkerLabelWriter(AnalyzedLabel& output)
                            {'i', 2},
                            {'j', 3}}) {}
 
-JapaneseTalkerLabelWriter::JapaneseTalkerLabelWriter(AnalyzedLabel& output)
+JapaneseTalkerLabelWriter::JapaneseTalkerLabelWriter(ILabelSink& output)
     : CategoryLabelWriter(output, "JapaneseTalkerLabelWriter", "xx",
                           {{'p', 18}, {'s', 39}, {'w', 32}, {'l', 17}, {'a', 14}, {'u', 19}, {'r', 5}}) {}
 

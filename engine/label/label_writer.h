@@ -58,11 +58,11 @@ public:
     std::int64_t GetEndTime() const noexcept { return end_time_; }
 
 protected:
-    CategoryLabelWriter(AnalyzedLabel& output, std::string name, std::string undefined,
+    CategoryLabelWriter(ILabelSink& output, std::string name, std::string undefined,
                         std::vector<Category> categories);
 
 private:
-    AnalyzedLabel& output_;  // not owned
+    ILabelSink& output_;  // not owned
     std::string name_;
     std::string undefined_;
     std::vector<Category> order_;
@@ -86,7 +86,7 @@ public:
 // value "xx".
 class JapaneseTalkerLabelWriter : public CategoryLabelWriter {
 public:
-    explicit JapaneseTalkerLabelWriter(AnalyzedLabel& output);
+    explicit JapaneseTalkerLabelWriter(ILabelSink& output);
 };
 
 }  // namespace orvane2

@@ -5,38 +5,81 @@ namespace {
 
 // Input numbers of the questions below.
 constexpr int kHighInFirstWord = 0;
-constexpr int kAfterFlatWord = 1;
-constexpr int kAfterFlatWordFirstInPhrase = 2;
-constexpr int kFirstInPhrase = 3;
+constexpr int kInFirstWord = 1;
+constexpr int kLowInFirstWord = 2;
+constexpr int kLowInFirstWordNoHighBefore = 3;
+constexpr int kLastMoraOfFallingFirstWord = 4;
+constexpr int kFirstInPhrase = 5;
+
+// Features of every mora (the first layer's outputs).
+constexpr int kHigh = 0;   // in the phrase's first word, high by its own pattern
+constexpr int kLater = 1;  // in a later word of the phrase
+constexpr int kFall = 2;   // the phrase is low after this mora of its first word
+constexpr int kStart = 3;  // the first mora of an accent phrase
+constexpr int kFeatures = 4;
+
+constexpr int kLookBack = kDefaultHlLookBack;
 
 }  // namespace
 
 std::string DefaultHlQuestions() {
-    // SC13 is a mora's letter from its own word's rule pattern, SC7 the mora's
-    // position in its accent phrase, WC5 the word's; WP5 is the previous
-    // word's accent-type code ("01" flat).
+    // SC13 is a mora's letter from its own word's rule pattern, SC14 the
+    // distance back to a high letter in the word (xx: none), SC6 the mora's
+    // place from the word's end, SC7 its place in its accent phrase; WC5 is
+    // the word's place in the phrase, WC13 its accent-type code ("10": the
+    // accent on its last mora).
     return "C-High_In_First_Word {*/SC13:ja_JP:h/SC14:ja_JP:*/WC5:1/WC6:*}\n"
-           "L-Word_Flat {*/WP5:01/WP6:*}\n"
-           "L-Word_Flat_C-First_In_Phrase {*/WP5:01/WP6:*/WC5:1/WC6:*}\n"
+           "C-In_First_Word {*/WC5:1/WC6:*}\n"
+           "C-Low_In_First_Word {*/SC13:ja_JP:l/SC14:ja_JP:*/WC5:1/WC6:*}\n"
+           "C-Low_In_First_Word_No_High_Before {*/SC13:ja_JP:l/SC14:ja_JP:xx/SC15:ja_JP:*/WC5:1/WC6:*}\n"
+           "C-Last_Mora_Of_Final_Accent_First_Word {*/SC6:1/SC7:*/WC5:1/WC6:*/WC13:10/WC14:*}\n"
            "C-Mora_First_In_Accent_Phrase {*/SC7:1/SC8:*}\n";
 }
 
-tflitegen::FullyConnected DefaultHlNetwork() {
-    tflitegen::FullyConnected layer(60, 529, 5);
-    layer.description = "sorvel default high/low estimator: rule decisions, linear";
-    auto weight = [&](int output, int input) -> float& {
-        return layer.weights[static_cast<size_t>(output) * 529 + static_cast<size_t>(input)];
-    };
-    // High: in the first word of a phrase as its own rule pattern says; in a
-    // later word when the word before is flat (the phrase has not fallen).
-    weight(1, kHighInFirstWord) = 1.0f;
-    weight(1, kAfterFlatWord) = 1.0f;
-    weight(1, kAfterFlatWordFirstInPhrase) = -1.0f;
-    layer.bias[2] = 0.5f;
-    // Joined unless the mora begins an accent phrase.
-    layer.bias[3] = 0.5f;
-    weight(4, kFirstInPhrase) = 1.0f;
-    return layer;
+tflitegen::ConvolutionChain DefaultHlNetwork() {
+    tflitegen::ConvolutionChain chain;
+    chain.rows = 60;
+    chain.description = "sorvel default high/low estimator: rule decisions, three convolutions";
+
+    // Per mora: the four features from the questions.
+    tflitegen::Convolution features(529, kFeatures, 1);
+    features.Weight(kHigh, 0, kHighInFirstWord) = 1.0f;
+    features.bias[kLater] = 1.0f;
+    features.Weight(kLater, 0, kInFirstWord) = -1.0f;
+    // A low letter after a high one in the first word, or the end of a first
+    // word whose accent is on its last mora.
+    features.Weight(kFall, 0, kLowInFirstWord) = 1.0f;
+    features.Weight(kFall, 0, kLowInFirstWordNoHighBefore) = -1.0f;
+    features.Weight(kFall, 0, kLastMoraOfFallingFirstWord) = 1.0f;
+    features.Weight(kStart, 0, kFirstInPhrase) = 1.0f;
+
+    // Along the morae: channel d - 1 is 1 exactly when the mora d back is the
+    // last fall before this one and no accent phrase starts in between. The
+    // kernel is centred, so tap kLookBack is this mora and later taps stay 0.
+    const int channels = kLookBack + 3;
+    tflitegen::Convolution context(kFeatures, channels, 2 * kLookBack + 1);
+    context.relu = true;
+    for (int d = 1; d <= kLookBack; ++d) {
+        context.Weight(d - 1, kLookBack - d, kFall) += 1.0f;
+        for (int lag = 0; lag < d; ++lag) context.Weight(d - 1, kLookBack - lag, kStart) -= 1.0f;
+        for (int lag = 1; lag < d; ++lag) context.Weight(d - 1, kLookBack - lag, kFall) -= 1.0f;
+    }
+    context.Weight(kLookBack, kLookBack, kHigh) = 1.0f;
+    context.Weight(kLookBack + 1, kLookBack, kLater) = 1.0f;
+    context.Weight(kLookBack + 2, kLookBack, kStart) = 1.0f;
+
+    // High: in the first word as its own pattern says, in a later word while
+    // the phrase has not fallen. Joined unless the mora begins a phrase.
+    tflitegen::Convolution letters(channels, 5, 1);
+    letters.Weight(1, 0, kLookBack) = 1.0f;
+    letters.Weight(1, 0, kLookBack + 1) = 1.0f;
+    for (int d = 0; d < kLookBack; ++d) letters.Weight(1, 0, d) = -2.0f;
+    letters.bias[2] = 0.5f;
+    letters.bias[3] = 0.5f;
+    letters.Weight(4, 0, kLookBack + 2) = 1.0f;
+
+    chain.layers = {features, context, letters};
+    return chain;
 }
 
 }  // namespace hlgen

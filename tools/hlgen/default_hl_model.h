@@ -1,13 +1,16 @@
 #pragma once
 // The default high/low estimator that ships inside the speech library. No
-// trained network exists, so this one is a single linear layer over a small
-// question set that reproduces the rule passes' decisions from what the
-// labels carry: in the first word of an accent phrase a mora is high when
-// the word's own rule pattern says so, in a later word when the word before
-// it is flat; an accent phrase starts where the rule passes started one. It
-// predicts nothing of its own (and misses phrases whose third word follows
-// a flat particle after an accented word); a trained model of the same
-// shape can replace it.
+// trained network exists, so this one rebuilds the rule passes' decisions
+// from what the labels carry, with three convolutions along the morae over
+// a small question set: in the first word of an accent phrase a mora is high
+// when the word's own rule pattern says so; in a later word while the phrase
+// has not yet fallen, which the network finds by looking back up to
+// kDefaultHlLookBack morae for a fall in the phrase's first word; an accent
+// phrase starts where the rule passes started one. It predicts nothing of
+// its own. It misses what its labels do not tell: a nucleus that a chain
+// rule moved past the first word (the later words then stay high), and a
+// fall further back than it looks. The README says what a model that
+// replaces it must be.
 //
 //   jagen writes DefaultHlQuestions() into dict.bin; the build turns
 //   DefaultHlNetwork() into the library's model bytes.
@@ -19,7 +22,12 @@ namespace hlgen {
 
 // Question lines in the question-set text form, one per network input.
 std::string DefaultHlQuestions();
-// [60, 529] -> [60, 5]: outputs 1/2 high vs low, 3/4 join vs boundary.
-tflitegen::FullyConnected DefaultHlNetwork();
+// How many morae back a mora looks for the fall of its phrase: the left
+// context that every window of the estimator has.
+inline constexpr int kDefaultHlLookBack = 12;
+
+// [1, 60, 1, 529] -> [1, 60, 1, 5]: outputs 1/2 high vs low, 3/4 join vs
+// boundary.
+tflitegen::ConvolutionChain DefaultHlNetwork();
 
 }  // namespace hlgen

@@ -136,6 +136,22 @@ JaFixture::JaFixture() {
     pronunciationKeys = {"ネコ", "ワタシ"};
 }
 
+std::vector<JaWord> LatinLetterWords() {
+    static const char* const kReadings[26] = {
+        "エイ",   "ビー",   "シー", "ディー", "イー",       "エフ",     "ジー", "エイチ", "アイ",
+        "ジェイ", "ケイ",   "エル", "エム",   "エヌ",       "オー",     "ピー", "キュー", "アール",
+        "エス",   "ティー", "ユー", "ブイ",   "ダブリュー", "エックス", "ワイ", "ゼット"};
+    std::vector<JaWord> words;
+    for (int i = 0; i < 26; ++i) {
+        const std::string letter{'\xEF', '\xBC', static_cast<char>(0xA1 + i)};
+        const std::string read = kReadings[i];
+        words.push_back({letter, 1, 1000,
+                         "名詞,一般,*,*,*,*," + letter + "," + read + "," + read + ",1/" +
+                             std::to_string(orvane2::CountKanaMorae(read)) + ",*,-1"});
+    }
+    return words;
+}
+
 bool BuildComplementer(orvane2::JapaneseWordInfoComplementer& complementer,
                        const std::vector<long long>& costs) {
     orvane2::JapaneseWordInfoComplementer::Sources sources;

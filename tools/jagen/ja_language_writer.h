@@ -43,6 +43,10 @@ struct JaFixture {
     std::string rawDict;
 };
 
+// Full-width capitals Ａ to Ｚ with their letter readings (Ａ エイ, Ｘ
+// エックス), as public dictionaries list them; nouns of context 1.
+std::vector<JaWord> LatinLetterWords();
+
 // The user-word completion block of the tiny directory: katakana morae,
 // nouns to context 1 and particles to 2, `costs` as default costs.
 bool BuildComplementer(orvane2::JapaneseWordInfoComplementer& complementer,

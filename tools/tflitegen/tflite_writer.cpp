@@ -2,6 +2,9 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <algorithm>
+#include <array>
+
 namespace tflitegen {
 namespace {
 
@@ -13,6 +16,8 @@ constexpr flatbuffers::voffset_t Slot(int field) {
 constexpr std::int32_t kFullyConnected = 9;         // BuiltinOperator
 constexpr std::uint8_t kFullyConnectedOptions = 8;  // BuiltinOptions
 constexpr std::uint32_t kSchemaVersion = 3;
+constexpr std::int32_t kConv2D = 3;         // BuiltinOperator
+constexpr std::uint8_t kConv2DOptions = 1;  // BuiltinOptions
 
 flatbuffers::Offset<void> Buffer(flatbuffers::FlatBufferBuilder& b, const std::vector<float>* data) {
     flatbuffers::Offset<flatbuffers::Vector<std::uint8_t>> bytes;
@@ -112,6 +117,129 @@ std::vector<std::uint8_t> Write(const FullyConnected& layer) {
     const flatbuffers::Offset<void> model(b.EndTable(start));
     b.Finish(model, "TFL3");
     return std::vector<std::uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+std::vector<std::uint8_t> Write(const ConvolutionChain& chain) {
+    size_t weights = 0;
+    for (const Convolution& c : chain.layers) weights += c.weights.size() + c.bias.size();
+    flatbuffers::FlatBufferBuilder b(4096 + weights * sizeof(float));
+
+    std::vector<flatbuffers::Offset<void>> buffers = {Buffer(b, nullptr)};
+    std::vector<flatbuffers::Offset<void>> tensors;
+    const int first = chain.layers.empty() ? 0 : chain.layers.front().inputs;
+    tensors.push_back(Tensor(b, {1, chain.rows, 1, first}, 0, "input", 0));
+    std::vector<std::array<std::int32_t, 3>> operands;  // input, filter, bias; output follows
+    for (size_t k = 0; k < chain.layers.size(); ++k) {
+        const Convolution& c = chain.layers[k];
+        const auto weightBuffer = static_cast<std::uint32_t>(buffers.size());
+        buffers.push_back(Buffer(b, &c.weights));
+        buffers.push_back(Buffer(b, &c.bias));
+        const std::string n = std::to_string(k);
+        const auto in = static_cast<std::int32_t>(tensors.size() - 1);
+        tensors.push_back(
+            Tensor(b, {c.outputs, c.height, 1, c.inputs}, weightBuffer, ("filter" + n).c_str(), 0));
+        tensors.push_back(Tensor(b, {c.outputs}, weightBuffer + 1, ("bias" + n).c_str(), 0));
+        const bool last = k + 1 == chain.layers.size();
+        tensors.push_back(
+            Tensor(b, {1, chain.rows, 1, c.outputs}, 0, last ? "output" : ("hidden" + n).c_str(), 0));
+        operands.push_back({in, in + 1, in + 2});
+    }
+
+    std::vector<flatbuffers::Offset<void>> codes;
+    {
+        const auto start = b.StartTable();
+        b.AddElement<std::int32_t>(Slot(3), kConv2D, -1);
+        b.AddElement<std::int32_t>(Slot(2), 1, -1);
+        b.AddElement<std::int8_t>(Slot(0), static_cast<std::int8_t>(kConv2D), -1);
+        codes.push_back(flatbuffers::Offset<void>(b.EndTable(start)));
+    }
+    std::vector<flatbuffers::Offset<void>> operators;
+    for (size_t k = 0; k < chain.layers.size(); ++k) {
+        flatbuffers::Offset<void> options;
+        {
+            const auto start = b.StartTable();
+            b.AddElement<std::int8_t>(Slot(0), 0, -1);  // SAME
+            b.AddElement<std::int32_t>(Slot(1), 1, -1);
+            b.AddElement<std::int32_t>(Slot(2), 1, -1);
+            b.AddElement<std::int8_t>(Slot(3), chain.layers[k].relu ? 1 : 0, -1);
+            b.AddElement<std::int32_t>(Slot(4), 1, -1);
+            b.AddElement<std::int32_t>(Slot(5), 1, -1);
+            options = flatbuffers::Offset<void>(b.EndTable(start));
+        }
+        const auto& o = operands[k];
+        const auto inputs = b.CreateVector(std::vector<std::int32_t>{o[0], o[1], o[2]});
+        const auto outputs = b.CreateVector(std::vector<std::int32_t>{o[2] + 1});
+        const auto start = b.StartTable();
+        b.AddElement<std::uint32_t>(Slot(0), 0, 0xFFFFFFFFu);
+        b.AddOffset(Slot(1), inputs);
+        b.AddOffset(Slot(2), outputs);
+        b.AddElement<std::uint8_t>(Slot(3), kConv2DOptions, 0);
+        b.AddOffset(Slot(4), options);
+        operators.push_back(flatbuffers::Offset<void>(b.EndTable(start)));
+    }
+
+    flatbuffers::Offset<void> subgraph;
+    {
+        const auto tensorVector = b.CreateVector(tensors);
+        const auto inputs = b.CreateVector(std::vector<std::int32_t>{0});
+        const auto outputs =
+            b.CreateVector(std::vector<std::int32_t>{static_cast<std::int32_t>(tensors.size() - 1)});
+        const auto operatorVector = b.CreateVector(operators);
+        const auto name = b.CreateString("main");
+        const auto start = b.StartTable();
+        b.AddOffset(Slot(0), tensorVector);
+        b.AddOffset(Slot(1), inputs);
+        b.AddOffset(Slot(2), outputs);
+        b.AddOffset(Slot(3), operatorVector);
+        b.AddOffset(Slot(4), name);
+        subgraph = flatbuffers::Offset<void>(b.EndTable(start));
+    }
+    const auto codeVector = b.CreateVector(codes);
+    const auto subgraphs = b.CreateVector(std::vector<flatbuffers::Offset<void>>{subgraph});
+    const auto description = b.CreateString(chain.description);
+    const auto bufferVector = b.CreateVector(buffers);
+    const auto start = b.StartTable();
+    b.AddElement<std::uint32_t>(Slot(0), kSchemaVersion, 0);
+    b.AddOffset(Slot(1), codeVector);
+    b.AddOffset(Slot(2), subgraphs);
+    b.AddOffset(Slot(3), description);
+    b.AddOffset(Slot(4), bufferVector);
+    const flatbuffers::Offset<void> model(b.EndTable(start));
+    b.Finish(model, "TFL3");
+    return std::vector<std::uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+void Evaluate(const ConvolutionChain& chain, const float* input, float* output) {
+    std::vector<float> in(input,
+                          input + static_cast<size_t>(chain.rows) *
+                                      static_cast<size_t>(chain.layers.empty() ? 0 : chain.layers[0].inputs));
+    for (const Convolution& c : chain.layers) {
+        std::vector<float> out(static_cast<size_t>(chain.rows) * static_cast<size_t>(c.outputs));
+        const int half = (c.height - 1) / 2;
+        for (int r = 0; r < chain.rows; ++r) {
+            for (int o = 0; o < c.outputs; ++o) {
+                double sum = c.bias[static_cast<size_t>(o)];
+                for (int t = 0; t < c.height; ++t) {
+                    const int row = r + t - half;
+                    if (row < 0 || row >= chain.rows) continue;
+                    for (int i = 0; i < c.inputs; ++i) {
+                        sum +=
+                            static_cast<double>(in[static_cast<size_t>(row) * static_cast<size_t>(c.inputs) +
+                                                   static_cast<size_t>(i)]) *
+                            c.weights[(static_cast<size_t>(o) * static_cast<size_t>(c.height) +
+                                       static_cast<size_t>(t)) *
+                                          static_cast<size_t>(c.inputs) +
+                                      static_cast<size_t>(i)];
+                    }
+                }
+                if (c.relu && sum < 0) sum = 0;
+                out[static_cast<size_t>(r) * static_cast<size_t>(c.outputs) + static_cast<size_t>(o)] =
+                    static_cast<float>(sum);
+            }
+        }
+        in = std::move(out);
+    }
+    std::copy(in.begin(), in.end(), output);
 }
 
 void Evaluate(const FullyConnected& layer, const float* input, float* output) {

@@ -88,9 +88,14 @@ private:
 }  // namespace
 
 std::unique_ptr<DnnHlAnalyzerModuleImpl> CreateArmnnHlRunner(const std::vector<std::uint8_t>& model,
-                                                             std::uint64_t, std::string& error) {
-    // The reference backend runs single-threaded; the count is kept by the
-    // module for the record.
+                                                             std::uint64_t threads, std::string& error) {
+    // The CpuRef backend of Arm NN 20.08 runs each workload on the calling
+    // thread and has no thread setting, so one thread is all it can honour.
+    if (threads != 1) {
+        error = "the high/low model cannot run with " + std::to_string(threads) +
+                " threads: Arm NN's CpuRef backend runs it on the calling thread only";
+        return nullptr;
+    }
     try {
         auto runner = std::make_unique<ArmnnHlRunner>();
         if (!runner->Build(model, error)) return nullptr;

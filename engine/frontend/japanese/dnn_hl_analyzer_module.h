@@ -30,7 +30,8 @@ public:
 
 // The Arm NN runner of a TensorFlow Lite model on the CPU reference backend.
 // Null, with the reason in `error`, for a model that does not parse, is not
-// a [60, 529] -> [60, 5] float network, or finds no backend.
+// a [60, 529] -> [60, 5] float network, finds no backend, or a thread count
+// other than 1 (the backend runs on the calling thread).
 std::unique_ptr<DnnHlAnalyzerModuleImpl> CreateArmnnHlRunner(const std::vector<std::uint8_t>& model,
                                                              std::uint64_t threads, std::string& error);
 

@@ -21,39 +21,68 @@ std::uint64_t Morae(const StructuredText::Word& word) { return word.GetSyllables
 
 }  // namespace
 
-bool EstimateHl(const std::vector<double>& rows, DnnHlAnalyzerModule& module, std::string& hl,
-                std::string& join) {
-    const size_t n = rows.size() / kHlInputsPerMora;
+HlWindowEstimator::HlWindowEstimator(DnnHlAnalyzerModule& module)
+    : module_(module), input_(kHlInputCount, 0.0f), output_(kHlOutputCount) {}
+
+bool HlWindowEstimator::Add(const double* row) {
+    if (failed_) return false;
+    std::transform(row, row + kHlInputsPerMora,
+                   input_.begin() + static_cast<std::ptrdiff_t>(held_ * kHlInputsPerMora),
+                   [](double v) { return static_cast<float>(v); });
+    ++held_;
+    ++rows_;
+    result_.resize(rows_ * kHlOutputsPerMora, 0.0f);
+    if (held_ < kHlWindowMorae) return true;
+    if (!RunWindow()) return false;
+    // The next window begins 48 rows on and keeps the 12 rows both share.
+    constexpr size_t kStep = kHlWindowMorae - 12;
+    std::copy(input_.begin() + static_cast<std::ptrdiff_t>(kStep * kHlInputsPerMora), input_.end(),
+              input_.begin());
+    start_ += kStep;
+    held_ -= kStep;
+    return true;
+}
+
+bool HlWindowEstimator::RunWindow() {
+    std::fill(input_.begin() + static_cast<std::ptrdiff_t>(held_ * kHlInputsPerMora), input_.end(), 0.0f);
+    if (!module_.Run(input_.data(), output_.data())) {
+        failed_ = true;
+        return false;
+    }
+    // The first window gives all its rows, later ones those after the shared 12.
+    for (size_t r = ran_ ? 12 : 0; r < held_; ++r) {
+        std::copy_n(output_.begin() + static_cast<std::ptrdiff_t>(r * kHlOutputsPerMora), kHlOutputsPerMora,
+                    result_.begin() + static_cast<std::ptrdiff_t>((start_ + r) * kHlOutputsPerMora));
+    }
+    ran_ = true;
+    return true;
+}
+
+bool HlWindowEstimator::Finish(std::string& hl, std::string& join) {
     hl.clear();
     join.clear();
-    if (n == 0) return false;
-    std::vector<float> input(kHlInputCount);
-    std::vector<float> output(kHlOutputCount);
-    std::vector<float> result(n * kHlOutputsPerMora, 0.0f);
-    size_t s = 0;
-    size_t k = 0;
-    while (true) {
-        const size_t stop = std::min(s + kHlWindowMorae, n);
-        std::fill(input.begin(), input.end(), 0.0f);
-        for (size_t i = 0; i < (stop - s) * kHlInputsPerMora; ++i) {
-            input[i] = static_cast<float>(rows[s * kHlInputsPerMora + i]);
-        }
-        if (!module.Run(input.data(), output.data())) return false;
-        for (size_t r = k; r < stop - s; ++r) {
-            std::copy_n(output.begin() + static_cast<std::ptrdiff_t>(r * kHlOutputsPerMora),
-                        kHlOutputsPerMora,
-                        result.begin() + static_cast<std::ptrdiff_t>((s + r) * kHlOutputsPerMora));
-        }
-        s += kHlWindowMorae - 12;
-        k = std::min<size_t>(n, 12);
-        if (s >= n - k) break;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const float* o = &result[i * kHlOutputsPerMora];
+    if (failed_ || rows_ == 0) return false;
+    // A last, shorter window runs when it holds rows no window gave yet.
+    if ((!ran_ || held_ > 12) && !RunWindow()) return false;
+    for (size_t i = 0; i < rows_; ++i) {
+        const float* o = &result_[i * kHlOutputsPerMora];
         hl += o[1] > o[2] ? 'h' : 'l';
         join += o[3] > o[4] ? '1' : '0';
     }
     return true;
+}
+
+bool EstimateHl(size_t n, const HlRowSource& rows, DnnHlAnalyzerModule& module, std::string& hl,
+                std::string& join) {
+    hl.clear();
+    join.clear();
+    HlWindowEstimator estimator(module);
+    std::vector<double> row(kHlInputsPerMora);
+    for (size_t i = 0; i < n; ++i) {
+        std::fill(row.begin(), row.end(), 0.0);
+        if (!rows(i, row.data()) || !estimator.Add(row.data())) return false;
+    }
+    return estimator.Finish(hl, join);
 }
 
 bool HlPhraseAccent(const std::string& letters, int& accent) {
@@ -79,10 +108,12 @@ JapaneseDnnHlAnalyzer::~JapaneseDnnHlAnalyzer() { Clear(); }
 void JapaneseDnnHlAnalyzer::Clear() {
     compiler_.Clear();
     patternPool_.Clear();
+    labelAnalyzer_.Clear();
 }
 
 bool JapaneseDnnHlAnalyzer::Load(IInputStream& stream) {
     Clear();
+    labelAnalyzer_.SetFormat(std::string(kJapaneseTalkerLabelFormat));
     const StatusCode status = compiler_.LoadQuestions(stream);
     if (!status.IsSuccess()) {
         OutputLog(kLogError, "JapaneseDnnHlAnalyzer::Load(): the high/low question set does not read.");
@@ -104,26 +135,6 @@ bool JapaneseDnnHlAnalyzer::Load(IInputStream& stream) {
         }
     }
     return true;
-}
-
-void JapaneseDnnHlAnalyzer::MakeLabels(const StructuredText& text, AnalyzedLabel& labels) {
-    JapaneseHlAnalyzerLabelData data;
-    data.Set(text);
-    TalkerLabelStructure structure;
-    structure.Set(data);
-    JapaneseTalkerLabelWriter writer(labels);
-    structure.WriteLabels(writer, false, true);
-    structure.Clear();
-}
-
-std::vector<size_t> JapaneseDnnHlAnalyzer::MoraLabels(const AnalyzedLabel& labels) {
-    std::vector<size_t> morae;
-    for (std::uint64_t i = 0; i < labels.GetSize(); ++i) {
-        const AnalyzedContext& context = labels.GetContext(i);
-        const std::string& name = context.GetSize() > 2 ? context[2] : std::string();
-        if (name != "sil" && name != "pau") morae.push_back(static_cast<size_t>(i));
-    }
-    return morae;
 }
 
 void JapaneseDnnHlAnalyzer::ApplyLetters(StructuredText::DataManager& text,
@@ -191,18 +202,54 @@ void JapaneseDnnHlAnalyzer::ApplyLetters(StructuredText::DataManager& text,
     }
 }
 
+namespace {
+
+// Compiles each label as the writer closes it and hands it to the
+// estimator, keeping only which labels are morae.
+class EstimatingSink : public ILabelSink {
+public:
+    EstimatingSink(DnnLabelCompiler& compiler, HlWindowEstimator& estimator)
+        : compiler_(compiler), estimator_(estimator), row_(kHlInputsPerMora) {}
+
+    void PushBack(const AnalyzedContext& context, const LabelTime&) override {
+        if (failed_) return;
+        const std::string& name = context.GetSize() > 2 ? context[2] : std::string();
+        if (name != "sil" && name != "pau") morae_.push_back(labels_);
+        ++labels_;
+        std::fill(row_.begin(), row_.end(), 0.0);
+        failed_ = !compiler_.Compile(context, row_.data()).IsSuccess() || !estimator_.Add(row_.data());
+    }
+
+    bool Failed() const { return failed_; }
+    const std::vector<size_t>& Morae() const { return morae_; }
+
+private:
+    DnnLabelCompiler& compiler_;
+    HlWindowEstimator& estimator_;
+    std::vector<double> row_;
+    std::vector<size_t> morae_;
+    size_t labels_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
 bool JapaneseDnnHlAnalyzer::Analyze(StructuredText& text) {
-    AnalyzedLabel labels;
-    MakeLabels(text, labels);
-    const std::uint64_t n = labels.GetSize();
-    std::vector<double> rows(n * kHlInputsPerMora, 0.0);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        if (!compiler_.Compile(labels.GetContext(i), &rows[i * kHlInputsPerMora]).IsSuccess()) return false;
+    HlWindowEstimator estimator(module_);
+    EstimatingSink sink(compiler_, estimator);
+    {
+        JapaneseHlAnalyzerLabelData data;
+        data.Set(text);
+        TalkerLabelStructure structure;
+        structure.Set(data);
+        JapaneseTalkerLabelWriter writer(sink);
+        structure.WriteLabels(writer, false, true);
+        structure.Clear();
     }
     std::string hl;
     std::string join;
-    if (!EstimateHl(rows, module_, hl, join)) return false;
-    ApplyLetters(text.GetDataManager(), MoraLabels(labels), hl, join);
+    if (sink.Failed() || !estimator.Finish(hl, join)) return false;
+    ApplyLetters(text.GetDataManager(), sink.Morae(), hl, join);
     return true;
 }
 

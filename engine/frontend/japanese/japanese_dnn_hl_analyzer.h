@@ -3,6 +3,7 @@
 // compiles each with the question set of the language dictionary, runs the
 // network over 60-mora windows and takes from it every mora's high/low
 // letter and whether an accent phrase starts there.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,40 @@ namespace orvane2 {
 
 class AnalyzedLabel;
 
+// Fills the kHlInputsPerMora values of one row (zeroed before the call);
+// false when the row cannot be made.
+using HlRowSource = std::function<bool(size_t row, double* values)>;
+
 // Windows of 60 rows, each after the first moved on by 48 and used from its
 // row 12 on, so that every mora after the first window sees 12 morae of left
-// context. `rows` holds kHlInputsPerMora values per label. False for no rows
-// or a failed run. `hl` gets 'h'/'l' per row, `join` '1'/'0'.
-bool EstimateHl(const std::vector<double>& rows, DnnHlAnalyzerModule& module, std::string& hl,
+// context. Rows come one at a time and a window runs as soon as it is full,
+// so that a long sentence never holds more than one window of them.
+class HlWindowEstimator {
+public:
+    explicit HlWindowEstimator(DnnHlAnalyzerModule& module);
+    // kHlInputsPerMora values; false once a run has failed.
+    bool Add(const double* row);
+    // The letters of every row: `hl` 'h'/'l', `join` '1'/'0'. False for no
+    // rows or a failed run.
+    bool Finish(std::string& hl, std::string& join);
+
+private:
+    bool RunWindow();
+
+    DnnHlAnalyzerModule& module_;
+    std::vector<float> input_;
+    std::vector<float> output_;
+    std::vector<float> result_;
+    size_t start_ = 0;  // row number of the window's first row
+    size_t held_ = 0;   // rows of the window received so far
+    size_t rows_ = 0;
+    bool ran_ = false;
+    bool failed_ = false;
+};
+
+// The estimator over n rows made by `rows`, each once and in order. False
+// for no rows, a row that cannot be made or a failed run.
+bool EstimateHl(size_t n, const HlRowSource& rows, DnnHlAnalyzerModule& module, std::string& hl,
                 std::string& join);
 
 // The accent of an accent phrase from its joined letters: the position of
@@ -44,13 +74,11 @@ public:
 
     // Test seam: the network runner (the Arm NN one is made by Load).
     DnnHlAnalyzerModule& GetModule() { return module_; }
-    // The per-mora labels the network reads.
-    static void MakeLabels(const StructuredText& text, AnalyzedLabel& labels);
-    // Which labels are morae (not silences or pauses), in text order. The
-    // label layer puts pauses between breath groups and accent phrases, so
-    // the positions are read from the labels rather than counted.
-    static std::vector<size_t> MoraLabels(const AnalyzedLabel& labels);
-    // Applies the network letters (one per label) to the text.
+    const LabelAnalyzer& GetLabelAnalyzer() const { return labelAnalyzer_; }
+    // Applies the network letters (one per label) to the text; `moraLabels`
+    // says which labels are morae (not silences or pauses), in text order.
+    // The label layer puts pauses between breath groups and accent phrases,
+    // so the positions are read from the labels rather than counted.
     static void ApplyLetters(StructuredText::DataManager& text, const std::vector<size_t>& moraLabels,
                              const std::string& hl, const std::string& join);
 

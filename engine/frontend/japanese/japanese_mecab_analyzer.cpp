@@ -41,6 +41,61 @@ int AccentMoras(const std::string& accent) {
     return value;
 }
 
+const char kWideSpace[] = "\xE3\x80\x80";
+
+// The byte length of the blank at `at` (a space, which the normalised text
+// has full-width, a tab or a line end), or 0.
+size_t BlankAt(const std::string& text, size_t at) {
+    if (text.compare(at, 3, kWideSpace) == 0) return 3;
+    if (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        return 1;
+    return 0;
+}
+
+// The byte length of the blank that ends at `end`, or 0.
+size_t BlankBefore(const std::string& text, size_t end) {
+    if (end >= 3 && BlankAt(text, end - 3) == 3) return 3;
+    if (end >= 1 && BlankAt(text, end - 1) == 1) return 1;
+    return 0;
+}
+
+bool IsBlank(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t size = BlankAt(text, i);
+        if (size == 0) return false;
+        i += size;
+    }
+    return true;
+}
+
+// A full-width Latin letter (the normalised text has no half-width ones)
+// in capital form, or empty.
+std::string CapitalLetter(const std::string& text, size_t at) {
+    if (at + 3 > text.size() || static_cast<unsigned char>(text[at]) != 0xEF) return std::string();
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    if (second == 0xBC && third >= 0xA1 && third <= 0xBA) return text.substr(at, 3);
+    if (second == 0xBD && third >= 0x81 && third <= 0x9A) {
+        return std::string{'\xEF', '\xBC', static_cast<char>(third + 0x20)};
+    }
+    return std::string();
+}
+
+// The capitals of a word made only of Latin letters that the dictionary
+// gives no pronunciation, or empty.
+std::string UnreadLatinCapitals(const std::string& feature) {
+    const std::vector<std::string> fields = SplitFeature(feature, 13);
+    if (FieldCount(feature) + 1 >= 12 && fields[9] != "*" && !fields[9].empty()) return std::string();
+    const std::string& surface = fields[0];
+    std::string capitals;
+    for (size_t at = 0; at < surface.size(); at += 3) {
+        const std::string letter = CapitalLetter(surface, at);
+        if (letter.empty()) return std::string();
+        capitals += letter;
+    }
+    return capitals;
+}
+
 }  // namespace
 
 std::vector<std::vector<size_t>> FeaturesOfWords(const StructuredText::DataManager& text,
@@ -118,7 +173,8 @@ bool MecabGlue::HasJapaneseFeatureLayout(std::string& sample) {
 }
 
 bool MecabGlue::Analyze(const std::string& text, const std::vector<size_t>& boundaries,
-                        const std::vector<Constraint>& constraints, std::vector<std::string>& features) {
+                        const std::vector<Constraint>& constraints, const std::vector<size_t>& wordStarts,
+                        std::vector<std::string>& features) {
     features.clear();
     if (!IsLoaded()) return false;
     std::unique_ptr<mecab::Lattice> lattice(model_->makeLattice());
@@ -135,15 +191,84 @@ bool MecabGlue::Analyze(const std::string& text, const std::vector<size_t>& boun
         lattice->clear();
         return false;
     }
+    // The analyzer steps over blanks without a node for them, and dictionaries
+    // differ in whether they list a blank as a word. A pause in their place
+    // keeps the surfaces tiling the text, so that every dictionary reads the
+    // same.
+    // Anything else left without a node is lost text, and fails.
+    const char* base = lattice->sentenceText();
+    size_t at = 0;
+    bool tiled = true;
+    auto fillTo = [&](size_t offset) {
+        if (offset > at && offset <= text.size() && !IsBlank(text.substr(at, offset - at))) tiled = false;
+        while (tiled && offset > at && offset <= text.size()) {
+            size_t cut = offset;
+            for (size_t start : wordStarts) {
+                if (start > at && start < cut) cut = start;
+            }
+            const std::string blank = text.substr(at, cut - at);
+            features.push_back(blank + ",記号,空白,*,*,*,*," + blank + ",、,、,*,*,*");
+            at = cut;
+        }
+        at = std::max(at, offset);
+    };
     for (const ::mecab_node_t* node = lattice->firstNode(); node != nullptr; node = node->next) {
         if (node->status == mecab::MECAB_BOS_NODE || node->status == mecab::MECAB_EOS_NODE) continue;
+        if (base != nullptr && node->surface >= base && node->surface <= base + text.size())
+            fillTo(static_cast<size_t>(node->surface - base));
         std::string feature(node->surface, node->length);
         feature += ',';
         if (node->feature != nullptr) feature += node->feature;
         features.push_back(std::move(feature));
+        at += node->length;
     }
+    fillTo(text.size());
     lattice->clear();
-    return true;
+    if (!tiled) {
+        OutputLog(kLogError, "the morphological analysis of \"%s\" left text without words.", text.c_str());
+        features.clear();
+    }
+    return tiled;
+}
+
+bool MecabGlue::ReadLetters(const std::string& capitals, std::vector<std::string>& features) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < capitals.size(); at += 3) starts.push_back(at);
+    return Analyze(capitals, starts, {}, starts, features) && features.size() == starts.size();
+}
+
+// An unknown word of Latin letters is spelled out with the dictionary's own
+// letter readings (ＡＢＣ エイビーシー), whatever its width and case; a letter
+// the dictionary does not read stays unknown and becomes a pause.
+void JapaneseMecabAnalyzer::SpellLatinWords() {
+    std::vector<std::string> out;
+    for (const std::string& feature : firstFeatures_) {
+        const std::string capitals = UnreadLatinCapitals(feature);
+        std::vector<std::string> letters;
+        if (capitals.empty() || !mecab_.ReadLetters(capitals, letters)) {
+            out.push_back(feature);
+            continue;
+        }
+        const size_t surfaceLength = FeatureSurfaceLength(feature);
+        const std::string unknown = feature.substr(surfaceLength);
+        std::vector<std::string> spelled;
+        bool anyRead = false;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const std::string own = feature.substr(3 * i, 3);
+            const size_t letterLength = FeatureSurfaceLength(letters[i]);
+            const bool read = UnreadLatinCapitals(letters[i]).empty() && letterLength == 3;
+            anyRead = anyRead || read;
+            spelled.push_back(own + (read ? letters[i].substr(letterLength) : unknown));
+        }
+        if (!anyRead) {
+            out.push_back(feature);
+            continue;
+        }
+        OutputLog(kLogWarning, "JapaneseMecabAnalyzer: the unknown word \"%s\" is read letter by letter.",
+                  feature.substr(0, surfaceLength).c_str());
+        out.insert(out.end(), spelled.begin(), spelled.end());
+    }
+    firstFeatures_ = std::move(out);
 }
 
 JapaneseMecabAnalyzer::JapaneseMecabAnalyzer() = default;
@@ -177,16 +302,19 @@ bool JapaneseMecabAnalyzer::Load(const Configuration& configuration, const std::
         {"POS_GROUP1_LIST", &posGroup1List_},
         {"POS_GROUP2_LIST", &posGroup2List_},
         {"POS_GROUP3_LIST", &posGroup3List_}};
+    bool loaded = true;
     for (const auto& [key, list] : lists) {
         Configuration::ListGetter getter(*list, ',');
-        if (!configuration.HasKey(key) || !configuration.GetList(key, getter)) return false;
+        if (!configuration.HasKey(key) || !configuration.GetList(key, getter)) loaded = false;
     }
-    if (unknownCompoundPos_.size() != 4) return false;
-    if (!mecab_.Load(directory, userRows)) {
+    loaded = loaded && unknownCompoundPos_.size() == 4 && mecab_.Load(directory, userRows);
+    // The trie is read whatever happened above: the blocks after it in
+    // dict.bin are read from where it ends.
+    pronunciationTrie_.FromStream(stream);
+    if (!loaded) {
         Clear();
         return false;
     }
-    pronunciationTrie_.FromStream(stream);
     return true;
 }
 
@@ -199,12 +327,21 @@ bool JapaneseMecabAnalyzer::Parse(const StructuredText::DataManager& text,
     firstFeatures_.clear();
     std::vector<size_t> boundaries;
     std::vector<MecabGlue::Constraint> constraints;
+    std::vector<size_t> wordStarts;
     std::string joined;
     for (std::uint64_t w = 0; w < text.GetNumberOfWords(); ++w) {
         const StructuredText::Word& word = *text.GetWord(w);
-        const size_t start = joined.size();
+        size_t start = joined.size();
+        wordStarts.push_back(start);
         joined += word.GetText();
-        boundaries.push_back(start);
+        // The analyzer steps over blanks and begins the word after them where
+        // the blanks begin: boundaries and constraints are put there, and a
+        // word of blanks alone gets none.
+        size_t end = joined.size();
+        while (end > start && BlankBefore(joined, end) > 0) end -= BlankBefore(joined, end);
+        if (start == end) continue;
+        while (start > 0 && BlankBefore(joined, start) > 0) start -= BlankBefore(joined, start);
+        if (boundaries.empty() || boundaries.back() != start) boundaries.push_back(start);
         if (w < markBits.size() && markBits[w]) continue;
         std::string pattern;
         bool given = false;
@@ -223,9 +360,11 @@ bool JapaneseMecabAnalyzer::Parse(const StructuredText::DataManager& text,
             !pron.empty() && !pronunciationTrie_.IsEmpty() && pronunciationTrie_.Get(pron, &unused);
         pattern += ",*,";
         pattern += known ? pron : "*";
-        if (given || known) constraints.push_back({start, joined.size(), pattern});
+        if (given || known) constraints.push_back({start, end, pattern});
     }
-    return mecab_.Analyze(joined, boundaries, constraints, firstFeatures_);
+    if (!mecab_.Analyze(joined, boundaries, constraints, wordStarts, firstFeatures_)) return false;
+    SpellLatinWords();
+    return true;
 }
 
 bool JapaneseMecabAnalyzer::MarkShortFeatureWords(const StructuredText::DataManager& text) {

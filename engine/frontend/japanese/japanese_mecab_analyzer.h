@@ -34,8 +34,14 @@ public:
         size_t end;
         std::string pattern;
     };
+    // Blanks the analyzer steps over come back as pauses, cut at `wordStarts`
+    // so that each belongs to one word. False when other text gets no word.
     bool Analyze(const std::string& text, const std::vector<size_t>& boundaries,
-                 const std::vector<Constraint>& constraints, std::vector<std::string>& features);
+                 const std::vector<Constraint>& constraints, const std::vector<size_t>& wordStarts,
+                 std::vector<std::string>& features);
+    // The features of full-width capital letters, one letter each, as the
+    // dictionary reads them; false when the analysis fails.
+    bool ReadLetters(const std::string& capitals, std::vector<std::string>& features);
     void Release();
     bool IsLoaded() const { return model_ != nullptr && tagger_ != nullptr; }
 
@@ -77,6 +83,7 @@ public:
     int CountPronunciationMoras(const std::string& pron) const;
 
 private:
+    void SpellLatinWords();
     std::string MakeFixedWordFeature(const StructuredText::Word& word,
                                      const std::vector<std::string>& features) const;
 

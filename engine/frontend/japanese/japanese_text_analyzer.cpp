@@ -187,7 +187,8 @@ bool JapaneseTextAnalyzer::SaveCompiledDict(const std::string&) {
 
 bool JapaneseTextAnalyzer::Load(const std::string& directory, const std::string& userDictionary) {
     Clear();
-    if (directory.empty()) return true;
+    // An analyzer with nothing loaded would fail every text; say so here.
+    if (directory.empty()) return false;
     const std::string languageDir = directory + "/" + "ja_JP" + "." + "UTF-8";
     try {
         InputFile file(languageDir + "/dict.bin");
@@ -281,10 +282,14 @@ bool JapaneseTextAnalyzer::Analyze(StructuredText& structured,
     if (!openJTalkAnalyzer_.Analyze(text, mecabAnalyzer_.GetSecondFeatures())) return false;
 
     const bool hlLoaded = hlAnalyzer_ != nullptr && hlAnalyzer_->IsLoaded();
-    if (!MakeJapaneseWords(openJTalkAnalyzer_.GetNjd(), openJTalkAnalyzer_.GetAccentPhraseInfos(), hlLoaded,
-                           tables_, input, text)) {
-        return false;
-    }
+    const bool made =
+        MakeJapaneseWords(openJTalkAnalyzer_.GetNjd(), openJTalkAnalyzer_.GetAccentPhraseInfos(), hlLoaded,
+                          tables_, input, text);
+    // The words now hold all that the later passes read: a long text need not
+    // keep its morphemes and nodes beside them.
+    mecabAnalyzer_.ClearState();
+    openJTalkAnalyzer_.ClearState();
+    if (!made) return false;
     if (!wordAnalyzer_.Analyze(text)) {
         OutputLog(kLogWarning, "JapaneseTextAnalyzer::Analyze(): nothing in \"%s\" can be spoken.",
                   input.c_str());

@@ -137,6 +137,10 @@ bool MakeJapaneseWords(const NJD& njd, const std::vector<AccentPhraseInfo>& info
         if (!word->IsFixed()) word->SetText(node->string);
         node = node->next;
     }
+    // Units the digit pass put after the last digit (９：１５ gains 分) cover
+    // no text: they become words of their own at the end.
+    for (; node != nullptr && span(node) == 0; node = node->next)
+        text.InsertWord(text.GetNumberOfWords(), node->string, false, true);
 
     if (njd.Size() != text.GetNumberOfWords()) return false;
     size_t record = 0;

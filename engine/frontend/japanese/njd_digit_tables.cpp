@@ -119,6 +119,7 @@ const std::vector<CounterRule>& CounterRules() {
         r.push_back({{"時", "時間"}, {{4, "ヨ", 1, 1}, {7, "シチ", 2, 2}, {9, "ク", 1, 1}}, {}});
         r.push_back({{"月"}, {{4, "シ", 1, 1}, {7, "シチ", 2, 2}, {9, "ク", 1, 1}}, {}});
         r.push_back({{"年", "円", "人"}, kShortFour, {}});
+        r.push_back({{"％", "パーセント"}, kGeminated, {}});
         // Group units after a number (10^12 and 10^16 begin with voiceless kana).
         r.push_back({{"兆"}, kGeminatedNotSix, {}});
         r.push_back({{"京"}, kGeminated, {}});
@@ -168,6 +169,15 @@ const std::vector<DateRow>& DateRows() {
           "四日間,名詞,副詞可能,*,*,*,*,四日間,ヨッカカン,ヨッカカン,3/5,*,0"}},
     };
     return rows;
+}
+
+const SignCounters& SignCounterFeatures() {
+    static const SignCounters counters = {
+        "時,名詞,接尾,助数詞,*,*,*,時,ジ,ジ,1/1,*",
+        "分,名詞,接尾,助数詞,*,*,*,分,フン,フン,1/2,*",
+        "％,名詞,接尾,助数詞,*,*,*,％,パーセント,パーセント,3/5,*",
+    };
+    return counters;
 }
 
 }  // namespace orvane2

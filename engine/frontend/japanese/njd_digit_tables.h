@@ -49,6 +49,15 @@ struct CountedWord {
 };
 const std::vector<CountedWord>& CountedWords();
 
+// Counters the digit pass puts in place of signs: the hour and the minute of
+// a clock time (９：１５ as ９時１５分) and a percent sign after a number.
+struct SignCounters {
+    std::string hour;
+    std::string minute;
+    std::string percent;
+};
+const SignCounters& SignCounterFeatures();
+
 // Day-of-month rows: the spelling after a month, and its feature or the
 // features it splits into.
 struct DateRow {

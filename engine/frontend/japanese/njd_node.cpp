@@ -244,7 +244,7 @@ NJDNode* NJD::RemoveNode(NJDNode* node) {
 
 void NJD::RemoveSilentNodes() {
     for (NJDNode* node = head; node != nullptr;) {
-        node = node->pron.empty() ? RemoveNode(node) : node->next;
+        node = node->GetPron() == "*" ? RemoveNode(node) : node->next;
     }
 }
 

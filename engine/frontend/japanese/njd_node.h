@@ -75,7 +75,7 @@ public:
     // Unlinks and frees `node`, handing its byte range to a neighbour; returns
     // the node that followed it.
     NJDNode* RemoveNode(NJDNode* node);
-    // Removes every node whose pronunciation is missing.
+    // Removes every node whose pronunciation is missing or "*".
     void RemoveSilentNodes();
     size_t Size() const;
 };

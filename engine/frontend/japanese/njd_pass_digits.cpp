@@ -203,8 +203,33 @@ void ConvertDigits(NJD& njd, std::vector<NJDNode*>& digits, const NJDNode* prev,
     }
 }
 
+// Whether the commas of the whole-number stretch run[from, to) all separate
+// groups of three digits (１，０００，０００), so that they are not read.
+bool CommasGroupThousands(const std::vector<NJDNode*>& run, size_t from, size_t to) {
+    std::vector<size_t> groups(1, 0);
+    for (size_t i = from; i < to; ++i) {
+        if (run[i]->GetString() == "，") {
+            groups.push_back(0);
+        } else {
+            ++groups.back();
+        }
+    }
+    if (groups.size() < 2 || groups.front() < 1 || groups.front() > 3) return false;
+    return std::all_of(groups.begin() + 1, groups.end(), [](size_t g) { return g == 3; });
+}
+
 // A run of digits with commas, decimal points and "・" between them.
 void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
+    // Which commas go: those of each stretch between points and dots whose
+    // commas all group thousands. Any other comma parts the numbers.
+    std::vector<bool> silentComma(run.size(), false);
+    for (size_t from = 0; from < run.size();) {
+        size_t to = from;
+        while (to < run.size() && run[to]->GetString() != "．" && run[to]->GetString() != "・") ++to;
+        const bool thousands = CommasGroupThousands(run, from, to);
+        for (size_t i = from; i < to; ++i) silentComma[i] = thousands && run[i]->GetString() == "，";
+        from = to + 1;
+    }
     std::vector<NJDNode*> digits;
     const NJDNode* before = run.front()->prev;
     bool fraction = false;
@@ -216,12 +241,12 @@ void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
         }
         digits.clear();
     };
-    for (NJDNode* node : run) {
+    for (size_t i = 0; i < run.size(); ++i) {
+        NJDNode* node = run[i];
         const std::string& text = node->GetString();
-        if (text == "，") {
-            // Commas between groups of three digits are not read.
+        if (silentComma[i]) {
             Silence(*node);
-        } else if (text == "．" || text == "・") {
+        } else if (text == "，" || text == "．" || text == "・") {
             close(node);
             before = node;
             fraction = text == "．";
@@ -230,6 +255,59 @@ void ConvertRun(NJD& njd, std::vector<NJDNode*>& run) {
         }
     }
     close(run.back()->next);
+}
+
+bool IsDigit(const NJDNode* node) { return node != nullptr && DigitValue(*node) >= 0; }
+
+// The value of `count` digit nodes from `first` on, or -1 when they are not
+// all digits.
+int ValueOf(const NJDNode* first, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i, first = first->next) {
+        if (!IsDigit(first)) return -1;
+        value = value * 10 + DigitValue(*first);
+    }
+    return value;
+}
+
+// A clock time H：MM (one or two hour digits up to 24, two minute digits up
+// to 59) reads as H時MM分, with no minutes for ００.
+void ReadClockTime(NJD& njd, NJDNode& colon) {
+    NJDNode* hourFirst = colon.prev;
+    int hourDigits = 0;
+    while (IsDigit(hourFirst) && hourDigits < 3) {
+        ++hourDigits;
+        if (!IsDigit(hourFirst->prev)) break;
+        hourFirst = hourFirst->prev;
+    }
+    if (hourDigits < 1 || hourDigits > 2) return;
+    const NJDNode* before = hourFirst->prev;
+    if (before != nullptr && OneOf(before->GetString(), {"，", "．", "・", "："})) return;
+    NJDNode* minuteFirst = colon.next;
+    const int hour = ValueOf(hourFirst, hourDigits);
+    const int minute = ValueOf(minuteFirst, 2);
+    if (hour < 0 || hour > 24 || minute < 0 || minute > 59) return;
+    NJDNode* minuteLast = minuteFirst->next;
+    const NJDNode* after = minuteLast->next;
+    if (IsDigit(after) || (after != nullptr && OneOf(after->GetString(), {"：", "．", "，"}))) return;
+    Reload(colon, SignCounterFeatures().hour);
+    if (minute == 0) {
+        Silence(*minuteFirst);
+        Silence(*minuteLast);
+    } else {
+        InsertUnit(njd, minuteLast, SignCounterFeatures().minute);
+    }
+}
+
+// Signs that count what the number before them counts.
+void ReadSigns(NJD& njd) {
+    for (NJDNode* node = njd.head; node != nullptr; node = node->next) {
+        if (node->GetString() == "％" && IsDigit(node->prev)) {
+            Reload(*node, SignCounterFeatures().percent);
+        } else if (node->GetString() == "：" && IsDigit(node->prev) && IsDigit(node->next)) {
+            ReadClockTime(njd, *node);
+        }
+    }
 }
 
 }  // namespace
@@ -245,6 +323,7 @@ void NjdPassDigits(NJD& njd) {
         }
     }
     if (!anyNumber) return;
+    ReadSigns(njd);
 
     std::vector<NJDNode*> run;
     for (NJDNode* node = njd.head; node != nullptr;) {

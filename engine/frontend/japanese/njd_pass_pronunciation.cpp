@@ -70,6 +70,11 @@ void ApplyContextProns(NJD& njd) {
             if (!rule.nextGroup2.empty() &&
                 (node->next == nullptr || node->next->GetPosGroup2() != rule.nextGroup2))
                 continue;
+            if (!rule.nextPronStarts.empty() &&
+                (node->next == nullptr ||
+                 std::none_of(rule.nextPronStarts.begin(), rule.nextPronStarts.end(),
+                              [&](const std::string& kana) { return node->next->pron.rfind(kana, 0) == 0; })))
+                continue;
             node->pron = rule.pron;
             node->read = rule.pron;
             node->mora_size = CountKanaMorae(rule.pron);

@@ -115,6 +115,8 @@ const std::vector<ContextPron>& ContextPronList() {
          "ジュー"},
         // 何 before a counter (何人, 何回, 何時) reads ナン.
         {"何", {}, "助数詞", "ナン"},
+        // 何 before the タ, ダ and ナ rows (何です, 何の, 何だ) reads ナン too.
+        {"何", {}, "", "ナン", {"タ", "チ", "ツ", "テ", "ト", "ダ", "デ", "ド", "ナ", "ノ"}},
     };
     return list;
 }

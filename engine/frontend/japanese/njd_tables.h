@@ -36,6 +36,8 @@ struct ContextPron {
     std::vector<std::string> previous;
     std::string nextGroup2;
     std::string pron;
+    // When not empty, the next node's pronunciation must begin with one of these.
+    std::vector<std::string> nextPronStarts = {};
 };
 const std::vector<ContextPron>& ContextPronList();
 

@@ -70,6 +70,11 @@ bool CrfNjdTagger::Tag(const std::vector<std::vector<std::string>>& rows, std::v
 OpenJTalkAnalyzer::OpenJTalkAnalyzer() = default;
 OpenJTalkAnalyzer::~OpenJTalkAnalyzer() { Clear(); }
 
+void OpenJTalkAnalyzer::ClearState() {
+    njd_.Clear();
+    accentPhraseInfos_.clear();
+}
+
 void OpenJTalkAnalyzer::Clear() {
     apTagger_.reset();
     atTagger_.reset();

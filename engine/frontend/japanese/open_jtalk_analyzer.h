@@ -53,6 +53,8 @@ public:
     bool Load(const Configuration& configuration, const std::string& apPath, const std::string& atPath);
     bool Analyze(StructuredText::DataManager& text, const std::vector<std::string>& features);
     void Clear();
+    // Frees the node list and the accent-phrase records of the last analysis.
+    void ClearState();
 
     // Taggers that replace the loaded ones (borrowed; null for the rules).
     void SetTaggers(NjdTagger* ap, NjdTagger* at) {

@@ -53,8 +53,8 @@ TEST(BuiltInFrontEnds, RegisterJapaneseForTheFactory) {
     ASSERT_TRUE(japanese.has_value());
     std::unique_ptr<IStructuredTextAnalyzer> made = japanese->create();
     EXPECT_NE(made, nullptr);
-    // An empty directory loads nothing and is no error.
-    EXPECT_TRUE(japanese->load(*made, "", ""));
+    // An empty directory loads nothing, which fails the load.
+    EXPECT_FALSE(japanese->load(*made, "", ""));
 }
 
 }  // namespace

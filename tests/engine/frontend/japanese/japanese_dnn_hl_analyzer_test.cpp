@@ -11,6 +11,7 @@
 #include "engine/label/analyzed_label.h"
 #include "engine/label/structured_text.h"
 #include "tools/hlgen/default_hl_model.h"
+#include "tools/jagen/ja_full_language.h"
 #include "tools/jagen/ja_language_writer.h"
 #include "tools/tflitegen/tflite_writer.h"
 
@@ -37,11 +38,14 @@ private:
     Answer answer_;
 };
 
-// Rows whose first value is the label number + 1.
-std::vector<double> NumberedRows(size_t n) {
-    std::vector<double> rows(n * kHlInputsPerMora, 0.0);
-    for (size_t i = 0; i < n; ++i) rows[i * kHlInputsPerMora] = static_cast<double>(i + 1);
-    return rows;
+// Rows whose first value is the label number + 1; `asked` records which
+// rows were made, in order.
+HlRowSource NumberedRows(std::vector<size_t>* asked = nullptr) {
+    return [asked](size_t row, double* values) {
+        if (asked != nullptr) asked->push_back(row);
+        values[0] = static_cast<double>(row + 1);
+        return true;
+    };
 }
 
 TEST(EstimateHl, WindowsOf60MovedOnBy48WithTwelveMoraeOfLeftContext) {
@@ -60,8 +64,12 @@ TEST(EstimateHl, WindowsOf60MovedOnBy48WithTwelveMoraeOfLeftContext) {
                 o[3] = 1.0f;
             }));
         std::string hl, join;
-        ASSERT_TRUE(EstimateHl(NumberedRows(c.morae), module, hl, join)) << c.morae;
+        std::vector<size_t> asked;
+        ASSERT_TRUE(EstimateHl(c.morae, NumberedRows(&asked), module, hl, join)) << c.morae;
         ASSERT_EQ(windows.size(), c.runs) << c.morae;
+        // Every row is made once, in order, window by window.
+        ASSERT_EQ(asked.size(), c.morae);
+        for (size_t i = 0; i < asked.size(); ++i) ASSERT_EQ(asked[i], i);
         ASSERT_EQ(hl.size(), c.morae);
         EXPECT_EQ(join, std::string(c.morae, '1'));
         for (size_t i = 0; i < c.morae; ++i) {
@@ -78,9 +86,18 @@ TEST(EstimateHl, WindowsOf60MovedOnBy48WithTwelveMoraeOfLeftContext) {
     std::vector<std::vector<float>> windows;
     DnnHlAnalyzerModule module(std::make_unique<RecordingRunner>(&windows, [](size_t, size_t, float*) {}));
     std::string hl, join;
-    EXPECT_FALSE(EstimateHl({}, module, hl, join));
+    EXPECT_FALSE(EstimateHl(0, NumberedRows(), module, hl, join));
     DnnHlAnalyzerModule none;
-    EXPECT_FALSE(EstimateHl(NumberedRows(3), none, hl, join));
+    EXPECT_FALSE(EstimateHl(3, NumberedRows(), none, hl, join));
+    // A row that cannot be made ends the estimate before the network runs on it.
+    std::vector<size_t> asked;
+    const HlRowSource failsAt70 = [&](size_t row, double*) {
+        asked.push_back(row);
+        return row != 70;
+    };
+    EXPECT_FALSE(EstimateHl(200, failsAt70, module, hl, join));
+    EXPECT_EQ(asked.back(), 70u);
+    EXPECT_EQ(windows.size(), 1u);
 }
 
 TEST(HlPhraseAccent, LastFallAfterAHigh) {
@@ -117,10 +134,46 @@ TEST(ArmnnHlRunner, RunsAWrittenModelLikeThePlainLayer) {
     for (size_t i = 0; i < kHlOutputCount; ++i) EXPECT_NEAR(armnn[i], plain[i], 1e-3) << i;
 }
 
+TEST(ArmnnHlRunner, RunsAWrittenConvolutionChainLikeThePlainOne) {
+    std::mt19937 random(6);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    tflitegen::ConvolutionChain chain;
+    chain.rows = 60;
+    chain.layers = {tflitegen::Convolution(529, 4, 1), tflitegen::Convolution(4, 7, 9),
+                    tflitegen::Convolution(7, 5, 1)};
+    chain.layers[1].relu = true;
+    for (tflitegen::Convolution& c : chain.layers) {
+        for (float& w : c.weights) w = value(random);
+        for (float& b : c.bias) b = value(random);
+    }
+    std::string error;
+    std::unique_ptr<DnnHlAnalyzerModuleImpl> runner = CreateArmnnHlRunner(tflitegen::Write(chain), 1, error);
+    ASSERT_NE(runner, nullptr) << error;
+    std::vector<float> input(kHlInputCount);
+    for (float& x : input) x = value(random);
+    std::vector<float> armnn(kHlOutputCount, -99.0f), plain(kHlOutputCount);
+    ASSERT_TRUE(runner->Run(input.data(), armnn.data()));
+    tflitegen::Evaluate(chain, input.data(), plain.data());
+    for (size_t i = 0; i < kHlOutputCount; ++i) EXPECT_NEAR(armnn[i], plain[i], 1e-3) << i;
+}
+
 TEST(ArmnnHlRunner, TheLibraryModelIsTheGeneratedDefault) {
     EXPECT_EQ(DefaultHlModel(), tflitegen::Write(hlgen::DefaultHlNetwork()));
     std::string error;
     EXPECT_NE(CreateArmnnHlRunner(DefaultHlModel(), 1, error), nullptr) << error;
+}
+
+TEST(ArmnnHlRunner, AThreadCountTheBackendCannotHonourIsRefused) {
+    for (std::uint64_t threads : {0u, 2u, 8u}) {
+        std::string error;
+        EXPECT_EQ(CreateArmnnHlRunner(DefaultHlModel(), threads, error), nullptr) << threads;
+        EXPECT_NE(error.find(std::to_string(threads) + " threads"), std::string::npos) << error;
+    }
+    DnnHlAnalyzerModule module;
+    std::string error;
+    EXPECT_FALSE(module.Create(DefaultHlModel(), 2, error));
+    EXPECT_FALSE(module.IsReady());
+    EXPECT_TRUE(module.Create(DefaultHlModel(), 1, error)) << error;
 }
 
 TEST(ArmnnHlRunner, DamagedOrOtherModelsAreRefusedWithAReason) {
@@ -210,6 +263,96 @@ TEST(JapaneseDnnHlAnalyzer, TheDefaultModelKeepsTheRuleDecisions) {
     EXPECT_EQ(text.GetDataManager().GetWord(0)->GetAttribute("_lang_dependent_attr3"), "hl");
 }
 
+// Flat, accented and final-accent nouns and the particles after them.
+jagen::JaFixture PhraseWords() {
+    jagen::JaFixture f;
+    const jagen::JaWord words[] = {
+        {"妹", 1, 3000, "名詞,一般,*,*,*,*,妹,イモウト,イモート,4/4,*,-1"},
+        {"花", 1, 3000, "名詞,一般,*,*,*,*,花,ハナ,ハナ,2/2,*,-1"},
+        {"雨", 1, 3000, "名詞,一般,*,*,*,*,雨,アメ,アメ,1/2,*,-1"},
+        {"名前", 1, 2000, "名詞,一般,*,*,*,*,名前,ナマエ,ナマエ,0/3,*,-1"},
+        {"学生", 1, 2000, "名詞,一般,*,*,*,*,学生,ガクセイ,ガクセー,0/4,*,-1"},
+        {"緑", 1, 3000, "名詞,一般,*,*,*,*,緑,ミドリ,ミドリ,1/3,*,-1"},
+        {"卵", 1, 3000, "名詞,一般,*,*,*,*,卵,タマゴ,タマゴ,2/3,*,-1"},
+        {"木", 1, 3000, "名詞,一般,*,*,*,*,木,キ,キ,1/1,*,-1"},
+        {"から", 2, 500, "助詞,格助詞,一般,*,*,*,から,カラ,カラ,0/2,*,-1"},
+        {"まで", 2, 500, "助詞,副助詞,*,*,*,*,まで,マデ,マデ,0/2,*,-1"},
+        {"の", 2, 500, "助詞,連体化,*,*,*,*,の,ノ,ノ,0/1,*,-1"},
+        {"も", 2, 500, "助詞,係助詞,*,*,*,*,も,モ,モ,0/1,*,-1"},
+        {"と", 2, 500, "助詞,格助詞,一般,*,*,*,と,ト,ト,0/1,*,-1"},
+        {"より", 2, 500, "助詞,格助詞,一般,*,*,*,より,ヨリ,ヨリ,0/2,*,-1"},
+    };
+    for (const jagen::JaWord& w : words) f.words.push_back(w);
+    // Every mora has phonemes, so that every mora has a label.
+    f.settings["MORA2PHONEME_LIST"] = jagen::FullMoraPhonemeList();
+    return f;
+}
+
+TEST(JapaneseDnnHlAnalyzer, TheDefaultModelGivesTheRuleLettersOfEveryPhrase) {
+    jagen::JaFixture withEstimator = PhraseWords();
+    withEstimator.hlQuestions = hlgen::DefaultHlQuestions();
+    JapaneseTextAnalyzer estimator;
+    ASSERT_TRUE(estimator.Load(Written("phrases_estimator", withEstimator)));
+    ASSERT_TRUE(estimator.GetHlAnalyzer()->IsLoaded());
+    JapaneseTextAnalyzer rules;
+    ASSERT_TRUE(rules.Load(Written("phrases_rules", PhraseWords())));
+    const char* const texts[] = {
+        // Particles after accented words: the phrase stays low after its fall.
+        "猫がは",
+        "猫からは",
+        "猫がも",
+        "猫までも",
+        "猫からまでも",
+        "雨がは",
+        "緑からは",
+        "卵がは",
+        "卵からまでも",
+        "木がは",
+        "木からは",
+        // After final-accent words: low from the first particle on.
+        "妹がは",
+        "妹からは",
+        "花がは",
+        "花までも",
+        // After flat words: high to the phrase's end.
+        "私がは",
+        "私からは",
+        "東京がは",
+        "東京からまでも",
+        "名前がは",
+        "学生からも",
+        "私の",
+        // Several phrases, and long ones.
+        "猫が東京にいる",
+        "私は猫です",
+        "東京の猫からまでも",
+        "名前より猫からは",
+        "猫と私と東京と妹と花と雨と",
+        "妹の名前からまでも",
+        "緑の卵からまでもは",
+        "猫からまでもは私の東京からまでもは",
+        "東京からまでもより名前からまでもより学生からまでも",
+        // Pauses between and inside sentences.
+        "猫が、私は",
+        "猫がは、東京から、妹がは。",
+        "雨？私の猫がは",
+        "私は、猫からは、いる。",
+    };
+    for (const char* sentence : texts) {
+        StructuredText byNetwork, byRules;
+        byNetwork.GetDataManager().InsertWord(0, sentence, false, false);
+        byRules.GetDataManager().InsertWord(0, sentence, false, false);
+        ASSERT_TRUE(estimator.Analyze(byNetwork, nullptr)) << sentence;
+        ASSERT_TRUE(rules.Analyze(byRules, nullptr)) << sentence;
+        EXPECT_EQ(Phrases(byNetwork), Phrases(byRules)) << sentence;
+        EXPECT_EQ(Letters(byNetwork), Letters(byRules)) << sentence;
+    }
+    StructuredText text;
+    text.GetDataManager().InsertWord(0, "猫がは", false, false);
+    ASSERT_TRUE(estimator.Analyze(text, nullptr));
+    EXPECT_EQ(Letters(text), "hl l l");
+}
+
 TEST(JapaneseDnnHlAnalyzer, WithTheEstimatorTheAccentTypeModelIsNotUsed) {
     jagen::JaFixture rules;
     rules.atLabel = "initial";
@@ -268,6 +411,27 @@ TEST(JapaneseDnnHlAnalyzer, GivenLettersFillOnlyTheirUndefinedPlacesFromTheNetwo
     ASSERT_TRUE(analyzer.Analyze(text, nullptr));
     EXPECT_EQ(dm.GetWord(0)->GetAttribute("hl"), "lhhh");
     EXPECT_EQ(dm.GetWord(0)->GetAttribute("_tmphl"), "lu");
+}
+
+TEST(JapaneseDnnHlAnalyzer, ClearEmptiesTheLabelAnalyzerAndLoadSetsItAgain) {
+    const std::string questions = hlgen::DefaultHlQuestions();
+    auto stream = [&] {
+        auto s = std::make_unique<MemoryStream>();
+        const std::uint64_t size = questions.size();
+        s->Write(&size, sizeof size);
+        s->Write(questions.data(), questions.size());
+        s->Seek(0, 0);
+        return s;
+    };
+    JapaneseDnnHlAnalyzer hl;
+    ASSERT_TRUE(hl.Load(*stream()));
+    EXPECT_GT(hl.GetLabelAnalyzer().GetFieldCount(), 0u);
+    hl.Clear();
+    EXPECT_FALSE(hl.IsLoaded());
+    EXPECT_EQ(hl.GetLabelAnalyzer().GetFieldCount(), 0u);
+    ASSERT_TRUE(hl.Load(*stream()));
+    EXPECT_TRUE(hl.IsLoaded());
+    EXPECT_GT(hl.GetLabelAnalyzer().GetFieldCount(), 0u);
 }
 
 TEST(JapaneseDnnHlAnalyzer, QuestionSetsThatCannotServeTheNetworkAreRefused) {

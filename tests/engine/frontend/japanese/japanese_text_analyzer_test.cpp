@@ -11,6 +11,7 @@
 #include "engine/label/structured_text.h"
 #include "tests/engine/label/support/written_labels.h"
 #include "tests/engine/frontend/japanese/japanese_words_text.h"
+#include "tools/hlgen/default_hl_model.h"
 #include "tools/jagen/ja_language_writer.h"
 
 namespace orvane2 {
@@ -35,6 +36,17 @@ void Put(StructuredText& text, std::initializer_list<const char*> words) {
 }
 
 using testing_ja::Words;
+
+// The text and pronunciation of every spoken word.
+std::string SpokenWords(const StructuredText& text) {
+    const auto& dm = text.GetDataManager();
+    std::string out;
+    for (std::uint64_t w = 0; w < dm.GetNumberOfWords(); ++w) {
+        const auto& word = *dm.GetWord(w);
+        if (!word.IsMark()) out += word.GetText() + "/" + word.GetAttribute("pronunciation") + " ";
+    }
+    return out;
+}
 
 std::string Phrases(const StructuredText& text, StructuredText::PhraseLevel level) {
     const auto& dm = text.GetDataManager();
@@ -119,7 +131,7 @@ TEST(JapaneseTextAnalyzer, AccentModelsDecidePhrasesAndAccents) {
 
 TEST(JapaneseTextAnalyzer, LoadFailures) {
     JapaneseTextAnalyzer analyzer;
-    EXPECT_TRUE(analyzer.Load(""));
+    EXPECT_FALSE(analyzer.Load(""));
     EXPECT_FALSE(analyzer.Load(Root("missing")));
 
     struct Case {
@@ -374,15 +386,46 @@ TEST(JapaneseTextAnalyzer, RandomTextNeverCrashes) {
             if ((seed >> 12) % 4 == 0) word->SetAttribute("chain", "1");
             if ((seed >> 13) % 4 == 0) word->SetAttribute("_accent", "3");
         }
-        analyzer.Analyze(text, nullptr);
+        StructuredText padded;
+        for (std::uint64_t w = 0; w < text.GetDataManager().GetNumberOfWords(); ++w) {
+            const StructuredText::Word& word = *text.GetDataManager().GetWord(w);
+            auto* copy = padded.GetDataManager().InsertWord(w, word.GetText(), false, word.IsFixed());
+            for (const auto& [key, value] : word.GetAttributes()) copy->SetAttribute(key, value);
+        }
+        padded.GetDataManager().InsertWord(0, " ", false, false);
+        padded.GetDataManager().InsertWord(padded.GetDataManager().GetNumberOfWords(), "　", false, false);
+        const bool read = analyzer.Analyze(text, nullptr);
+        // Blanks around a text are pauses: they change nothing that is spoken.
+        ASSERT_EQ(analyzer.Analyze(padded, nullptr), read) << round;
+        if (read) {
+            EXPECT_EQ(SpokenWords(padded), SpokenWords(text)) << round;
+        }
     }
 }
 
-TEST(JapaneseTextAnalyzer, AnAnalyzerWithoutDictionaryRefusesText) {
+TEST(JapaneseTextAnalyzer, AnEmptyDirectoryFailsTheLoadAndTheAnalyzerRefusesText) {
     JapaneseTextAnalyzer analyzer;
-    ASSERT_TRUE(analyzer.Load(""));
+    EXPECT_FALSE(analyzer.Load(""));
     StructuredText text;
     Put(text, {"猫"});
+    EXPECT_FALSE(analyzer.Analyze(text, nullptr));
+}
+
+TEST(JapaneseTextAnalyzer, ADamagedMorphologicalDictionaryLeavesThatStageEmpty) {
+    jagen::JaFixture fixture;
+    fixture.hlQuestions = hlgen::DefaultHlQuestions();
+    const std::string root = Written("damaged_sys", fixture);
+    const fs::path sys = fs::path(root) / "ja_JP.UTF-8" / "sys.dic";
+    ASSERT_TRUE(fs::exists(sys));
+    std::ofstream(sys, std::ios::binary | std::ios::trunc) << "not a dictionary";
+
+    JapaneseTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(root));
+    // The blocks after the morphological one still read from their place.
+    ASSERT_NE(analyzer.GetHlAnalyzer(), nullptr);
+    EXPECT_TRUE(analyzer.GetHlAnalyzer()->IsLoaded());
+    StructuredText text;
+    Put(text, {"猫が"});
     EXPECT_FALSE(analyzer.Analyze(text, nullptr));
 }
 

@@ -309,6 +309,11 @@ TEST(NjdDigits, RunsOfDigitsReadAsNumbers) {
         {{"８", "０", "０", "０"}, "八:ハッ|千:セン"},
         {{"２", "０", "０", "０", "０"}, "二:ニ|万:マン"},
         {{"１", "，", "０", "０", "０"}, "千:セン"},
+        {{"１", "，", "２", "０", "０"}, "千:セン|二:ニ|百:ヒャク"},
+        {{"１", "，", "０", "０", "０", "，", "０", "０", "０"}, "百:ヒャク|万:マン"},
+        // A comma that does not group thousands parts two numbers.
+        {{"１", "，", "２"}, "一:イチ|，:、|二:ニ"},
+        {{"１", "２", "，", "３", "４"}, "十:ジュー|二:ニ|，:、|三:サン|十:ジュー|四:ヨン"},
         {{"１", "２", "０", "０", "０", "０", "３", "０", "０", "０", "０"},
          "百:ヒャク|二:ニ|十:ジュー|億:オク|三:サン|万:マン"},
         {{"７"}, "七:ナナ"},
@@ -461,6 +466,17 @@ TEST(NjdDigits, RunsGoOnThroughDecimalPointsAndMiddleDots) {
     const std::string dot = "・,記号,一般,*,*,*,*,・,・,・,*,*";
     EXPECT_EQ(ReadingsOf({Feature("１"), Feature("２"), dot, Feature("３"), Feature("４")}),
               "一:イチ/2/0|二:ニー/2/1|・:、/0/-1|三:サン/2/0|四:ヨン/2/1");
+}
+
+TEST(NjdDigits, NodesWhosePronunciationIsAStarAreRemoved) {
+    NJD njd;
+    FeaturesToNjd(njd, {Feature("３"), "ｘ,名詞,一般,*,*,*,*,ｘ,*,*,0/1,*", Counter("個", "コ")});
+    NjdPassDigits(njd);
+    EXPECT_EQ(Prons(njd), "サン|コ");
+    NJD spoken;
+    FeaturesToNjd(spoken, {"ｘ,名詞,一般,*,*,*,*,ｘ,*,*,0/1,*", "猫,名詞,一般,*,*,*,*,猫,ネコ,ネコ,1/2,*"});
+    NjdPassPronunciation(spoken);
+    EXPECT_EQ(Prons(spoken), "ネコ");
 }
 
 }  // namespace
