@@ -214,8 +214,16 @@ bool MecabGlue::Analyze(const std::string& text, const std::vector<size_t>& boun
     };
     for (const ::mecab_node_t* node = lattice->firstNode(); node != nullptr; node = node->next) {
         if (node->status == mecab::MECAB_BOS_NODE || node->status == mecab::MECAB_EOS_NODE) continue;
-        if (base != nullptr && node->surface >= base && node->surface <= base + text.size())
-            fillTo(static_cast<size_t>(node->surface - base));
+        if (base != nullptr && node->surface >= base && node->surface <= base + text.size()) {
+            const size_t begin = static_cast<size_t>(node->surface - base);
+            // A word of blanks (a dictionary's, or the unknown one the analyzer
+            // makes of blanks it cannot skip) becomes the same pauses as
+            // skipped blanks, cut at word starts.
+            if (node->length > 0 && begin + node->length <= text.size() &&
+                IsBlank(text.substr(begin, node->length)))
+                continue;
+            fillTo(begin);
+        }
         std::string feature(node->surface, node->length);
         feature += ',';
         if (node->feature != nullptr) feature += node->feature;

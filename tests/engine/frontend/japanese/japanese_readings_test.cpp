@@ -117,8 +117,11 @@ TEST(JapaneseReadings, SpacesReadAsPausesWithAnyDictionary) {
         {" ", "猫が", "　", "いる", " "},
         {"猫 ", " が", "いる　"},
         {"　", "猫", "　　"},
+        // Blanks the analyzer makes one word of, over a word start.
+        {"猫 ", "　"},
+        {"猫 ", " ", "がいる"},
     };
-    const char* expected[] = {"_ネコガ_|イル_", "ネコ__|ガイル_", "_ネコ_"};
+    const char* expected[] = {"_ネコガ_|イル_", "ネコ__|ガイル_", "_ネコ_", "ネコ__", "ネコ__|ガイル"};
     for (size_t i = 0; i < std::size(words); ++i) EXPECT_EQ(Marks(analyzer, words[i]), expected[i]) << i;
 }
 
