@@ -59,6 +59,7 @@ void DnnSynthesizer::Clear() {
     tasks_.Stop();
     for (auto& list : release_lists_) list.clear();
     frame_caches_.clear();
+    network_caches_.clear();
     state_cache_ = nullptr;
     async_.clear();
     streams_.clear();
@@ -149,6 +150,8 @@ void DnnSynthesizer::SizeFullCaches() {
         frames = *std::max_element(ends.begin(), ends.end());
     }
     for (ExclusiveFullParameterCache<double>* cache : frame_caches_) cache->SetExpectedFrames(frames);
+    for (ExclusiveFullParameterCache<double, float>* cache : network_caches_)
+        cache->SetExpectedFrames(frames);
     if (state_cache_ != nullptr)
         state_cache_->SetExpectedFrames(labels_.GetSize() * voice_->GetSettings().num_states);
 }

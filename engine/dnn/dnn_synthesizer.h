@@ -231,9 +231,11 @@ private:
     std::vector<IParameterCacheReleaser*> release_lists_[3];
     IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last
     // The full caches of frame rows and the one of state rows: Open sizes
-    // their stores from the utterance's timing.
+    // their stores from the utterance's timing. The networks' outputs are
+    // floats, and their caches keep them as floats.
     std::vector<ExclusiveFullParameterCache<double>*> frame_caches_;
-    ExclusiveFullParameterCache<double>* state_cache_ = nullptr;
+    std::vector<ExclusiveFullParameterCache<double, float>*> network_caches_;
+    ExclusiveFullParameterCache<double, float>* state_cache_ = nullptr;
     std::vector<IAsyncGenerator*> async_;
     IRandomAccessParameter<double>* output_ = nullptr;
     std::uint64_t samples_per_frame_ = 0;
