@@ -28,6 +28,7 @@
 
 namespace orvane2 {
 
+class DnnTimingGenerator;
 class DnnVoice;
 class Equalizer;
 class HmmVoiceSet;
@@ -206,6 +207,7 @@ private:
     InterpolationRatio ratio_;
     std::unique_ptr<PdfSequenceInfoGenerator> states_;
     std::unique_ptr<IAdvancedTimingGenerator> timing_generator_;
+    DnnTimingGenerator* dnn_timing_ = nullptr;  // timing_generator_ when the voice has a duration network
     ITimingInfoGetter* timing_ = nullptr;
     std::unique_ptr<MlsaFilter> filter_;
     Vocoder* vocoder_stage_ = nullptr;

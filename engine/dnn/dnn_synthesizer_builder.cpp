@@ -237,6 +237,7 @@ StatusCode DnnSynthesizer::BuildTiming(DnnBuildState& state) {
         auto timing = std::make_unique<DnnTimingGenerator>(voice_, analyzer_, &ratio_);
         if (!timing->Build(config).IsSuccess()) return StatusCode(QZ_RESULT_ANALYSIS_FAILURE);
         timing_ = timing.get();
+        dnn_timing_ = timing.get();
         release_lists_[1].push_back(timing.get());
         timing_generator_ = std::move(timing);
     } else {
