@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/dnn/dnn_timing_generator.h"
 #include "engine/dnn/dnn_voice.h"
 #include "engine/dnn/neural_vocoder.h"
 #include "engine/foundation/exceptions.h"
@@ -59,6 +60,7 @@ void DnnSynthesizer::Clear() {
     tasks_.Stop();
     for (auto& list : release_lists_) list.clear();
     frame_caches_.clear();
+    network_caches_.clear();
     state_cache_ = nullptr;
     async_.clear();
     streams_.clear();
@@ -75,6 +77,7 @@ void DnnSynthesizer::Clear() {
     for (DnnEngine& engine : engines_) engine.SetModel(nullptr);
     ratio_.SetRatios({1.0});
     filter_.reset();
+    dnn_timing_ = nullptr;
     timing_generator_.reset();
     states_.reset();
     samples_per_frame_ = 0;
@@ -149,6 +152,9 @@ void DnnSynthesizer::SizeFullCaches() {
         frames = *std::max_element(ends.begin(), ends.end());
     }
     for (ExclusiveFullParameterCache<double>* cache : frame_caches_) cache->SetExpectedFrames(frames);
+    for (ExclusiveFullParameterCache<double, float>* cache : network_caches_)
+        cache->SetExpectedFrames(frames);
+    if (dnn_timing_ != nullptr) dnn_timing_->SetExpectedFrames(frames);
     if (state_cache_ != nullptr)
         state_cache_->SetExpectedFrames(labels_.GetSize() * voice_->GetSettings().num_states);
 }

@@ -28,6 +28,7 @@
 
 namespace orvane2 {
 
+class DnnTimingGenerator;
 class DnnVoice;
 class Equalizer;
 class HmmVoiceSet;
@@ -206,6 +207,7 @@ private:
     InterpolationRatio ratio_;
     std::unique_ptr<PdfSequenceInfoGenerator> states_;
     std::unique_ptr<IAdvancedTimingGenerator> timing_generator_;
+    DnnTimingGenerator* dnn_timing_ = nullptr;  // timing_generator_ when the voice has a duration network
     ITimingInfoGetter* timing_ = nullptr;
     std::unique_ptr<MlsaFilter> filter_;
     Vocoder* vocoder_stage_ = nullptr;
@@ -231,9 +233,11 @@ private:
     std::vector<IParameterCacheReleaser*> release_lists_[3];
     IParameterCache<double>* last_cache_ = nullptr;  // the one CreateFullCacheReader made last
     // The full caches of frame rows and the one of state rows: Open sizes
-    // their stores from the utterance's timing.
+    // their stores from the utterance's timing. The networks' outputs are
+    // floats, and their caches keep them as floats.
     std::vector<ExclusiveFullParameterCache<double>*> frame_caches_;
-    ExclusiveFullParameterCache<double>* state_cache_ = nullptr;
+    std::vector<ExclusiveFullParameterCache<double, float>*> network_caches_;
+    ExclusiveFullParameterCache<double, float>* state_cache_ = nullptr;
     std::vector<IAsyncGenerator*> async_;
     IRandomAccessParameter<double>* output_ = nullptr;
     std::uint64_t samples_per_frame_ = 0;

@@ -237,6 +237,7 @@ StatusCode DnnSynthesizer::BuildTiming(DnnBuildState& state) {
         auto timing = std::make_unique<DnnTimingGenerator>(voice_, analyzer_, &ratio_);
         if (!timing->Build(config).IsSuccess()) return StatusCode(QZ_RESULT_ANALYSIS_FAILURE);
         timing_ = timing.get();
+        dnn_timing_ = timing.get();
         release_lists_[1].push_back(timing.get());
         timing_generator_ = std::move(timing);
     } else {
@@ -279,7 +280,7 @@ StatusCode DnnSynthesizer::BuildFfnn(DnnBuildState& state) {
     auto* ffnn_net =
         Own<DnnParameterConverter>(&engines_[0], state_questions, states_.get(), f, ffnn.GetInputDimensions(),
                                    ffnn.GetOutputDimensions(), 1, "FFNN");
-    auto* ffnn_cache = Own<ExclusiveFullParameterCache<double>>(ffnn_net, ffnn.GetOutputDimensions());
+    auto* ffnn_cache = Own<ExclusiveFullParameterCache<double, float>>(ffnn_net, ffnn.GetOutputDimensions());
     release_lists_[0].push_back(ffnn_cache);
     state_cache_ = ffnn_cache;
     state.ffnn = {ffnn_net, ffnn_cache, ffnn.GetOutputDimensions()};
@@ -310,9 +311,9 @@ DnnBuildState::CachedOutput DnnSynthesizer::AddConvolution(DnnEngine& engine,
     auto* fade =
         Own<Crossfader>(net, timing_, width, model.GetSegmentLength() - kCrossfadeLength, kCrossfadeLength);
     release_lists_[1].push_back(fade);
-    auto* cache = Own<ExclusiveFullParameterCache<double>>(fade, width);
+    auto* cache = Own<ExclusiveFullParameterCache<double, float>>(fade, width);
     release_lists_[1].push_back(cache);
-    frame_caches_.push_back(cache);
+    network_caches_.push_back(cache);
     return {fade, cache, width};
 }
 

@@ -34,6 +34,7 @@ DnnTimingGenerator::~DnnTimingGenerator() { Reset(); }
 void DnnTimingGenerator::Reset() noexcept {
     ForgetChain();
     source_ = nullptr;
+    manager_ = nullptr;
     engine_.SetModel(nullptr);
     // Later elements read earlier ones: delete from the last.
     elements_.Clear();
@@ -56,6 +57,10 @@ void DnnTimingGenerator::Close() {
     source_->Close();
     phonemes_.Close();
     labels_ = nullptr;
+}
+
+void DnnTimingGenerator::SetExpectedFrames(std::uint64_t frames) {
+    if (manager_ != nullptr) manager_->SetExpectedFrames(frames);
 }
 
 StatusCode DnnTimingGenerator::Build(const SynthesisConfiguration& config) {
@@ -160,6 +165,7 @@ StatusCode DnnTimingGenerator::Build(const SynthesisConfiguration& config) {
                                  ? Own<ExclusiveTimingManager>(timing_decider_, states_, 1.0)
                                  : Own<TimingManager>(timing_decider_, states_, 1.0);
     releasers_.push_back(manager);
+    manager_ = manager;
     source_ = manager;
 
     if (config.realign_timing) {

@@ -24,6 +24,7 @@ class LabelPatternPool;
 class SynthesisConfiguration;
 class TimingDecider;
 class TimingOverwriter;
+class TimingManager;
 
 class DnnTimingGenerator : public TimingGeneratorBase {
 public:
@@ -37,6 +38,8 @@ public:
     // an element or a setting is unusable; QZ_RESULT_STREAM_FAILURE when a
     // realignment pattern is refused.
     StatusCode Build(const SynthesisConfiguration& configuration) override;
+    // The opened utterance's frame count, for the per-frame timing records.
+    void SetExpectedFrames(std::uint64_t frames);
 
 private:
     void Reset() noexcept;
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<LabelPatternPool> realignment_pool_;
     ElementOwner elements_;
     ITimingGenerator* source_ = nullptr;
+    TimingManager* manager_ = nullptr;
 };
 
 }  // namespace orvane2

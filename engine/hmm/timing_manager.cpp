@@ -52,6 +52,12 @@ void TimingManager::ReleaseCache() {
     states_range_.clear();
 }
 
+void TimingManager::SetExpectedFrames(uint64_t frames) {
+    Guard decider(*this, &TimingManager::LockDecider, &TimingManager::UnlockDecider);
+    Guard info(*this, &TimingManager::LockInfo, &TimingManager::UnlockInfo);
+    infos_.SetFirstBlock(frames);
+}
+
 bool TimingManager::IsKnown(uint64_t phoneme) {
     Guard duration(*this, &TimingManager::LockDuration, &TimingManager::UnlockDuration);
     const uint64_t index = phoneme * states_;

@@ -36,6 +36,11 @@ public:
 
     static const TimingInfo& Empty();
 
+    // The frames of the opened utterance, known from its timing: the per-frame
+    // records are then kept in one block of that size. Before any record is
+    // made (right after Open); later calls change nothing.
+    void SetExpectedFrames(uint64_t frames);
+
 protected:
     // Lock hooks: no-ops here, critical sections in the exclusive manager.
     // The info lock guards writing and clearing records, not reading them.

@@ -3,8 +3,10 @@
 // of threads without a lock while one writer (holding the manager's locks)
 // adds records. A record is written once and then published; a reader sees
 // either nothing or the whole record. Storage grows in blocks that never
-// move (block k holds kFirstBlock << k frames), so a published record's
-// address stays valid until Clear.
+// move (block k holds first-block << k frames), so a published record's
+// address stays valid until Clear. When the utterance's frame count is known,
+// the first block holds exactly that many, so no slot is made for a frame
+// the utterance does not have.
 
 #include <array>
 #include <atomic>
@@ -61,8 +63,16 @@ public:
     // Unpublishes and resets every record; no reader may run meanwhile.
     void Clear() noexcept;
 
-    // Frames of the first block; past kBlocks blocks no frame is kept
-    // (about 4.3e9 frames, beyond what a record's fields can count).
+    // The frames the utterance has (0: not known, kFirstBlock): the first
+    // block is made that large, later ones double it. Only on an empty
+    // table (otherwise nothing changes) and with no reader running; blocks
+    // of another size are freed.
+    void SetFirstBlock(std::uint64_t frames);
+    std::uint64_t GetFirstBlock() const noexcept { return first_block_; }
+
+    // Frames of the first block when the frame count is not known; past
+    // kBlocks blocks no frame is kept (about 4.3e9 frames with this first
+    // block, beyond what a record's fields can count).
     static constexpr std::uint64_t kFirstBlock = 1024;
     static constexpr unsigned kBlocks = 22;
 
@@ -72,16 +82,18 @@ private:
         std::uint64_t offset;
     };
 
-    static Place Locate(std::uint64_t frame) noexcept {
-        // Block k starts at kFirstBlock * (2^k - 1).
-        const std::uint64_t scaled = frame / kFirstBlock + 1;
+    Place Locate(std::uint64_t frame) const noexcept {
+        // Block k starts at first * (2^k - 1).
+        const std::uint64_t scaled = frame / first_block_ + 1;
         const unsigned block = static_cast<unsigned>(std::bit_width(scaled)) - 1;
-        return {block, frame - kFirstBlock * ((std::uint64_t{1} << block) - 1)};
+        if (block >= kBlocks) return {kBlocks, 0};
+        return {block, frame - first_block_ * ((std::uint64_t{1} << block) - 1)};
     }
     Slot* MakeBlock(unsigned block);
 
     std::array<std::atomic<Slot*>, kBlocks> blocks_{};
     std::uint64_t prepared_end_ = 0;  // past the last frame prepared since Clear
+    std::uint64_t first_block_ = kFirstBlock;
 };
 
 }  // namespace orvane2

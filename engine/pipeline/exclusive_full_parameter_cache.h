@@ -4,6 +4,9 @@
 // otherwise grows at least twofold.
 // Several threads may ask at once: the source lock serialises reading the
 // source, the data lock guards the bitmap and the store.
+// `Stored` is the type each value is kept as: float halves the store of a
+// network's output, whose values are floats to begin with (only blended
+// frames round, below float precision); values are handed out as T.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,7 @@
 
 namespace orvane2 {
 
-template <typename T>
+template <typename T, typename Stored = T>
 class ExclusiveFullParameterCache : public IParameterCache<T> {
 public:
     // The source is not owned.
@@ -57,11 +60,12 @@ private:
     std::vector<std::uint64_t> bitmap_;
     std::uint64_t bitmap_size_ = 0;
     std::uint64_t expected_frames_ = 0;
-    std::vector<T> store_;
+    std::vector<Stored> store_;
     CriticalSection source_lock_;
     CriticalSection data_lock_;
 };
 
 extern template class ExclusiveFullParameterCache<double>;
+extern template class ExclusiveFullParameterCache<double, float>;
 
 }  // namespace orvane2

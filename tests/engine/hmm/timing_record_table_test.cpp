@@ -43,6 +43,41 @@ TEST(TimingRecordTableTest, RecordsAcrossBlockEdgesAreFoundOnceThenClearedAndReu
     EXPECT_EQ(table.Find(beyond), nullptr);
 }
 
+TEST(TimingRecordTableTest, FirstBlockSizedToTheUtteranceStillKeepsLaterFrames) {
+    TimingRecordTable table;
+    table.SetFirstBlock(5000);
+    EXPECT_EQ(table.GetFirstBlock(), 5000u);
+    // The utterance's frames in the first block, and frames past it (a
+    // timing changed after the sizing) in the doubled blocks after it.
+    const std::vector<std::uint64_t> frames = {0, 1024, 4999, 5000, 14999, 15000, 40000};
+    for (std::uint64_t f : frames) Write(table, f);
+    for (std::uint64_t f : frames) {
+        const auto* found = table.Find(f);
+        ASSERT_NE(found, nullptr) << f;
+        EXPECT_EQ(found->frame_in_phoneme, static_cast<uint32_t>(f));
+    }
+    EXPECT_EQ(table.Find(4998), nullptr);
+    // A table that holds records keeps its layout.
+    table.SetFirstBlock(777);
+    EXPECT_EQ(table.GetFirstBlock(), 5000u);
+    ASSERT_NE(table.Find(14999), nullptr);
+    // Emptied, it takes another size; unknown (0) is the default, and tiny
+    // utterances get a block of 16.
+    table.Clear();
+    table.SetFirstBlock(3);
+    EXPECT_EQ(table.GetFirstBlock(), 16u);
+    Write(table, 2);
+    Write(table, 16);
+    EXPECT_NE(table.Find(2), nullptr);
+    EXPECT_NE(table.Find(16), nullptr);
+    EXPECT_EQ(table.Find(14999), nullptr);
+    table.Clear();
+    table.SetFirstBlock(0);
+    EXPECT_EQ(table.GetFirstBlock(), TimingRecordTable::kFirstBlock);
+    Write(table, 1024);
+    EXPECT_NE(table.Find(1024), nullptr);
+}
+
 TEST(TimingRecordTableTest, ReadersSeeWholeRecordsWhileTheWriterAddsThem) {
     TimingRecordTable table;
     constexpr std::uint64_t kFrames = 20000;

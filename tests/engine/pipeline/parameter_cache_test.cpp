@@ -8,6 +8,7 @@
 
 #include "engine/foundation/exceptions.h"
 #include "engine/label/analyzed_label.h"
+#include "engine/pipeline/constant_parameter_generator.h"
 #include "engine/pipeline/exclusive_full_parameter_cache.h"
 #include "engine/pipeline/exclusive_parameter_cache.h"
 #include "engine/pipeline/parameter_cache.h"
@@ -283,9 +284,17 @@ TEST(ExclusiveCaches, CachedVectorsAreNeverHandedOut) {
     }
 }
 
-TEST(ExclusiveFullParameterCache, ReadsOnlyTheMissingRuns) {
+// The full cache keeping doubles, and keeping floats (as for a network's
+// output): the frames and the source calls are the same.
+template <typename Cache>
+class FullCacheTest : public ::testing::Test {};
+using FullCacheTypes =
+    ::testing::Types<ExclusiveFullParameterCache<double>, ExclusiveFullParameterCache<double, float>>;
+TYPED_TEST_SUITE(FullCacheTest, FullCacheTypes);
+
+TYPED_TEST(FullCacheTest, ReadsOnlyTheMissingRuns) {
     CountingSource source(kLength);
-    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    TypeParam cache(&source, kLength);
     EXPECT_EQ(cache.Cache(0, 10), 10u);
     EXPECT_EQ(cache.Cache(20, 10), 10u);
     source.TakeCalls();
@@ -297,9 +306,9 @@ TEST(ExclusiveFullParameterCache, ReadsOnlyTheMissingRuns) {
     EXPECT_THAT(source.TakeCalls(), IsEmpty());
 }
 
-TEST(ExclusiveFullParameterCache, StoreGrowsAtLeastTwofold) {
+TYPED_TEST(FullCacheTest, StoreGrowsAtLeastTwofold) {
     CountingSource source(kLength);
-    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    TypeParam cache(&source, kLength);
     cache.Cache(0, 10);
     EXPECT_EQ(cache.GetBitmapSize(), 10u);
     cache.Cache(20, 10);
@@ -310,9 +319,9 @@ TEST(ExclusiveFullParameterCache, StoreGrowsAtLeastTwofold) {
     EXPECT_EQ(cache.GetBitmapSize(), 0u);
 }
 
-TEST(ExclusiveFullParameterCache, ShortSourceAndFailedSeek) {
+TYPED_TEST(FullCacheTest, ShortSourceAndFailedSeek) {
     CountingSource source(kLength, 25);
-    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    TypeParam cache(&source, kLength);
     cache.Cache(0, 10);
     EXPECT_EQ(cache.Cache(5, 30), 20u);
     GeneratedParameters<double> block(30, kLength);
@@ -321,7 +330,7 @@ TEST(ExclusiveFullParameterCache, ShortSourceAndFailedSeek) {
 
     CountingSource broken(kLength);
     broken.FailSeeksFrom(1);
-    ExclusiveFullParameterCache<double> failing(&broken, kLength);
+    TypeParam failing(&broken, kLength);
     try {
         failing.Cache(4, 2);
         ADD_FAILURE();
@@ -330,9 +339,9 @@ TEST(ExclusiveFullParameterCache, ShortSourceAndFailedSeek) {
     }
 }
 
-TEST(ExclusiveFullParameterCache, StoreIsSizedOnceFromTheExpectedFrames) {
+TYPED_TEST(FullCacheTest, StoreIsSizedOnceFromTheExpectedFrames) {
     CountingSource source(kLength, 1000);
-    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    TypeParam cache(&source, kLength);
     cache.SetExpectedFrames(1000);
     cache.Cache(0, 10);
     EXPECT_EQ(cache.GetBitmapSize(), 1000u);
@@ -350,9 +359,9 @@ TEST(ExclusiveFullParameterCache, StoreIsSizedOnceFromTheExpectedFrames) {
     EXPECT_EQ(cache.GetBitmapSize(), 1000u);
 }
 
-TEST(ExclusiveFullParameterCache, FramesPastTheExpectedOnesAreStillKeptWhenTheSourceHasThem) {
+TYPED_TEST(FullCacheTest, FramesPastTheExpectedOnesAreStillKeptWhenTheSourceHasThem) {
     CountingSource source(kLength, 1005);
-    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    TypeParam cache(&source, kLength);
     cache.SetExpectedFrames(1000);
     EXPECT_EQ(cache.Cache(990, 40), 15u);
     EXPECT_GE(cache.GetBitmapSize(), 1005u);
@@ -410,9 +419,9 @@ TEST(ExclusiveParameterCache, FillingAndReadingThreadsSeeTheSourceFrames) {
     EXPECT_TRUE(all_right);
 }
 
-TEST(ExclusiveFullParameterCache, TwoThreadsAskingForTheSameFramesReadThemOnce) {
+TYPED_TEST(FullCacheTest, TwoThreadsAskingForTheSameFramesReadThemOnce) {
     CountingSource source(kLength);
-    ExclusiveFullParameterCache<double> cache(&source, kLength);
+    TypeParam cache(&source, kLength);
     constexpr std::uint64_t kFrames = 5000;
     auto reader = [&](bool* ok) {
         GeneratedParameters<double> block(10, kLength);
@@ -432,13 +441,26 @@ TEST(ExclusiveFullParameterCache, TwoThreadsAskingForTheSameFramesReadThemOnce) 
     EXPECT_EQ(source.FramesRead(), 4999u);
 }
 
+TEST(ExclusiveFullParameterCache, FloatStoreHandsOutEachValueRoundedToFloat) {
+    const std::vector<double> frame = {0.1, 1.0 / 3.0, -5.25, 1e-3};
+    ConstantParameterGenerator<double> source(frame);
+    ExclusiveFullParameterCache<double, float> cache(&source, frame.size());
+    GeneratedParameters<double> block(4, frame.size());
+    ASSERT_EQ(cache.Get(0, 4, block), 4u);
+    for (std::uint64_t i = 0; i < 4; ++i) {
+        for (std::size_t j = 0; j < frame.size(); ++j)
+            EXPECT_EQ(block.GetVector(i)[j], static_cast<double>(static_cast<float>(frame[j])));
+    }
+}
+
 // A reader element over an exclusive cache opens, reads and closes (each
 // open and close releases the cache) while another thread keeps filling the
 // same cache; every frame read must still be the source's.
 template <typename Cache>
 class ExclusiveCacheCycleTest : public ::testing::Test {};
 using ExclusiveCacheTypes =
-    ::testing::Types<ExclusiveParameterCache<double>, ExclusiveFullParameterCache<double>>;
+    ::testing::Types<ExclusiveParameterCache<double>, ExclusiveFullParameterCache<double>,
+                     ExclusiveFullParameterCache<double, float>>;
 TYPED_TEST_SUITE(ExclusiveCacheCycleTest, ExclusiveCacheTypes);
 
 TYPED_TEST(ExclusiveCacheCycleTest, TenThousandOpenReadCloseCyclesWithAFillingThread) {
