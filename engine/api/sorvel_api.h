@@ -196,7 +196,7 @@ SORVEL_API_EXPORT int SorvelAPI_VoiceClear(void);
  * form SorvelAPI_GetPhonemeData hands out: one duration (seconds) per state
  * of the utterance, then one C0 value per frame of the timing those
  * durations give and one log F0 value per frame (or none); other counts are
- * refused with -21 and a logged reason. *jobId is written
+ * refused with -3 and a logged reason. *jobId is written
  * before the first callback of the job can run; on failure it is untouched.
  * A job keeps its voice loaded until it is closed, even across
  * SorvelAPI_VoiceClear. */

@@ -18,6 +18,18 @@
 namespace orvane2 {
 namespace {
 
+// At most the first 100 characters of a text, so that a long one stays one
+// short log line.
+std::string LogHead(const std::string& text) {
+    constexpr std::size_t kShownCharacters = 100;
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < kShownCharacters; ++characters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end) + (end < text.size() ? "..." : "");
+}
+
 std::string Trim(const std::string& text) {
     const char* ws = " \t\r\n";
     size_t b = text.find_first_not_of(ws);
@@ -291,8 +303,9 @@ bool JapaneseTextAnalyzer::Analyze(StructuredText& structured,
     openJTalkAnalyzer_.ClearState();
     if (!made) return false;
     if (!wordAnalyzer_.Analyze(text)) {
-        OutputLog(kLogWarning, "JapaneseTextAnalyzer::Analyze(): nothing in \"%s\" can be spoken.",
-                  input.c_str());
+        OutputLog(kLogWarning,
+                  "JapaneseTextAnalyzer::Analyze(): nothing in the text (%zu bytes) \"%s\" can be spoken.",
+                  input.size(), LogHead(input).c_str());
         return false;
     }
     if (!phraseAnalyzer_.SetPhrasePronunciation(text) || !phraseAnalyzer_.SetAccentPhraseChain(text))

@@ -11,6 +11,7 @@
 #include "engine/label/structured_text.h"
 #include "tests/engine/label/support/written_labels.h"
 #include "tests/engine/frontend/japanese/japanese_words_text.h"
+#include "tests/support/log_capture.h"
 #include "tools/hlgen/default_hl_model.h"
 #include "tools/jagen/ja_language_writer.h"
 
@@ -187,6 +188,24 @@ TEST(JapaneseTextAnalyzer, EmptyTextAndOnlySymbolsFail) {
     StructuredText symbols;
     Put(symbols, {"、。"});
     EXPECT_FALSE(analyzer.Analyze(symbols, nullptr));
+}
+
+TEST(JapaneseTextAnalyzer, AnUnspokenLongTextIsLoggedAsItsLengthAndFirstHundredCharacters) {
+    JapaneseTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Load(Written("unspoken_long")));
+    std::string input;
+    for (int i = 0; i < 20000; ++i) input += "、";  // 60,000 bytes
+    StructuredText symbols;
+    Put(symbols, {input.c_str()});
+    sorvel_test::CaptureLog();
+    EXPECT_FALSE(analyzer.Analyze(symbols, nullptr));
+    const std::string log = sorvel_test::TakeCapturedLog();
+    EXPECT_NE(log.find("60000 bytes"), std::string::npos) << log.substr(0, 300);
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "、";
+    EXPECT_NE(log.find(hundred), std::string::npos);
+    EXPECT_EQ(log.find(hundred + "、"), std::string::npos);
+    EXPECT_LT(log.size(), 600u);
 }
 
 TEST(JapaneseTextAnalyzer, RegistersForJaJp) {
