@@ -125,4 +125,10 @@ bool IsDirectoryPath(const char* path) noexcept {
     return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsSpecialFilePath(const char* path) noexcept {
+    if (path == nullptr) return false;
+    struct stat info {};
+    return ::stat(path, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+}
+
 }  // namespace Kro

@@ -66,4 +66,9 @@ int CloseFile(File* file) noexcept;
 // True when path names an existing directory.
 bool IsDirectoryPath(const char* path) noexcept;
 
+// True when path names something that is neither a regular file nor a
+// directory (a named pipe, a device, a socket): opening one can block or
+// read without end, so it is never a member.
+bool IsSpecialFilePath(const char* path) noexcept;
+
 }  // namespace Kro

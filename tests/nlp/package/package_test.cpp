@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -282,6 +285,24 @@ TEST(DirPackage, ReadsMembersAndRefusesEscapingNames) {
     EXPECT_EQ(line, "hello");
     std::unique_ptr<Kro::basic_ifstream> missing(package.openStream("none", std::ios_base::in));
     EXPECT_TRUE(missing->fail());
+}
+
+// A named pipe or a device in a package folder is no member: opening one
+// would wait for a writer, or read without end.
+TEST(DirPackage, ANamedPipeOrADeviceIsNoMember) {
+    const std::string root = nlp_test::TestDir("dirpkg_special");
+    std::filesystem::remove(root + "/pipe");
+    ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0600), 0);
+    std::filesystem::remove(root + "/zero");
+    std::filesystem::create_symlink("/dev/zero", root + "/zero");
+    Kro::DirPackage package(root + "/");
+    for (const char* name : {"pipe", "zero"}) {
+        EXPECT_EQ(package.openFile(name, "rb"), nullptr) << name;
+        EXPECT_FALSE(package.exists(name)) << name;
+        EXPECT_FALSE(package.isDirectory(name)) << name;
+        std::unique_ptr<Kro::basic_ifstream> s(package.openStream(name, std::ios_base::in));
+        EXPECT_TRUE(s->fail()) << name;
+    }
 }
 
 TEST(File, OpenOfAMissingFileReturnsNull) {
