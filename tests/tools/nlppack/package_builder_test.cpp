@@ -328,6 +328,8 @@ TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
         {"１人", "ヒトリ"},
         {"２人", "フタリ"},
         {"３人", "サンニン"},
+        {"１つ", "ヒトツ"},
+        {"２つ", "フタツ"},
         {"１日", "ツイタチ"},
         {"２０日", "ハツカ"},
         {"１５日", "ジューゴニチ"},
