@@ -277,7 +277,9 @@ std::vector<_mkdicError> SMecabDicBuilder::AddEntry(const std::string& key, std:
             break;
         }
     }
-    token.cost = static_cast<std::int16_t>(ToLong(f[2]));
+    // Clamped, not wrapped: a level past the 16-bit range ("40000") must stay
+    // expensive (or, below it, preferred) instead of turning over.
+    token.cost = static_cast<std::int16_t>(std::clamp(ToLong(f[2]), -32768L, 32767L));
 
     std::string pos;
     for (int i = 3; i <= 6; ++i) {

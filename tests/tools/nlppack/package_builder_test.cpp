@@ -94,8 +94,7 @@ TEST(PackageBuilder, TheSampleWordListBuildsTheSameBytesAsBefore) {
     std::vector<std::string> errors;
     const nlppack::Members built = nlppack::CompileWordList(
         "digest_words.csv", nlp_test::ReadFileBytes(std::string(NLPPACK_TEST_DATA) + "/digest_words.csv"),
-        "smecab/sys",
-                                 nlp_test::TestDir("nlppack/digest") + "/set", errors);
+        "smecab/sys", nlp_test::TestDir("nlppack/digest") + "/set", errors);
     ASSERT_EQ(built.size(), 3u);
     EXPECT_EQ(built[0].first, "smecab/sys.dic");
     EXPECT_EQ(Digest(built[0].second), 0x43743a27afb79d8fu);
@@ -298,6 +297,36 @@ std::string Kana(const std::string& phonetic) {
     return out;
 }
 
+// A user word competes with the sample's own 東京 by its cost level: a level
+// past the 16-bit range stays expensive (or preferred) as written.
+TEST(PackageBuilder, AUserWordsCostLevelDecidesAgainstTheSamplesWordAsWritten) {
+    nlp::Initialize();
+    const std::string scratch = nlp_test::TestDir("nlppack/user_costs");
+    ASSERT_TRUE(nlp_test::RegisterPackage(scratch, NLPPACK_SAMPLE_PACKAGE, "sampleuser", "0x74"));
+    const struct {
+        const char* level;
+        const char* kana;
+    } cases[] = {
+        {"2000", "トウキョウ"},     {"32767", "トウキョウ"}, {"32768", "トウキョウ"},
+        {"40000", "トウキョウ"},    {"0", "ヒガシミヤコ"},   {"-32768", "ヒガシミヤコ"},
+        {"-40000", "ヒガシミヤコ"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<nlp::IUserWordDics, void (*)(nlp::IUserWordDics*)> words(
+            nlp_test::UserWords(
+                scratch + "/udic" + c.level, "mine",
+                std::string("名詞-固有名詞-地域-一般;東京;") + c.level + ";ヒガシミヤコ;2-6:C1\n"),
+            nlp::DestroyUserWordDics);
+        ASSERT_NE(words, nullptr) << c.level;
+        std::unique_ptr<nlp::INLP, void (*)(nlp::INLP*)> nlp(
+            nlp::CreateNLP("sampleuser", words.get(), nullptr), nlp::DestroyNLP);
+        ASSERT_NE(nlp, nullptr);
+        const std::string out = nlp_test::PhoneticText(*nlp, "東京に京都へ行く。", "mine");
+        EXPECT_EQ(Kana(out), std::string(c.kana) + "ニキョートエイク") << c.level << " " << out;
+    }
+    nlp::Terminate();
+}
+
 // Numbers with counters, times, dates and pairs read through the library's
 // interface with the sample package: the counters double, voice (through
 // the rendaku rules) and take their native forms as a Japanese reader says
@@ -328,6 +357,8 @@ TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
         {"１人", "ヒトリ"},
         {"２人", "フタリ"},
         {"３人", "サンニン"},
+        {"１つ", "ヒトツ"},
+        {"２つ", "フタツ"},
         {"１日", "ツイタチ"},
         {"２０日", "ハツカ"},
         {"１５日", "ジューゴニチ"},

@@ -209,6 +209,27 @@ TEST(UserWordDic, ResolvedCostsClampToTheSixteenBitRange) {
         EXPECT_EQ(FE_SMecab::UserWordDic::ResolveCost(c.level, c.base, c.spread), c.cost) << c.level;
 }
 
+TEST(UserDicConverter, CostLevelsPastSixteenBitsClampInsteadOfWrapping) {
+    const struct {
+        const char* level;
+        std::int16_t cost;
+    } cases[] = {
+        {"40000", 32767},  // would wrap to -25536, the most preferred
+        {"32768", 32767},   {"32767", 32767},   {"99999999999", 32767},
+        {"-40000", -32768},  // would wrap to 25536, expensive
+        {"-32769", -32768}, {"-32768", -32768}, {"-5", -5},
+    };
+    for (const auto& c : cases) {
+        const Conversion conv =
+            Convert("clamp", std::string("名詞-一般;東京;") + c.level + ";トウキョウ;0-4:0\n");
+        ASSERT_EQ(conv.result, 0) << c.level;
+        auto set = Open(conv);
+        ASSERT_NE(set, nullptr) << c.level;
+        ASSERT_EQ(set->set.tokens().size(), 1u) << c.level;
+        EXPECT_EQ(set->set.tokens()[0].cost, c.cost) << c.level;
+    }
+}
+
 TEST(UserWordDic, ResolvesEveryTokenWithItsOwnOrTheFallbackEntry) {
     const std::string dir = nlp_test::TestDir("smecab_udic/lang");
     nlp_test::WriteMembers(dir, nlp_test::LanguageMembers(dir + "/..", "1915 3000 0\n"));
