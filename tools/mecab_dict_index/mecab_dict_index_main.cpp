@@ -4,6 +4,7 @@
 // own compiler. Progress of long builds goes to the standard error stream;
 // the exit code is 0 on success and 1 when anything failed.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,6 +68,9 @@ void PrintReason(int, const char* message) { std::fprintf(stderr, "%s\n", messag
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (and the staged outputs are
+    // removed) instead of the kernel ending the process mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (WantsHelp(argc, argv)) std::fputs(kUsage, stdout);
     std::fflush(stdout);
     orvane2::SetLogSink(PrintReason);

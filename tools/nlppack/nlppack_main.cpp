@@ -6,6 +6,7 @@
 // OUTPUT is written as a directory package, or as a tar package when
 // --tar is given or OUTPUT ends in ".tar". Faults are printed as
 // "FILE:LINE: message"; nothing is written then.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,9 @@ void Usage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (and the staged outputs are
+    // removed) instead of the kernel ending the process mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool tar = false;
     std::string source, output;
     int positional = 0;

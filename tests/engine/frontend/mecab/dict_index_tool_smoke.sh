@@ -45,7 +45,7 @@ done
 # A write that fails (files capped at a few KiB, as a full disk would) names
 # the file and the system's cause, and leaves the earlier build as it was.
 cp -r "$work/out" "$work/before"
-if (trap '' XFSZ; ulimit -f 8; exec "$tool" -d "$work/src" -o "$work/out") > "$work/log" 2>&1; then
+if (ulimit -f 8; exec "$tool" -d "$work/src" -o "$work/out") > "$work/log" 2>&1; then
   fail "a build over the file size cap succeeded"
 fi
 grep -q "cannot write .*char.bin: File too large" "$work/log" || fail "no cause: $(cat "$work/log")"
