@@ -348,7 +348,7 @@ bool StructuredText::DataManager::IsPhraseBoundaryFixed(std::uint64_t word_index
     if (!list.Find(word_index, phrase, first, last)) {
         throw std::logic_error("StructuredText::DataManager::IsPhraseBoundaryFixed() Unknown error.");
     }
-    return list.At(static_cast<std::size_t>(phrase))->IsFixed();
+    return list.EndingAt(last)->IsFixed();
 }
 
 void StructuredText::DataManager::SetEndOfPhrase(std::uint64_t word_index, bool end, PhraseLevel level) {

@@ -253,6 +253,8 @@ public:
             // Whether position `word_index` is the last word of its phrase;
             // it must be covered.
             bool EndsAt(std::uint64_t word_index) const { return slots_[word_index] != nullptr; }
+            // The phrase whose last word is at `last`.
+            Phrase* EndingAt(std::uint64_t last) const { return slots_[last].get(); }
             // Covering phrase of a word, its first and last word; false when
             // the counts do not cover it.
             bool Find(std::uint64_t word_index, std::uint64_t& phrase_index, std::uint64_t& first,

@@ -388,6 +388,7 @@ TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
                     if (plain.Find(level, w, p, first)) {
                         ASSERT_EQ(data.GetPhraseIndexFromWordIndex(w, l), p);
                         ASSERT_EQ(data.IsEndOfPhrase(w, l), w + 1 == first + list[p].count);
+                        ASSERT_EQ(data.IsPhraseBoundaryFixed(w, l), std::stoi(list[p].name.substr(1)) % 3 == 0);
                     } else {
                         ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.GetPhraseIndexFromWordIndex(w, l); }),
                                   kUnknown);
