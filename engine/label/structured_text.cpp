@@ -69,7 +69,8 @@ void StructuredText::DataManager::PhraseList::SetSlot(std::size_t position, std:
     }
 }
 
-std::unique_ptr<StructuredText::Phrase> StructuredText::DataManager::PhraseList::TakeSlot(std::size_t position) {
+std::unique_ptr<StructuredText::Phrase> StructuredText::DataManager::PhraseList::TakeSlot(
+    std::size_t position) {
     std::unique_ptr<Phrase> phrase = std::move(slots_[position]);
     if (phrase != nullptr) {
         Update(position, -1);
@@ -155,7 +156,8 @@ void StructuredText::DataManager::PhraseList::Grow(std::uint64_t position, std::
 
 void StructuredText::DataManager::PhraseList::Shrink(std::uint64_t position, std::uint64_t last) {
     slots_[last]->word_count_ -= 1;
-    if (position == last) SetSlot(static_cast<std::size_t>(last - 1), TakeSlot(static_cast<std::size_t>(last)));
+    if (position == last)
+        SetSlot(static_cast<std::size_t>(last - 1), TakeSlot(static_cast<std::size_t>(last)));
     slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(position));
     Shifted(static_cast<std::size_t>(position));
 }

@@ -181,9 +181,7 @@ public:
         std::uint64_t GetNumberOfLinguisticPhrases() const noexcept { return linguistic_.Size(); }
         std::uint64_t GetNumberOfAcousticPhrases() const noexcept { return acoustic_.Size(); }
         std::uint64_t GetNumberOfUtterances() const noexcept { return utterances_.Size(); }
-        std::uint64_t GetNumberOfPhrases(PhraseLevel level) const noexcept {
-            return List(level).Size();
-        }
+        std::uint64_t GetNumberOfPhrases(PhraseLevel level) const noexcept { return List(level).Size(); }
         Phrase* GetLinguisticPhrase(std::uint64_t index);
         Phrase* GetAcousticPhrase(std::uint64_t index);
         Phrase* GetUtterance(std::uint64_t index);

@@ -353,7 +353,8 @@ TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
         int steps;
         int delete_phrase_per_mille;
     };
-    const Case cases[] = {{1, 1, 600, 0}, {7, 40, 800, 0}, {99, 300, 1500, 0}, {5, 20, 800, 15}, {31, 200, 1500, 4}};
+    const Case cases[] = {
+        {1, 1, 600, 0}, {7, 40, 800, 0}, {99, 300, 1500, 0}, {5, 20, 800, 15}, {31, 200, 1500, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         StructuredText text;
@@ -388,7 +389,8 @@ TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
                     if (plain.Find(level, w, p, first)) {
                         ASSERT_EQ(data.GetPhraseIndexFromWordIndex(w, l), p);
                         ASSERT_EQ(data.IsEndOfPhrase(w, l), w + 1 == first + list[p].count);
-                        ASSERT_EQ(data.IsPhraseBoundaryFixed(w, l), std::stoi(list[p].name.substr(1)) % 3 == 0);
+                        ASSERT_EQ(data.IsPhraseBoundaryFixed(w, l),
+                                  std::stoi(list[p].name.substr(1)) % 3 == 0);
                     } else {
                         ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.GetPhraseIndexFromWordIndex(w, l); }),
                                   kUnknown);
@@ -417,8 +419,7 @@ TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
             const std::uint64_t roll = next(1000);
             if (roll < static_cast<std::uint64_t>(c.delete_phrase_per_mille)) {
                 const std::size_t p = next(list.size() + 1);
-                const std::string error =
-                    ErrorOf<std::out_of_range>([&] { data.DeletePhrase(p, l); });
+                const std::string error = ErrorOf<std::out_of_range>([&] { data.DeletePhrase(p, l); });
                 if (p < list.size()) {
                     ASSERT_EQ(error, "no error");
                     list.erase(list.begin() + static_cast<std::ptrdiff_t>(p));
@@ -447,7 +448,8 @@ TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
                 }
             } else if (roll < 700 || plain.words < 2) {
                 // Mostly in the middle, sometimes at either end.
-                const std::uint64_t index = next(3) == 0 ? (next(2) == 0 ? 0 : plain.words) : next(plain.words + 1);
+                const std::uint64_t index =
+                    next(3) == 0 ? (next(2) == 0 ? 0 : plain.words) : next(plain.words + 1);
                 std::string expected = "no error";
                 std::vector<std::size_t> growing;
                 if (plain.words > 0) {
@@ -462,12 +464,14 @@ TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
                         growing.push_back(p);
                     }
                 }
-                ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.InsertWord(index, "n", false, false); }), expected);
+                ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.InsertWord(index, "n", false, false); }),
+                          expected);
                 if (expected == "no error") {
                     if (plain.words == 0) {
                         for (auto& each : plain.lists) each.push_back({1, ""});
                     } else {
-                        for (int k = 0; k < 3; ++k) plain.lists[k][growing[static_cast<std::size_t>(k)]].count += 1;
+                        for (int k = 0; k < 3; ++k)
+                            plain.lists[k][growing[static_cast<std::size_t>(k)]].count += 1;
                     }
                     ++plain.words;
                 }
