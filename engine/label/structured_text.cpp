@@ -47,61 +47,151 @@ void StructuredText::Clear() {
 }
 
 // ---------------------------------------------------------------------------
-// Running word counts of one phrase level
+// Phrases of one level, by position
 
-void StructuredText::DataManager::PhraseList::Grow(std::size_t index, std::uint64_t delta) {
-    phrases[index]->word_count_ += delta;
-    if (ends_valid) {
-        for (std::size_t j = index; j < ends.size(); ++j) ends[j] += delta;
+namespace {
+
+constexpr std::size_t LowBit(std::size_t j) noexcept { return j & (~j + 1); }
+
+}  // namespace
+
+void StructuredText::DataManager::PhraseList::SetSlot(std::size_t position, std::unique_ptr<Phrase> phrase) {
+    const bool was = slots_[position] != nullptr;
+    const bool is = phrase != nullptr;
+    slots_[position] = std::move(phrase);
+    if (was != is) {
+        Update(position, is ? 1 : -1);
+        if (is) {
+            ++count_;
+        } else {
+            --count_;
+        }
     }
 }
 
-void StructuredText::DataManager::PhraseList::Shrink(std::size_t index) {
-    phrases[index]->word_count_ -= 1;
-    if (ends_valid) {
-        for (std::size_t j = index; j < ends.size(); ++j) ends[j] -= 1;
+std::unique_ptr<StructuredText::Phrase> StructuredText::DataManager::PhraseList::TakeSlot(
+    std::size_t position) {
+    std::unique_ptr<Phrase> phrase = std::move(slots_[position]);
+    if (phrase != nullptr) {
+        Update(position, -1);
+        --count_;
+    }
+    return phrase;
+}
+
+void StructuredText::DataManager::PhraseList::Update(std::size_t position, int delta) noexcept {
+    // Nodes past valid_ are recomputed by the next Refresh anyway.
+    for (std::size_t j = position + 1; j <= valid_; j += LowBit(j)) {
+        tree_[j] = delta > 0 ? tree_[j] + 1 : tree_[j] - 1;
     }
 }
 
-void StructuredText::DataManager::PhraseList::InsertPhrase(std::size_t index,
-                                                           std::unique_ptr<Phrase> phrase) {
-    const std::uint64_t count = phrase->word_count_;
-    phrases.insert(phrases.begin() + static_cast<std::ptrdiff_t>(index), std::move(phrase));
-    if (ends_valid && index + 1 == phrases.size()) {
-        ends.push_back((ends.empty() ? 0 : ends.back()) + count);
-    } else {
-        Invalidate();
+void StructuredText::DataManager::PhraseList::Refresh() const {
+    const std::size_t n = slots_.size();
+    if (valid_ == n && tree_.size() == n + 1) return;
+    tree_.resize(n + 1);
+    // A node is its own slot plus its children j-1, j-1-lowbit(j-1), ...;
+    // over a run of nodes that is linear, as only nodes with many trailing
+    // zeros have many children.
+    for (std::size_t j = valid_ + 1; j <= n; ++j) {
+        std::size_t sum = slots_[j - 1] != nullptr ? 1 : 0;
+        const std::size_t low = j - LowBit(j);
+        for (std::size_t k = j - 1; k > low; k -= LowBit(k)) sum += tree_[k];
+        tree_[j] = sum;
     }
+    valid_ = n;
 }
 
-void StructuredText::DataManager::PhraseList::ErasePhrase(std::size_t index) {
-    phrases.erase(phrases.begin() + static_cast<std::ptrdiff_t>(index));
-    Invalidate();
+std::size_t StructuredText::DataManager::PhraseList::Rank(std::size_t position) const {
+    std::size_t sum = 0;
+    for (std::size_t j = position; j > 0; j -= LowBit(j)) sum += tree_[j];
+    return sum;
 }
 
-void StructuredText::DataManager::PhraseList::Clear() noexcept {
-    phrases.clear();
-    ends.clear();
-    ends_valid = true;
+std::size_t StructuredText::DataManager::PhraseList::Select(std::size_t k) const {
+    const std::size_t n = slots_.size();
+    std::size_t step = 1;
+    while (step <= n / 2) step *= 2;
+    std::size_t node = 0;
+    for (; step != 0; step /= 2) {
+        if (node + step <= n && tree_[node + step] < k) {
+            node += step;
+            k -= tree_[node];
+        }
+    }
+    return node;  // the slot after the last node passed
+}
+
+StructuredText::Phrase* StructuredText::DataManager::PhraseList::At(std::size_t phrase_index) const {
+    Refresh();
+    return slots_[Select(phrase_index + 1)].get();
 }
 
 bool StructuredText::DataManager::PhraseList::Find(std::uint64_t word_index, std::uint64_t& phrase_index,
-                                                   std::uint64_t& first) const {
-    if (!ends_valid) {
-        ends.resize(phrases.size());
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < phrases.size(); ++i) {
-            sum += phrases[i]->word_count_;
-            ends[i] = sum;
-        }
-        ends_valid = true;
-    }
-    // The first phrase whose running sum passes the word covers it.
-    auto found = std::upper_bound(ends.begin(), ends.end(), word_index);
-    if (found == ends.end()) return false;
-    phrase_index = static_cast<std::uint64_t>(found - ends.begin());
-    first = phrase_index == 0 ? 0 : ends[phrase_index - 1];
+                                                   std::uint64_t& first, std::uint64_t& last) const {
+    if (word_index >= slots_.size()) return false;
+    Refresh();
+    const std::size_t before = Rank(static_cast<std::size_t>(word_index));
+    last = slots_[word_index] != nullptr ? word_index : Select(before + 1);
+    phrase_index = before;
+    first = last + 1 - slots_[last]->word_count_;
     return true;
+}
+
+void StructuredText::DataManager::PhraseList::AppendOne() {
+    slots_.emplace_back();
+    auto phrase = std::make_unique<Phrase>();
+    phrase->word_count_ = 1;
+    SetSlot(slots_.size() - 1, std::move(phrase));
+}
+
+void StructuredText::DataManager::PhraseList::Grow(std::uint64_t position, std::uint64_t last) {
+    slots_[last]->word_count_ += 1;
+    // The new slot goes in front of `position` when that lies inside the
+    // phrase, or in front of its end slot when the word is appended.
+    const std::size_t at = static_cast<std::size_t>(position <= last ? position : last);
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+    Shifted(at);
+}
+
+void StructuredText::DataManager::PhraseList::Shrink(std::uint64_t position, std::uint64_t last) {
+    slots_[last]->word_count_ -= 1;
+    if (position == last)
+        SetSlot(static_cast<std::size_t>(last - 1), TakeSlot(static_cast<std::size_t>(last)));
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(position));
+    Shifted(static_cast<std::size_t>(position));
+}
+
+void StructuredText::DataManager::PhraseList::MergeIntoNext(std::uint64_t last, std::uint64_t next_last) {
+    slots_[next_last]->word_count_ += slots_[last]->word_count_;
+    TakeSlot(static_cast<std::size_t>(last));
+}
+
+void StructuredText::DataManager::PhraseList::Split(std::uint64_t first, std::uint64_t word_index,
+                                                    std::uint64_t last) {
+    auto tail = std::make_unique<Phrase>();
+    tail->word_count_ = last - word_index;
+    std::unique_ptr<Phrase> head = TakeSlot(static_cast<std::size_t>(last));
+    head->word_count_ = word_index - first + 1;
+    SetSlot(static_cast<std::size_t>(word_index), std::move(head));
+    SetSlot(static_cast<std::size_t>(last), std::move(tail));
+}
+
+void StructuredText::DataManager::PhraseList::ErasePhrase(std::size_t phrase_index) {
+    Refresh();
+    const std::size_t last = Select(phrase_index + 1);
+    const std::size_t first = last + 1 - static_cast<std::size_t>(slots_[last]->word_count_);
+    TakeSlot(last);
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(first),
+                 slots_.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    Shifted(first);
+}
+
+void StructuredText::DataManager::PhraseList::Clear() noexcept {
+    slots_.clear();
+    tree_.clear();
+    count_ = 0;
+    valid_ = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +283,7 @@ StructuredText::Word* StructuredText::DataManager::GetPreviousWord(std::uint64_t
 
 StructuredText::Phrase* StructuredText::DataManager::GetPhrase(std::uint64_t index, PhraseLevel level) {
     PhraseList& list = List(level);
-    if (index >= list.phrases.size()) {
+    if (index >= list.Size()) {
         switch (level) {
             case PhraseLevel::kLinguistic:
                 throw std::out_of_range(
@@ -206,7 +296,7 @@ StructuredText::Phrase* StructuredText::DataManager::GetPhrase(std::uint64_t ind
         }
         throw std::out_of_range("StructuredText::DataManager::GetUtterance() Index is out of range.");
     }
-    return list.phrases[index].get();
+    return list.At(static_cast<std::size_t>(index));
 }
 
 StructuredText::Phrase* StructuredText::DataManager::GetLinguisticPhrase(std::uint64_t index) {
@@ -237,7 +327,8 @@ std::uint64_t StructuredText::DataManager::GetPhraseIndexFromWordIndex(std::uint
     }
     std::uint64_t phrase = 0;
     std::uint64_t first = 0;
-    if (!List(level).Find(word_index, phrase, first)) {
+    std::uint64_t last = 0;
+    if (!List(level).Find(word_index, phrase, first, last)) {
         throw std::logic_error("StructuredText::DataManager::GetPhraseIndexFromWordIndex() Unknown error.");
     }
     return phrase;
@@ -245,53 +336,46 @@ std::uint64_t StructuredText::DataManager::GetPhraseIndexFromWordIndex(std::uint
 
 bool StructuredText::DataManager::IsEndOfPhrase(std::uint64_t word_index, PhraseLevel level) const {
     const PhraseList& list = List(level);
-    std::uint64_t phrase = 0;
-    std::uint64_t first = 0;
-    if (!list.Find(word_index, phrase, first)) {
+    if (word_index >= list.Covered()) {
         throw std::logic_error("StructuredText::DataManager::IsEndOfPhrase() Unknown error.");
     }
-    return word_index + 1 == list.ends[phrase];
+    return list.EndsAt(word_index);
 }
 
 bool StructuredText::DataManager::IsPhraseBoundaryFixed(std::uint64_t word_index, PhraseLevel level) const {
     const PhraseList& list = List(level);
     std::uint64_t phrase = 0;
     std::uint64_t first = 0;
-    if (!list.Find(word_index, phrase, first)) {
+    std::uint64_t last = 0;
+    if (!list.Find(word_index, phrase, first, last)) {
         throw std::logic_error("StructuredText::DataManager::IsPhraseBoundaryFixed() Unknown error.");
     }
-    return list.phrases[phrase]->IsFixed();
+    return list.EndingAt(last)->IsFixed();
 }
 
 void StructuredText::DataManager::SetEndOfPhrase(std::uint64_t word_index, bool end, PhraseLevel level) {
     PhraseList& list = List(level);
     std::uint64_t i = 0;
     std::uint64_t first = 0;
-    if (!list.Find(word_index, i, first)) {
+    std::uint64_t last = 0;
+    if (!list.Find(word_index, i, first, last)) {
         throw std::logic_error("StructuredText::DataManager::SetEndOfPhrase() Unknown error.");
     }
-    Phrase& phrase = *list.phrases[i];
-    const std::uint64_t last = first + phrase.word_count_ - 1;
 
     if (word_index == last) {
-        if (end || i + 1 == list.phrases.size()) return;
+        if (end || i + 1 == list.Size()) return;
         // Merge into the next phrase, which keeps its attributes and flag.
-        Phrase& next = *list.phrases[i + 1];
-        next.word_count_ += phrase.word_count_;
-        list.phrases.erase(list.phrases.begin() + static_cast<std::ptrdiff_t>(i));
-        if (list.ends_valid) list.ends.erase(list.ends.begin() + static_cast<std::ptrdiff_t>(i));
+        std::uint64_t next = 0;
+        std::uint64_t next_first = 0;
+        std::uint64_t next_last = 0;
+        list.Find(last + 1, next, next_first, next_last);
+        list.MergeIntoNext(last, next_last);
         return;
     }
     if (!end) return;
 
     // Split after the word; the first part keeps attributes and flag.
-    auto tail = std::make_unique<Phrase>();
-    tail->word_count_ = last - word_index;
-    phrase.word_count_ = word_index - first + 1;
-    list.phrases.insert(list.phrases.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(tail));
-    if (list.ends_valid) {
-        list.ends.insert(list.ends.begin() + static_cast<std::ptrdiff_t>(i), word_index + 1);
-    }
+    list.Split(first, word_index, last);
 }
 
 StructuredText::Word* StructuredText::DataManager::InsertWord(std::uint64_t index, const std::string& text,
@@ -304,21 +388,26 @@ StructuredText::Word* StructuredText::DataManager::InsertWord(std::uint64_t inde
     // Find the phrases that grow before changing anything, so that a broken
     // phrase list leaves the text as it was.
     PhraseList* lists[] = {&linguistic_, &acoustic_, &utterances_};
+    // Where each level's new slot goes and the end of the phrase that grows.
+    std::uint64_t position[3] = {0, 0, 0};
     std::uint64_t growing[3] = {0, 0, 0};
     const bool first_word = old_count == 0;
     if (!first_word) {
         for (int level = 0; level < 3; ++level) {
             PhraseList& list = *lists[level];
             if (index == old_count) {
-                if (list.phrases.empty()) {
+                if (list.Size() == 0) {
                     throw std::logic_error(
                         "StructuredText::DataManager::GetPhraseIndexFromWordIndex() Unknown "
                         "error.");
                 }
-                growing[level] = list.phrases.size() - 1;
+                position[level] = list.Covered();
+                growing[level] = list.Covered() - 1;
             } else {
+                std::uint64_t phrase = 0;
                 std::uint64_t first = 0;
-                if (!list.Find(index, growing[level], first)) {
+                position[level] = index;
+                if (!list.Find(index, phrase, first, growing[level])) {
                     throw std::logic_error(
                         "StructuredText::DataManager::GetPhraseIndexFromWordIndex() Unknown "
                         "error.");
@@ -340,12 +429,10 @@ StructuredText::Word* StructuredText::DataManager::InsertWord(std::uint64_t inde
     if (first_word) {
         for (PhraseList* list : lists) {
             list->Clear();
-            auto phrase = std::make_unique<Phrase>();
-            phrase->word_count_ = 1;
-            list->InsertPhrase(0, std::move(phrase));
+            list->AppendOne();
         }
     } else {
-        for (int level = 0; level < 3; ++level) lists[level]->Grow(growing[level], 1);
+        for (int level = 0; level < 3; ++level) lists[level]->Grow(position[level], growing[level]);
     }
     return added;
 }
@@ -369,16 +456,17 @@ void StructuredText::DataManager::DeleteWord(std::uint64_t index) {
     for (const Level& level : levels) {
         std::uint64_t phrase = 0;
         std::uint64_t first = 0;
-        if (!level.list->Find(index, phrase, first)) {
+        std::uint64_t last = 0;
+        if (!level.list->Find(index, phrase, first, last)) {
             throw std::logic_error(
                 "StructuredText::DataManager::GetPhraseIndexFromWordIndex() Unknown error.");
         }
-        const std::uint64_t count = level.list->phrases[phrase]->word_count_;
+        const std::uint64_t count = last - first + 1;
         if (count == 0) throw std::logic_error(level.zero_message);
         if (count == 1) {
-            level.list->ErasePhrase(phrase);
+            level.list->ErasePhrase(static_cast<std::size_t>(phrase));
         } else {
-            level.list->Shrink(phrase);
+            level.list->Shrink(index, last);
         }
     }
     words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -387,10 +475,10 @@ void StructuredText::DataManager::DeleteWord(std::uint64_t index) {
 
 void StructuredText::DataManager::DeletePhrase(std::uint64_t index, PhraseLevel level) {
     PhraseList& list = List(level);
-    if (index >= list.phrases.size()) {
+    if (index >= list.Size()) {
         throw std::out_of_range("StructuredText::DataManager::DeletePhrase() Index is out of range.");
     }
-    list.ErasePhrase(index);
+    list.ErasePhrase(static_cast<std::size_t>(index));
 }
 
 void StructuredText::DataManager::Clear() {

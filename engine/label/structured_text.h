@@ -178,12 +178,10 @@ public:
         Word* GetNextWord(std::uint64_t index);
         Word* GetPreviousWord(std::uint64_t index);
 
-        std::uint64_t GetNumberOfLinguisticPhrases() const noexcept { return linguistic_.phrases.size(); }
-        std::uint64_t GetNumberOfAcousticPhrases() const noexcept { return acoustic_.phrases.size(); }
-        std::uint64_t GetNumberOfUtterances() const noexcept { return utterances_.phrases.size(); }
-        std::uint64_t GetNumberOfPhrases(PhraseLevel level) const noexcept {
-            return List(level).phrases.size();
-        }
+        std::uint64_t GetNumberOfLinguisticPhrases() const noexcept { return linguistic_.Size(); }
+        std::uint64_t GetNumberOfAcousticPhrases() const noexcept { return acoustic_.Size(); }
+        std::uint64_t GetNumberOfUtterances() const noexcept { return utterances_.Size(); }
+        std::uint64_t GetNumberOfPhrases(PhraseLevel level) const noexcept { return List(level).Size(); }
         Phrase* GetLinguisticPhrase(std::uint64_t index);
         Phrase* GetAcousticPhrase(std::uint64_t index);
         Phrase* GetUtterance(std::uint64_t index);
@@ -236,23 +234,65 @@ public:
         bool IsUtteranceBoundaryFixed(const Word* word) const override;
 
     private:
-        // One phrase level with the running word counts of its phrases, so
-        // that finding the phrase of a word is a binary search. The sums are
-        // kept up to date for appends and rebuilt lazily after other edits.
-        struct PhraseList {
-            std::vector<std::unique_ptr<Phrase>> phrases;
-            mutable std::vector<std::uint64_t> ends;  // ends[i] = words in phrases 0..i
-            mutable bool ends_valid = true;
-
-            void Invalidate() noexcept { ends_valid = false; }
-            void Grow(std::size_t index, std::uint64_t delta);
-            void Shrink(std::size_t index);
-            void InsertPhrase(std::size_t index, std::unique_ptr<Phrase> phrase);
-            void ErasePhrase(std::size_t index);
+        // One phrase level, held by position: slot p stands for the p-th word
+        // the level covers and owns the phrase that ends there (null inside a
+        // phrase). Splitting and merging then only move or drop one slot, and
+        // a Fenwick tree over the filled slots turns a position into its
+        // phrase index and back in logarithmic time. Inserting or erasing a
+        // slot shifts the ones after it, so the tree is rebuilt lazily from
+        // the first shifted slot on; edits near the end stay cheap.
+        class PhraseList {
+        public:
+            std::size_t Size() const noexcept { return count_; }
+            // Words the counts cover: the number of words while the
+            // invariant holds.
+            std::size_t Covered() const noexcept { return slots_.size(); }
+            Phrase* At(std::size_t phrase_index) const;
+            // Whether position `word_index` is the last word of its phrase;
+            // it must be covered.
+            bool EndsAt(std::uint64_t word_index) const { return slots_[word_index] != nullptr; }
+            // The phrase whose last word is at `last`.
+            Phrase* EndingAt(std::uint64_t last) const { return slots_[last].get(); }
+            // Covering phrase of a word, its first and last word; false when
+            // the counts do not cover it.
+            bool Find(std::uint64_t word_index, std::uint64_t& phrase_index, std::uint64_t& first,
+                      std::uint64_t& last) const;
+            // Appends a phrase of one word after the covered words.
+            void AppendOne();
+            // The phrase ending at `last` takes one more word at `position`
+            // (a position of that phrase, or one past its end).
+            void Grow(std::uint64_t position, std::uint64_t last);
+            // Drops the word at `position` from the phrase ending at `last`.
+            void Shrink(std::uint64_t position, std::uint64_t last);
+            // Merges the phrase ending at `last` into the next one, which
+            // ends at `next_last`.
+            void MergeIntoNext(std::uint64_t last, std::uint64_t next_last);
+            // Splits the phrase [first, last] after `word_index`; the first
+            // part keeps the phrase object.
+            void Split(std::uint64_t first, std::uint64_t word_index, std::uint64_t last);
+            // Removes a phrase and the positions it covers.
+            void ErasePhrase(std::size_t phrase_index);
             void Clear() noexcept;
-            // Covering phrase of a word and its first word; false when the
-            // counts do not cover it.
-            bool Find(std::uint64_t word_index, std::uint64_t& phrase_index, std::uint64_t& first) const;
+
+        private:
+            void SetSlot(std::size_t position, std::unique_ptr<Phrase> phrase);
+            std::unique_ptr<Phrase> TakeSlot(std::size_t position);
+            void Shifted(std::size_t position) noexcept {
+                if (position < valid_) valid_ = position;
+            }
+            void Update(std::size_t position, int delta) noexcept;
+            void Refresh() const;
+            // Filled slots before `position`.
+            std::size_t Rank(std::size_t position) const;
+            // Position of the k-th filled slot, k from 1.
+            std::size_t Select(std::size_t k) const;
+
+            std::vector<std::unique_ptr<Phrase>> slots_;
+            std::size_t count_ = 0;
+            // tree_[j] (from 1) counts the filled slots j - lowbit(j) .. j - 1;
+            // nodes 1..valid_ are up to date.
+            mutable std::vector<std::size_t> tree_;
+            mutable std::size_t valid_ = 0;
         };
 
         static bool IsConnectableToNext(const Word& word);

@@ -319,5 +319,183 @@ TEST(StructuredTextDataManager, PhraseLookupsStayConsistentThroughMixedEdits) {
     }
 }
 
+// A plain list of (count, name) per level, edited by the rules directly and
+// searched by adding counts from the front: the manager must agree with it
+// on every lookup and every error, through broken partitions too (a deleted
+// phrase leaves words no phrase covers).
+class PlainPhrases {
+public:
+    struct Entry {
+        std::uint64_t count;
+        std::string name;  // empty: made by the manager, not yet named
+    };
+
+    // Covering phrase, its first word; false when not covered.
+    bool Find(int level, std::uint64_t w, std::size_t& phrase, std::uint64_t& first) const {
+        first = 0;
+        for (phrase = 0; phrase < lists[level].size(); ++phrase) {
+            if (w < first + lists[level][phrase].count) return true;
+            first += lists[level][phrase].count;
+        }
+        return false;
+    }
+
+    std::vector<Entry> lists[3];
+    std::uint64_t words = 0;
+};
+
+const char kUnknown[] = "StructuredText::DataManager::GetPhraseIndexFromWordIndex() Unknown error.";
+
+TEST(StructuredTextDataManager, PhraseEditsAnywhereMatchAPlainRecount) {
+    struct Case {
+        std::uint32_t seed;
+        int words;
+        int steps;
+        int delete_phrase_per_mille;
+    };
+    const Case cases[] = {
+        {1, 1, 600, 0}, {7, 40, 800, 0}, {99, 300, 1500, 0}, {5, 20, 800, 15}, {31, 200, 1500, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        StructuredText text;
+        StructuredText::DataManager& data = text.GetDataManager();
+        PlainPhrases plain;
+        std::uint32_t state = c.seed;
+        auto next = [&](std::uint64_t bound) {
+            state = state * 1103515245u + 12345u;
+            return bound == 0 ? 0 : (state >> 8) % bound;
+        };
+        int named = 0;
+        auto check = [&] {
+            ASSERT_EQ(data.GetNumberOfWords(), plain.words);
+            for (int level = 0; level < 3; ++level) {
+                const Level l = kLevels[level];
+                auto& list = plain.lists[level];
+                ASSERT_EQ(data.GetNumberOfPhrases(l), list.size());
+                for (std::size_t p = 0; p < list.size(); ++p) {
+                    StructuredText::Phrase* phrase = data.GetPhrase(p, l);
+                    ASSERT_EQ(phrase->GetWordCount(), list[p].count);
+                    ASSERT_EQ(phrase->GetAttribute("name"), list[p].name);
+                    if (list[p].name.empty()) {
+                        list[p].name = "p" + std::to_string(++named);
+                        phrase->SetAttribute("name", list[p].name);
+                        phrase->SetFixed(named % 3 == 0);
+                    }
+                    ASSERT_EQ(phrase->IsFixed(), std::stoi(list[p].name.substr(1)) % 3 == 0);
+                }
+                for (std::uint64_t w = 0; w < plain.words; ++w) {
+                    std::size_t p = 0;
+                    std::uint64_t first = 0;
+                    if (plain.Find(level, w, p, first)) {
+                        ASSERT_EQ(data.GetPhraseIndexFromWordIndex(w, l), p);
+                        ASSERT_EQ(data.IsEndOfPhrase(w, l), w + 1 == first + list[p].count);
+                        ASSERT_EQ(data.IsPhraseBoundaryFixed(w, l),
+                                  std::stoi(list[p].name.substr(1)) % 3 == 0);
+                    } else {
+                        ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.GetPhraseIndexFromWordIndex(w, l); }),
+                                  kUnknown);
+                        ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.IsEndOfPhrase(w, l); }),
+                                  "StructuredText::DataManager::IsEndOfPhrase() Unknown error.");
+                        ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.IsPhraseBoundaryFixed(w, l); }),
+                                  "StructuredText::DataManager::IsPhraseBoundaryFixed() Unknown error.");
+                    }
+                }
+            }
+        };
+
+        for (int i = 0; i < c.words; ++i) {
+            data.InsertWord(data.GetNumberOfWords(), "w", false, false);
+            if (plain.words++ == 0) {
+                for (auto& list : plain.lists) list.push_back({1, ""});
+            } else {
+                for (auto& list : plain.lists) list.back().count += 1;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(check());
+        for (int step = 0; step < c.steps; ++step) {
+            const int level = static_cast<int>(next(3));
+            const Level l = kLevels[level];
+            auto& list = plain.lists[level];
+            const std::uint64_t roll = next(1000);
+            if (roll < static_cast<std::uint64_t>(c.delete_phrase_per_mille)) {
+                const std::size_t p = next(list.size() + 1);
+                const std::string error = ErrorOf<std::out_of_range>([&] { data.DeletePhrase(p, l); });
+                if (p < list.size()) {
+                    ASSERT_EQ(error, "no error");
+                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(p));
+                } else {
+                    ASSERT_EQ(error, "StructuredText::DataManager::DeletePhrase() Index is out of range.");
+                }
+            } else if (roll < 450 && plain.words > 0) {
+                const std::uint64_t w = next(plain.words);
+                const bool end = next(2) == 0;
+                std::size_t p = 0;
+                std::uint64_t first = 0;
+                const bool covered = plain.Find(level, w, p, first);
+                const std::string error = ErrorOf<std::logic_error>([&] { data.SetEndOfPhrase(w, end, l); });
+                if (!covered) {
+                    ASSERT_EQ(error, "StructuredText::DataManager::SetEndOfPhrase() Unknown error.");
+                } else {
+                    ASSERT_EQ(error, "no error");
+                    const std::uint64_t last = first + list[p].count - 1;
+                    if (w == last && !end && p + 1 < list.size()) {
+                        list[p + 1].count += list[p].count;
+                        list.erase(list.begin() + static_cast<std::ptrdiff_t>(p));
+                    } else if (w < last && end) {
+                        list[p].count = w - first + 1;
+                        list.insert(list.begin() + static_cast<std::ptrdiff_t>(p + 1), {last - w, ""});
+                    }
+                }
+            } else if (roll < 700 || plain.words < 2) {
+                // Mostly in the middle, sometimes at either end.
+                const std::uint64_t index =
+                    next(3) == 0 ? (next(2) == 0 ? 0 : plain.words) : next(plain.words + 1);
+                std::string expected = "no error";
+                std::vector<std::size_t> growing;
+                if (plain.words > 0) {
+                    for (int k = 0; k < 3 && expected == "no error"; ++k) {
+                        std::size_t p = 0;
+                        std::uint64_t first = 0;
+                        if (index == plain.words && !plain.lists[k].empty()) {
+                            p = plain.lists[k].size() - 1;
+                        } else if (index == plain.words || !plain.Find(k, index, p, first)) {
+                            expected = kUnknown;
+                        }
+                        growing.push_back(p);
+                    }
+                }
+                ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.InsertWord(index, "n", false, false); }),
+                          expected);
+                if (expected == "no error") {
+                    if (plain.words == 0) {
+                        for (auto& each : plain.lists) each.push_back({1, ""});
+                    } else {
+                        for (int k = 0; k < 3; ++k)
+                            plain.lists[k][growing[static_cast<std::size_t>(k)]].count += 1;
+                    }
+                    ++plain.words;
+                }
+            } else {
+                const std::uint64_t index = next(plain.words);
+                std::string expected = "no error";
+                for (int k = 0; k < 3 && expected == "no error"; ++k) {
+                    std::size_t p = 0;
+                    std::uint64_t first = 0;
+                    if (!plain.Find(k, index, p, first)) {
+                        expected = kUnknown;
+                    } else if (plain.lists[k][p].count == 1) {
+                        plain.lists[k].erase(plain.lists[k].begin() + static_cast<std::ptrdiff_t>(p));
+                    } else {
+                        plain.lists[k][p].count -= 1;
+                    }
+                }
+                ASSERT_EQ(ErrorOf<std::logic_error>([&] { data.DeleteWord(index); }), expected);
+                if (expected == "no error") --plain.words;
+            }
+            ASSERT_NO_FATAL_FAILURE(check());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane2
