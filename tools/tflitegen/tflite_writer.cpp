@@ -43,6 +43,44 @@ flatbuffers::Offset<void> Tensor(flatbuffers::FlatBufferBuilder& b, const std::v
     return flatbuffers::Offset<void>(b.EndTable(start));
 }
 
+// One subgraph "main" reading tensor 0 and giving tensor `output`, then the
+// model table around it; returns the finished file.
+std::vector<std::uint8_t> FinishModel(flatbuffers::FlatBufferBuilder& b,
+                                      const std::vector<flatbuffers::Offset<void>>& tensors,
+                                      const std::vector<flatbuffers::Offset<void>>& operators,
+                                      const std::vector<flatbuffers::Offset<void>>& codes,
+                                      const std::vector<flatbuffers::Offset<void>>& buffers,
+                                      std::int32_t output, const std::string& text) {
+    flatbuffers::Offset<void> subgraph;
+    {
+        const auto tensorVector = b.CreateVector(tensors);
+        const auto inputs = b.CreateVector(std::vector<std::int32_t>{0});
+        const auto outputs = b.CreateVector(std::vector<std::int32_t>{output});
+        const auto operatorVector = b.CreateVector(operators);
+        const auto name = b.CreateString("main");
+        const auto start = b.StartTable();
+        b.AddOffset(Slot(0), tensorVector);
+        b.AddOffset(Slot(1), inputs);
+        b.AddOffset(Slot(2), outputs);
+        b.AddOffset(Slot(3), operatorVector);
+        b.AddOffset(Slot(4), name);
+        subgraph = flatbuffers::Offset<void>(b.EndTable(start));
+    }
+    const auto codeVector = b.CreateVector(codes);
+    const auto subgraphs = b.CreateVector(std::vector<flatbuffers::Offset<void>>{subgraph});
+    const auto description = b.CreateString(text);
+    const auto bufferVector = b.CreateVector(buffers);
+    const auto start = b.StartTable();
+    b.AddElement<std::uint32_t>(Slot(0), kSchemaVersion, 0);
+    b.AddOffset(Slot(1), codeVector);
+    b.AddOffset(Slot(2), subgraphs);
+    b.AddOffset(Slot(3), description);
+    b.AddOffset(Slot(4), bufferVector);
+    const flatbuffers::Offset<void> model(b.EndTable(start));
+    b.Finish(model, "TFL3");
+    return std::vector<std::uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Write(const FullyConnected& layer) {
@@ -88,35 +126,7 @@ std::vector<std::uint8_t> Write(const FullyConnected& layer) {
         operators.push_back(flatbuffers::Offset<void>(b.EndTable(start)));
     }
 
-    flatbuffers::Offset<void> subgraph;
-    {
-        const auto tensorVector = b.CreateVector(tensors);
-        const auto inputs = b.CreateVector(std::vector<std::int32_t>{0});
-        const auto outputs = b.CreateVector(std::vector<std::int32_t>{3});
-        const auto operatorVector = b.CreateVector(operators);
-        const auto name = b.CreateString("main");
-        const auto start = b.StartTable();
-        b.AddOffset(Slot(0), tensorVector);
-        b.AddOffset(Slot(1), inputs);
-        b.AddOffset(Slot(2), outputs);
-        b.AddOffset(Slot(3), operatorVector);
-        b.AddOffset(Slot(4), name);
-        subgraph = flatbuffers::Offset<void>(b.EndTable(start));
-    }
-
-    const auto codeVector = b.CreateVector(codes);
-    const auto subgraphs = b.CreateVector(std::vector<flatbuffers::Offset<void>>{subgraph});
-    const auto description = b.CreateString(layer.description);
-    const auto bufferVector = b.CreateVector(buffers);
-    const auto start = b.StartTable();
-    b.AddElement<std::uint32_t>(Slot(0), kSchemaVersion, 0);
-    b.AddOffset(Slot(1), codeVector);
-    b.AddOffset(Slot(2), subgraphs);
-    b.AddOffset(Slot(3), description);
-    b.AddOffset(Slot(4), bufferVector);
-    const flatbuffers::Offset<void> model(b.EndTable(start));
-    b.Finish(model, "TFL3");
-    return std::vector<std::uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+    return FinishModel(b, tensors, operators, codes, buffers, 3, layer.description);
 }
 
 std::vector<std::uint8_t> Write(const ConvolutionChain& chain) {
@@ -178,35 +188,8 @@ std::vector<std::uint8_t> Write(const ConvolutionChain& chain) {
         operators.push_back(flatbuffers::Offset<void>(b.EndTable(start)));
     }
 
-    flatbuffers::Offset<void> subgraph;
-    {
-        const auto tensorVector = b.CreateVector(tensors);
-        const auto inputs = b.CreateVector(std::vector<std::int32_t>{0});
-        const auto outputs =
-            b.CreateVector(std::vector<std::int32_t>{static_cast<std::int32_t>(tensors.size() - 1)});
-        const auto operatorVector = b.CreateVector(operators);
-        const auto name = b.CreateString("main");
-        const auto start = b.StartTable();
-        b.AddOffset(Slot(0), tensorVector);
-        b.AddOffset(Slot(1), inputs);
-        b.AddOffset(Slot(2), outputs);
-        b.AddOffset(Slot(3), operatorVector);
-        b.AddOffset(Slot(4), name);
-        subgraph = flatbuffers::Offset<void>(b.EndTable(start));
-    }
-    const auto codeVector = b.CreateVector(codes);
-    const auto subgraphs = b.CreateVector(std::vector<flatbuffers::Offset<void>>{subgraph});
-    const auto description = b.CreateString(chain.description);
-    const auto bufferVector = b.CreateVector(buffers);
-    const auto start = b.StartTable();
-    b.AddElement<std::uint32_t>(Slot(0), kSchemaVersion, 0);
-    b.AddOffset(Slot(1), codeVector);
-    b.AddOffset(Slot(2), subgraphs);
-    b.AddOffset(Slot(3), description);
-    b.AddOffset(Slot(4), bufferVector);
-    const flatbuffers::Offset<void> model(b.EndTable(start));
-    b.Finish(model, "TFL3");
-    return std::vector<std::uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+    return FinishModel(b, tensors, operators, codes, buffers, static_cast<std::int32_t>(tensors.size() - 1),
+                       chain.description);
 }
 
 void Evaluate(const ConvolutionChain& chain, const float* input, float* output) {
