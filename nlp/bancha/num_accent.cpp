@@ -533,18 +533,17 @@ bool CNumRead::FoldStandingCounters(fe_commlangzu::SentenceWork& work, fe_commla
                 m = m->NextElem();
                 continue;
             }
-            FoldCounter(*p, *m, m->GetRead(), m->GetPron(), "C3@-1", false);
+            // A number read in several pieces is one merged run: the counter
+            // follows its last piece, as in JoinCounter.
+            ZuMorph& last = p->attachedTail != nullptr ? *p->attachedTail : *p;
+            FoldCounter(last, *m, m->GetRead(), m->GetPron(), "C3@-1", true);
             // The first morpheme of the number holds its surface.
             ZuMorph* head = p;
             while (head->surface.empty() && head != c->firstMorph && head->PrevElem() != nullptr &&
                    head->PrevElem()->posId == kNumberPosId)
                 head = head->PrevElem();
-            if (head != p) {
-                head->surface += m->surface;
-                head->base += m->surface;
-                p->surface.clear();
-                p->base.clear();
-            }
+            head->surface += m->surface;
+            head->base += m->surface;
             m = work.RemoveMorph(m);
             ApplySpecialReading(*head);
             folded = true;

@@ -376,6 +376,12 @@ TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
         {"１０対０", "ジュッタイゼロ"},
         {"６００", "ロッピャク"},
         {"３０００", "サンゼン"},
+        // A counter after a number read in several pieces joins its last piece.
+        {"２３匹", "ニジューサンビキ"},
+        {"３３杯", "サンジューサンバイ"},
+        {"２３本", "ニジューサンボン"},
+        {"４３階", "ヨンジューサンガイ"},
+        {"５３匹", "ゴジューサンビキ"},
     };
     for (const auto& c : cases) {
         const std::string input = std::string("ペンを") + c.input + "買う";
