@@ -193,13 +193,14 @@ void ReadLatinWord(const Abc2Kana* model, ZuMorph& m) {
         for (char c : ascii) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         const LatinLetterReading letters = ReadLatinLetters(lower);
         reading = letters.kana;
-        if (letters.spell) {
+        if (reading.empty() && model != nullptr && model->loaded) reading = ReadLatinByModel(*model, lower);
+        // The order for a word the rules could only misread: rules, then
+        // the model, and spelling last, when the model has no well-formed
+        // reading either (a spelled word beats a reading no word has).
+        if (letters.spell && !IsWellFormedReading(reading))
             Spell(ascii, reading, nucleus);
-        } else {
-            if (reading.empty() && model != nullptr && model->loaded)
-                reading = ReadLatinByModel(*model, lower);
-            if (!reading.empty()) nucleus = LoanwordAccent(reading);
-        }
+        else if (!reading.empty())
+            nucleus = LoanwordAccent(reading);
     }
     SetSingleReading(m, reading, nucleus);
     m.posId = LookupPosId(Sj("名詞-固有名詞-英単語"));
