@@ -514,8 +514,11 @@ void CNumRead::FoldCounter(ZuMorph& number, ZuMorph& counter, const std::string&
         number.base += counter.surface;
     }
     // Tags standing at the counter stay in the sentence.
+    const std::size_t after = counter.tagsAfter;
     number.tags.insert(number.tags.end(), counter.tags.begin(), counter.tags.end());
+    number.tagsAfter = after;
     counter.tags.clear();
+    counter.tagsAfter = 0;
     // The number's morpheme now spans the counter too.
     if (number.srcOffset >= 0 && counter.srcOffset >= 0 && counter.srcLength >= 0 &&
         counter.srcOffset + counter.srcLength > number.srcOffset)

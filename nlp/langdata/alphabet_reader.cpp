@@ -108,6 +108,7 @@ std::vector<ZuMorph*> JoinRun(SentenceWork& work, std::vector<ZuMorph*> run, std
         cur->base = cur->surface;
         cur->posId = mark;
         curJoined = true;
+        next->MoveTagsAfter(*cur);
         work.RemoveMorph(next);
     }
     if (cur->posId == mark) joined.push_back(cur);
@@ -150,7 +151,7 @@ void RunPass(SentenceWork& work, ZuChunk* chunk, Test member, std::size_t second
             close();
             continue;
         }
-        if (!m->tags.empty()) close();
+        if (m->TagsBefore() != 0) close();
         run.push_back(m);
     }
     close();
