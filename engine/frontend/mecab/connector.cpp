@@ -1,5 +1,6 @@
 #include "engine/frontend/mecab/connector.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -159,8 +160,10 @@ bool Connector::compile(const char* ifile, const char* ofile, OutputFiles* outpu
             MECAB_REPORT("l < lsize && r < rsize", "index values are out of range" + at(number));
             return false;
         }
+        // Clamped like word costs: a cost past 16 bits must not turn over
+        // into its opposite.
         put16(2 + static_cast<std::size_t>(r * lsize + l),
-              static_cast<std::uint16_t>(static_cast<std::int16_t>(c)));
+              static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp<long long>(c, -32768, 32767))));
     }
     std::string reason;
     if (!WriteOutput(ofile, out, outputs, reason)) {

@@ -73,6 +73,39 @@ TEST(StagedFiles, ASinkFailingPartWayLeavesEarlierOutputAndNoTemporary) {
     }
 }
 
+TEST(StagedFiles, AFolderAsTheLastTargetLeavesEveryEarlierTargetAsItWas) {
+    // An old a.bin, no b.bin yet, and a folder where c.bin should go.
+    const fs::path dir = FreshDir("folder_last");
+    Put(dir / "a.bin", "old a");
+    fs::create_directories(dir / "c.bin" / "inside");
+    Put(dir / "c.bin" / "inside" / "keep", "kept");
+    sorvel::file::StagedFiles out;
+    ASSERT_TRUE(out.Stage((dir / "a.bin").string(), "new a"));
+    ASSERT_TRUE(out.Stage((dir / "b.bin").string(), "new b"));
+    ASSERT_TRUE(out.Stage((dir / "c.bin").string(), "new c"));
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.error(), "cannot replace " + (dir / "c.bin").string() + ": Is a directory");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.bin", "c.bin"}));
+    EXPECT_EQ(Read(dir / "a.bin"), "old a");
+    EXPECT_EQ(Names(dir / "c.bin" / "inside"), (std::vector<std::string>{"keep"}));
+    // The set is spent: a second commit does nothing.
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(Read(dir / "a.bin"), "old a");
+}
+
+TEST(StagedFiles, ACommitLeavesNoKeptOldFileBehind) {
+    const fs::path dir = FreshDir("kept");
+    Put(dir / "a.bin", "old a");
+    Put(dir / "b.bin", "old b");
+    sorvel::file::StagedFiles out;
+    ASSERT_TRUE(out.Stage((dir / "a.bin").string(), "new a"));
+    ASSERT_TRUE(out.Stage((dir / "b.bin").string(), "new b"));
+    ASSERT_TRUE(out.Commit()) << out.error();
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_EQ(Read(dir / "a.bin"), "new a");
+    EXPECT_EQ(Read(dir / "b.bin"), "new b");
+}
+
 TEST(StagedFiles, AnAbandonedSetRemovesItsTemporaries) {
     const fs::path dir = FreshDir("abandon");
     {

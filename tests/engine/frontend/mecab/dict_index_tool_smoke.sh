@@ -51,6 +51,20 @@ fi
 grep -q "cannot write .*char.bin: File too large" "$work/log" || fail "no cause: $(cat "$work/log")"
 diff -r "$work/before" "$work/out" > /dev/null || fail "a failed build changed the earlier output"
 
+# A target that cannot be replaced (a folder in matrix.bin's place) fails
+# the commit after the other files were renamed: they go back as they were.
+rm -rf "$work/before"; cp -r "$work/out" "$work/before"
+rm "$work/out/matrix.bin"; mkdir -p "$work/out/matrix.bin/inside"
+printf 'cat,1,1,200,noun\ndog,1,1,100,noun\n' > "$work/src/words.csv"
+if "$tool" -d "$work/src" -o "$work/out" > "$work/log" 2>&1; then fail "a build over a folder succeeded"; fi
+grep -q "cannot replace .*matrix.bin: Is a directory" "$work/log" || fail "no cause: $(cat "$work/log")"
+for f in sys.dic unk.dic char.bin; do
+  cmp -s "$work/before/$f" "$work/out/$f" || fail "$f replaced by a failed build"
+done
+[ "$(ls "$work/out" | tr '\n' ' ')" = "char.bin matrix.bin sys.dic unk.dic " ] || fail "left behind: $(ls "$work/out")"
+[ -d "$work/out/matrix.bin/inside" ] || fail "the folder was touched"
+printf 'cat,1,1,100,noun\ndog,1,1,100,noun\n' > "$work/src/words.csv"
+
 "$tool" --help > "$work/help" 2>&1 || fail "--help failed"
 grep -q "EUC-JP-MS" "$work/help" || fail "help lacks the charsets"
 grep -q -- "--dicdir=DIR" "$work/help" || fail "help lacks the options"

@@ -215,9 +215,17 @@ TEST(UserDicConverter, CostLevelsPastSixteenBitsClampInsteadOfWrapping) {
         std::int16_t cost;
     } cases[] = {
         {"40000", 32767},  // would wrap to -25536, the most preferred
-        {"32768", 32767},   {"32767", 32767},   {"99999999999", 32767},
-        {"-40000", -32768},  // would wrap to 25536, expensive
-        {"-32769", -32768}, {"-32768", -32768}, {"-5", -5},
+        {"32768", 32767},
+        {"32767", 32767},
+        {"99999999999", 32767},
+        // Below the range a level stops at -32767: -32768 is the forced-word
+        // mark, which only that level written as itself gives.
+        {"-40000", -32767},  // would wrap to 25536, expensive
+        {"-32769", -32767},
+        {"-99999999999", -32767},
+        {"-32767", -32767},
+        {"-32768", -32768},
+        {"-5", -5},
     };
     for (const auto& c : cases) {
         const Conversion conv =
