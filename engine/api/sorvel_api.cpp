@@ -120,7 +120,7 @@ struct GivenParameters {
 int WrongCount(const char* name, std::int32_t given, std::size_t expected) {
     OutputLog(kLogError, "SorvelAPI_TextToSpeech(), %s has %d values; the utterance needs %zu.", name, given,
               expected);
-    return SORVEL_ERROR_INVALID_ARGUMENT;
+    return SORVEL_ERROR_WRONG_COUNT;
 }
 
 // Sets the host's arrays in the form SorvelAPI_GetPhonemeData hands them

@@ -599,12 +599,14 @@ static void CallerParametersReachTheSynthesizer(void) {
     double* c0 = (double*)calloc((size_t)n * 10, sizeof(double));
     for (int i = 0; i < n * 10; ++i) c0[i] = i;
     int64_t job = 0;
-    /* Counts that do not fit the utterance are invalid arguments. */
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed,
-                                                             n * 5 - 1, c0, n * 10, c0, 0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+    /* Counts that do not fit the utterance are invalid arguments, under
+     * their own name as well. */
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, SORVEL_ERROR_WRONG_COUNT);
+    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT, api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed,
+                                                        n * 5 - 1, c0, n * 10, c0, 0));
+    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
              api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed, n * 5, c0, 4, c0, 0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
              api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed, n * 5, c0, n * 10, c0, 3));
     CHECK_EQ(0, job);
     ResetEvents();
