@@ -1,5 +1,5 @@
-/* The text sorvel-say speaks, read in bounded chunks and cut into pieces
- * that are spoken one job each: at sentence ends (. ! ? and 。．！？ with
+/* The text sorvel-say speaks, read in bounded chunks and cut into pieces,
+ * the units of its jobs: at sentence ends (. ! ? and 。．！？ with
  * their closing quotes and brackets), at blank lines, or, where a sentence
  * runs on, at a bounded length (after the last white space when there is
  * one). Memory stays bounded by one chunk and one piece, whatever the length
