@@ -138,6 +138,12 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
     names.clear();
     InputFile file(path);
     if (!file.IsOpen()) return nullptr;
+    return LoadDnnVoice(path, file, names);
+}
+
+std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoice(const std::string& path, IInputRandomAccessStream& file,
+                                                    std::vector<std::string>& names) {
+    names.clear();
     auto analyzer = std::make_unique<LabelAnalyzer>();
     std::string kind;
     try {
@@ -145,6 +151,7 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
     } catch (const StreamException&) {
         return nullptr;
     }
+    // Model libraries are opened only from the voice's own folder.
     const std::vector<std::string> search = {DirectoryOf(path)};
     auto creator = std::make_unique<DnnSynthesizerCreator>();
     bool loaded = false;
@@ -179,8 +186,10 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
 void RegisterDnnVoiceCreator() {
     VoiceCreatorRegistry::Default().Register(
         "DNN",
-        [](const VoiceFileSource& source, std::vector<std::string>& names)
-            -> std::unique_ptr<ISynthesizerCreator> { return LoadDnnVoiceFile(source.path, names); });
+        [](const VoiceFileSource& source,
+           std::vector<std::string>& names) -> std::unique_ptr<ISynthesizerCreator> {
+            return LoadDnnVoice(source.path, source.stream, names);
+        });
 }
 
 }  // namespace orvane2
