@@ -45,6 +45,10 @@ enum {
     SORVEL_ERROR_NOT_INITIALIZED = -10,
     SORVEL_ERROR_NOT_LOADED = -11,
     SORVEL_ERROR_BUFFER_TOO_SMALL = -20,
+    /* Host arrays of SorvelAPI_TextToSpeech that do not fit the utterance:
+     * an invalid argument like any other, kept by name for hosts that test
+     * for it. */
+    SORVEL_ERROR_WRONG_COUNT = SORVEL_ERROR_INVALID_ARGUMENT,
     SORVEL_ERROR_UNKNOWN_JOB = -202,
     SORVEL_ERROR_NOT_FOUND = -1002,
     SORVEL_ERROR_LOAD_FAILED = -1003
