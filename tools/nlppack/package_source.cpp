@@ -304,12 +304,12 @@ std::string Record(const Word& word) {
 }
 
 // The fields that make two rows of one key and left id one word: the part
-// of speech, the conjugation and the base form. Right id, cost, readings
-// and accents may differ.
+// of speech, the conjugation and the base form (stored in full width, as
+// the key). Right id, cost, readings and accents may differ.
 bool SameWord(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    for (std::size_t i = 3; i <= 9; ++i)
+    for (std::size_t i = 3; i <= 8; ++i)
         if (a[i] != b[i]) return false;
-    return true;
+    return nlp::NormalizeToFullWidth(a[9]) == nlp::NormalizeToFullWidth(b[9]);
 }
 
 }  // namespace
