@@ -28,6 +28,10 @@ DEFAULT_ACCENT = "accent=*:accent_con=*"
 # The ids come from IPADIC's left-id.def for that part of speech.
 WORDS_DIR = "words"
 
+# RULES_DIR/costs.csv: SURFACE,BASE,FORM,COST rows that replace the cost of
+# the IPADIC rows they name.
+COSTS_FILE = "costs.csv"
+
 
 def fail(message):
     sys.stderr.write("convert_ipadic: " + message + "\n")
@@ -86,6 +90,23 @@ def our_words(rules, ids):
     return rows
 
 
+def cost_changes(rules):
+    changes = {}
+    path = os.path.join(rules, COSTS_FILE)
+    if not os.path.exists(path):
+        return changes
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\r\n")
+            if not line or line.startswith("#"):
+                continue
+            f_ = line.split(",")
+            if len(f_) != 4 or not f_[3].lstrip("-").isdigit():
+                fail("%s:%d: expected SURFACE,BASE,FORM,COST" % (path, number))
+            changes[tuple(f_[0:3])] = f_[3]
+    return changes
+
+
 def convert_char_def(text):
     out = []
     for line in text.splitlines():
@@ -112,6 +133,8 @@ def main():
         fail(ipadic + ": no word lists")
     os.makedirs(os.path.join(out, "smecab"), exist_ok=True)
     count = 0
+    costs = cost_changes(rules)
+    used = set()
     with open(os.path.join(out, "smecab", "sys.csv"), "w", encoding="utf-8", newline="\n") as sys_csv:
         for path in lists:
             for number, line in enumerate(read_euc(path).splitlines(), 1):
@@ -120,19 +143,25 @@ def main():
                 fields = line.split(",")
                 if len(fields) != 13:
                     fail("%s:%d: expected 13 fields, found %d" % (path, number, len(fields)))
+                named = (fields[0], fields[10], fields[9])
+                if named in costs:
+                    fields[3] = costs[named]
+                    used.add(named)
                 key, record = convert_row(fields)
                 sys_csv.write(key + "," + record + "\n")
                 count += 1
         for key, record in our_words(rules, noun_ids(ipadic)):
             sys_csv.write(key + "," + record + "\n")
             count += 1
+    for named in sorted(set(costs) - used):
+        fail("%s: no IPADIC row %s" % (COSTS_FILE, ",".join(named)))
     # matrix.def is ASCII: copied byte for byte.
     shutil.copyfile(os.path.join(ipadic, "matrix.def"), os.path.join(out, "smecab", "matrix.def"))
     with open(os.path.join(out, "smecab", "char.def"), "w", encoding="utf-8", newline="\n") as f:
         f.write(convert_char_def(read_euc(os.path.join(ipadic, "char.def"))))
     for entry in sorted(os.listdir(rules)):
         source = os.path.join(rules, entry)
-        if os.path.isfile(source) and not entry.endswith(".py") and entry != "README.md":
+        if os.path.isfile(source) and not entry.endswith((".py", ".csv")) and entry != "README.md":
             shutil.copyfile(source, os.path.join(out, entry))
     sys.stderr.write("convert_ipadic: %d rows from %d word lists\n" % (count, len(lists)))
 
