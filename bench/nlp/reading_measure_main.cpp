@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "bench/nlp/reading_measure.h"
+#include "tests/nlp/support/reading_measure.h"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {

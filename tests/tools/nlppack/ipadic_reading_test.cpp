@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/nlp/reading_measure.h"
+#include "tests/nlp/support/reading_measure.h"
 #include "tests/nlp/support/language_package.h"
 
 namespace {
