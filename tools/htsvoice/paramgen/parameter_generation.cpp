@@ -56,119 +56,138 @@ std::size_t CheckedFrameCount(const StreamInput& input) {
     return frames;
 }
 
-// (R x)_t of a symmetric band whose row t holds elements (t, t + k).
-double BandProduct(const double* band, int bw, const double* x, int frames, int t) {
-    double sum = band[static_cast<std::size_t>(t) * bw] * x[t];
-    for (int k = 1; k < bw; ++k) {
-        if (t + k < frames) sum += band[static_cast<std::size_t>(t) * bw + k] * x[t + k];
-        if (t - k >= 0) sum += band[static_cast<std::size_t>(t - k) * bw + k] * x[t - k];
+// y = R x for a symmetric band whose row t holds elements (t, t + k).
+void BandProduct(const double* band, int bw, const double* x, int n, double* y) {
+    for (int t = 0; t < n; ++t) y[t] = band[static_cast<std::size_t>(t) * bw] * x[t];
+    for (int t = 0; t < n; ++t) {
+        const double* row = band + static_cast<std::size_t>(t) * bw;
+        for (int k = 1; k < bw && t + k < n; ++k) {
+            y[t] += row[k] * x[t + k];
+            y[t + k] += row[k] * x[t];
+        }
     }
+}
+
+double Dot(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
     return sum;
 }
 
-// Global-variance enhancement of one dimension over the frames listed in
-// `frames_used`. The objective is the HMM log-likelihood, weighted down to one
-// term per frame and window, plus the log-likelihood of the track's variance
-// under the GV Gaussian. Steps keep the mean of the track where the ML
-// solution put it: GV is meant to restore the spread, not to move the level.
+void RemoveMean(std::vector<double>& a) {
+    double mean = 0.0;
+    for (double v : a) mean += v;
+    mean /= static_cast<double>(a.size());
+    for (double& v : a) v -= mean;
+}
+
+// Global-variance enhancement of one dimension over n frames that carry a
+// value (the voiced ones, packed: no constraint spans an unvoiced frame, so
+// the band keeps its shape). It maximises the HMM log-likelihood, weighted
+// down to one term per frame and window, plus the log-likelihood of the
+// track's variance under the GV Gaussian. Every step is zero-mean, so the
+// track keeps the level the ML solution gave it: GV restores the spread.
+// Preconditioned conjugate gradients; along each direction the objective is
+// a quartic, so the line search is exact.
 class GvEnhancer {
 public:
-    GvEnhancer(int frames, int bw, int windows) : frames_(frames), bw_(bw), windows_(windows) {}
-
-    void Run(const double* band, const double* rhs, const std::vector<int>& used, double gv_mean,
-             double gv_variance, double gv_weight, double* x) {
-        const int n = static_cast<int>(used.size());
+    void Run(const double* band, int bw, const double* rhs, int n, int windows, double gv_mean, double gv_variance,
+             double gv_weight, double* track) {
         if (n < 2 || !(gv_mean > 0.0) || !(gv_variance > 0.0)) return;
-        used_ = &used;
-        band_ = band;
-        rhs_ = rhs;
-        mu_ = gv_mean;
-        sigma2_ = gv_variance;
-        weight_ = gv_weight;
-        omega_ = 1.0 / (static_cast<double>(windows_) * n);
+        const std::size_t N = static_cast<std::size_t>(n);
+        const double omega = 1.0 / (static_cast<double>(windows) * n);
+        const double kappa = gv_weight / gv_variance;  // GV term: -kappa/2 (v - mu)^2
 
-        double mean = 0.0, variance = 0.0;
-        Moments(x, mean, variance);
+        x_.assign(track, track + n);
+        double mean = 0.0;
+        for (double v : x_) mean += v;
+        mean /= n;
+        double variance = 0.0;
+        for (double v : x_) variance += (v - mean) * (v - mean);
+        variance /= n;
         if (!(variance > 0.0)) return;
-        // Start from the ML track stretched to the GV mean: most of the way
-        // there, so a few iterations settle it.
-        const double scale = std::sqrt(mu_ / variance);
-        for (int t : used) x[t] = mean + (x[t] - mean) * scale;
+        // Start from the ML track stretched to the GV mean: most of the way.
+        const double scale = std::sqrt(gv_mean / variance);
+        for (double& v : x_) v = mean + (v - mean) * scale;
+        variance = gv_mean;
 
-        gradient_.assign(static_cast<std::size_t>(frames_), 0.0);
-        step_.assign(static_cast<std::size_t>(frames_), 0.0);
-        trial_.assign(x, x + frames_);
-        double objective = Objective(x);
-        double epsilon = 1.0;
+        rx_.resize(N);
+        BandProduct(band, bw, x_.data(), n, rx_.data());
+        gradient_.resize(N);
+        z_.resize(N);
+        direction_.assign(N, 0.0);
+        rd_.resize(N);
+        double previous_zg = 0.0;
         for (int iteration = 0; iteration < kIterations; ++iteration) {
-            Moments(x, mean, variance);
-            const double gv_slope = -weight_ * (variance - mu_) / sigma2_ * 2.0 / n;
-            double gradient_mean = 0.0;
-            for (int t : used) {
-                const double g = omega_ * (rhs_[t] - BandProduct(band_, bw_, x, frames_, t)) + gv_slope * (x[t] - mean);
-                gradient_[static_cast<std::size_t>(t)] = g;
-                gradient_mean += g;
+            const double slope = kappa * (variance - gv_mean) * 2.0 / n;
+            for (std::size_t t = 0; t < N; ++t) {
+                gradient_[t] = omega * (rhs[t] - rx_[t]) - slope * (x_[t] - mean);
             }
-            gradient_mean /= n;
-            // Project, scale by the HMM curvature, project again: an ascent
-            // direction that leaves the mean unchanged.
-            double step_mean = 0.0;
-            for (int t : used) {
-                const double curvature = omega_ * band_[static_cast<std::size_t>(t) * bw_];
-                const double s = curvature > 0.0 ? (gradient_[static_cast<std::size_t>(t)] - gradient_mean) / curvature : 0.0;
-                step_[static_cast<std::size_t>(t)] = s;
-                step_mean += s;
+            RemoveMean(gradient_);
+            for (std::size_t t = 0; t < N; ++t) {
+                const double curvature = omega * band[t * bw];
+                z_[t] = curvature > 0.0 ? gradient_[t] / curvature : gradient_[t];
             }
-            step_mean /= n;
-            for (int t : used) step_[static_cast<std::size_t>(t)] -= step_mean;
+            RemoveMean(z_);
+            const double zg = Dot(z_, gradient_);
+            if (!(zg > 0.0)) break;
+            const double beta = iteration == 0 ? 0.0 : zg / previous_zg;
+            previous_zg = zg;
+            for (std::size_t t = 0; t < N; ++t) direction_[t] = z_[t] + beta * direction_[t];
+            double dg = Dot(direction_, gradient_);
+            if (!(dg > 0.0)) {
+                direction_ = z_;
+                dg = zg;
+            }
+            BandProduct(band, bw, direction_.data(), n, rd_.data());
 
-            bool improved = false;
-            for (int halving = 0; halving < kHalvings; ++halving) {
-                for (int t : used) trial_[static_cast<std::size_t>(t)] = x[t] + epsilon * step_[static_cast<std::size_t>(t)];
-                const double value = Objective(trial_.data());
-                if (value > objective) {
-                    const double gain = value - objective;
-                    objective = value;
-                    for (int t : used) x[t] = trial_[static_cast<std::size_t>(t)];
-                    improved = gain > kTolerance * std::abs(objective);
-                    epsilon *= 1.5;
-                    break;
-                }
-                epsilon *= 0.5;
+            // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
+            // variance becomes v + e c1 + e^2 c2.
+            double a1 = 0.0, c1 = 0.0;
+            for (std::size_t t = 0; t < N; ++t) {
+                a1 += direction_[t] * (rhs[t] - rx_[t]);
+                c1 += direction_[t] * (x_[t] - mean);
             }
-            if (!improved) break;
+            a1 *= omega;
+            c1 *= 2.0 / n;
+            const double b2 = omega * Dot(direction_, rd_);
+            const double c2 = Dot(direction_, direction_) / n;
+            auto derivative = [&](double e) {
+                const double v = variance + e * c1 + e * e * c2;
+                return a1 - e * b2 - kappa * (v - gv_mean) * (c1 + 2.0 * e * c2);
+            };
+            // The derivative starts positive (dg) and ends negative (its
+            // cubic term is -2 kappa c2^2): bracket its first root, bisect.
+            double low = 0.0, high = 1.0;
+            for (int k = 0; k < 200 && derivative(high) > 0.0; ++k) {
+                low = high;
+                high *= 2.0;
+            }
+            if (derivative(high) > 0.0) break;
+            for (int k = 0; k < 60; ++k) {
+                const double mid = 0.5 * (low + high);
+                (derivative(mid) > 0.0 ? low : high) = mid;
+            }
+            const double e = 0.5 * (low + high);
+            const double new_variance = variance + e * c1 + e * e * c2;
+            const double gain = e * a1 - 0.5 * e * e * b2 -
+                                0.5 * kappa * ((new_variance - gv_mean) * (new_variance - gv_mean) -
+                                               (variance - gv_mean) * (variance - gv_mean));
+            for (std::size_t t = 0; t < N; ++t) {
+                x_[t] += e * direction_[t];
+                rx_[t] += e * rd_[t];
+            }
+            variance = new_variance;
+            if (!(gain > kTolerance * (std::abs(a1) + kappa * gv_mean * gv_mean))) break;
         }
+        std::copy(x_.begin(), x_.end(), track);
     }
 
 private:
-    static constexpr int kIterations = 30;
-    static constexpr int kHalvings = 12;
-    static constexpr double kTolerance = 1e-9;
+    static constexpr int kIterations = 25;
+    static constexpr double kTolerance = 1e-12;
 
-    void Moments(const double* x, double& mean, double& variance) const {
-        mean = 0.0;
-        for (int t : *used_) mean += x[t];
-        mean /= static_cast<double>(used_->size());
-        variance = 0.0;
-        for (int t : *used_) variance += (x[t] - mean) * (x[t] - mean);
-        variance /= static_cast<double>(used_->size());
-    }
-
-    double Objective(const double* x) const {
-        double hmm = 0.0;
-        for (int t : *used_) hmm += x[t] * (rhs_[t] - 0.5 * BandProduct(band_, bw_, x, frames_, t));
-        double mean = 0.0, variance = 0.0;
-        Moments(x, mean, variance);
-        const double gap = variance - mu_;
-        return omega_ * hmm - weight_ * gap * gap / (2.0 * sigma2_);
-    }
-
-    int frames_, bw_, windows_;
-    const std::vector<int>* used_ = nullptr;
-    const double* band_ = nullptr;
-    const double* rhs_ = nullptr;
-    double mu_ = 0, sigma2_ = 1, weight_ = 1, omega_ = 1;
-    std::vector<double> gradient_, step_, trial_;
+    std::vector<double> x_, rx_, gradient_, z_, direction_, rd_;
 };
 
 }  // namespace
@@ -287,17 +306,21 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
         for (int t = 0; t < frames; ++t) {
             if (is_voiced(t)) used.push_back(t);
         }
-        std::vector<double> band_d(frame_count * static_cast<std::size_t>(bw)), rhs_d(frame_count), x_d(frame_count);
-        GvEnhancer enhancer(frames, bw, windows);
+        const int n = static_cast<int>(used.size());
+        std::vector<double> band_d(used.size() * static_cast<std::size_t>(bw)), rhs_d(used.size()), x_d(used.size());
+        GvEnhancer enhancer;
         for (std::size_t d = 0; d < D; ++d) {
-            for (std::size_t i = 0; i < band_d.size(); ++i) band_d[i] = normal_band[i * D + d];
-            for (std::size_t t = 0; t < frame_count; ++t) {
-                rhs_d[t] = rhs[t * D + d];
-                x_d[t] = is_voiced(static_cast<int>(t)) ? x[t * D + d] : 0.0;
+            for (int i = 0; i < n; ++i) {
+                const std::size_t t = static_cast<std::size_t>(used[static_cast<std::size_t>(i)]);
+                for (int k = 0; k < bw; ++k) {
+                    band_d[static_cast<std::size_t>(i) * bw + k] = normal_band[(t * bw + k) * D + d];
+                }
+                rhs_d[static_cast<std::size_t>(i)] = rhs[t * D + d];
+                x_d[static_cast<std::size_t>(i)] = x[t * D + d];
             }
-            enhancer.Run(band_d.data(), rhs_d.data(), used, input.gv_mean[d], input.gv_variance[d], input.gv_weight,
-                         x_d.data());
-            for (std::size_t t = 0; t < frame_count; ++t) x[t * D + d] = x_d[t];
+            enhancer.Run(band_d.data(), bw, rhs_d.data(), n, windows, input.gv_mean[d], input.gv_variance[d],
+                         input.gv_weight, x_d.data());
+            for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(used[static_cast<std::size_t>(i)]) * D + d] = x_d[static_cast<std::size_t>(i)];
         }
     }
 
