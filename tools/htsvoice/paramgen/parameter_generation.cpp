@@ -56,138 +56,260 @@ std::size_t CheckedFrameCount(const StreamInput& input) {
     return frames;
 }
 
-// y = R x for a symmetric band whose row t holds elements (t, t + k).
-void BandProduct(const double* band, int bw, const double* x, int n, double* y) {
-    for (int t = 0; t < n; ++t) y[t] = band[static_cast<std::size_t>(t) * bw] * x[t];
+// y = R x for every dimension at once: R is a symmetric band whose element
+// (t, t + k) of dimension d is band[(t * bw + k) * D + d]; x and y are t * D + d.
+void BandProduct(const double* band, int bw, std::size_t D, const double* x, int n, double* y) {
     for (int t = 0; t < n; ++t) {
-        const double* row = band + static_cast<std::size_t>(t) * bw;
+        const double* diag = band + static_cast<std::size_t>(t) * bw * D;
+        const double* xt = x + static_cast<std::size_t>(t) * D;
+        double* yt = y + static_cast<std::size_t>(t) * D;
+        for (std::size_t d = 0; d < D; ++d) yt[d] = diag[d] * xt[d];
+    }
+    for (int t = 0; t < n; ++t) {
+        const double* xt = x + static_cast<std::size_t>(t) * D;
+        double* yt = y + static_cast<std::size_t>(t) * D;
         for (int k = 1; k < bw && t + k < n; ++k) {
-            y[t] += row[k] * x[t + k];
-            y[t + k] += row[k] * x[t];
+            const double* cell = band + (static_cast<std::size_t>(t) * bw + k) * D;
+            const double* xk = x + static_cast<std::size_t>(t + k) * D;
+            double* yk = y + static_cast<std::size_t>(t + k) * D;
+            for (std::size_t d = 0; d < D; ++d) {
+                yt[d] += cell[d] * xk[d];
+                yk[d] += cell[d] * xt[d];
+            }
         }
     }
 }
 
-double Dot(const std::vector<double>& a, const std::vector<double>& b) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
-    return sum;
+// The first local maximum at e > 0 of a quartic whose derivative is
+// c0 + c1 e + c2 e^2 + c3 e^3, with c0 > 0 and c3 < 0: the first root of
+// the derivative. The derivative is monotone between the roots of its own
+// derivative, so the first of those pieces that changes sign holds it.
+double FirstMaximum(double c0, double c1, double c2, double c3) {
+    auto f = [&](double e) { return c0 + e * (c1 + e * (c2 + e * c3)); };
+    if (!(c0 > 0.0)) return 0.0;
+    std::vector<double> edges;
+    // Roots of c1 + 2 c2 e + 3 c3 e^2.
+    const double qa = 3.0 * c3, qb = 2.0 * c2, qc = c1;
+    if (qa != 0.0) {
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc >= 0.0) {
+            const double root = std::sqrt(disc);
+            for (double e : {(-qb - root) / (2.0 * qa), (-qb + root) / (2.0 * qa)}) {
+                if (e > 0.0) edges.push_back(e);
+            }
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    double low = 0.0, high = 0.0;
+    bool found = false;
+    for (double e : edges) {
+        if (f(e) <= 0.0) {
+            high = e;
+            found = true;
+            break;
+        }
+        low = e;
+    }
+    if (!found) {
+        high = std::max(1.0, 2.0 * low);
+        for (int k = 0; k < 200 && f(high) > 0.0; ++k) high *= 2.0;
+        if (!(f(high) <= 0.0)) return 0.0;
+    }
+    for (int k = 0; k < 100 && high - low > 1e-15 * high; ++k) {
+        const double mid = 0.5 * (low + high);
+        (f(mid) > 0.0 ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
 }
 
-void RemoveMean(std::vector<double>& a) {
-    double mean = 0.0;
-    for (double v : a) mean += v;
-    mean /= static_cast<double>(a.size());
-    for (double& v : a) v -= mean;
-}
-
-// Global-variance enhancement of one dimension over n frames that carry a
-// value (the voiced ones, packed: no constraint spans an unvoiced frame, so
-// the band keeps its shape). It maximises the HMM log-likelihood, weighted
+// Global-variance enhancement over n frames that carry a value (the voiced
+// ones, packed: no constraint spans an unvoiced frame, so the band keeps its
+// shape). For each dimension it maximises the HMM log-likelihood, weighted
 // down to one term per frame and window, plus the log-likelihood of the
-// track's variance under the GV Gaussian. Every step is zero-mean, so the
-// track keeps the level the ML solution gave it: GV restores the spread.
+// track's variance under the GV Gaussian. Every step is zero-mean, so a track
+// keeps the level the ML solution gave it: GV restores the spread.
 // Preconditioned conjugate gradients; along each direction the objective is
-// a quartic, so the line search is exact.
+// a quartic, so the line search is exact. All dimensions step together, each
+// with its own scalars, so the passes run over contiguous memory.
 class GvEnhancer {
 public:
-    void Run(const double* band, int bw, const double* rhs, int n, int windows, double gv_mean, double gv_variance,
-             double gv_weight, double* track) {
-        if (n < 2 || !(gv_mean > 0.0) || !(gv_variance > 0.0)) return;
-        const std::size_t N = static_cast<std::size_t>(n);
-        const double omega = 1.0 / (static_cast<double>(windows) * n);
-        const double kappa = gv_weight / gv_variance;  // GV term: -kappa/2 (v - mu)^2
+    GvEnhancer(const double* band, int bw, const double* rhs, int n, std::size_t dims, int windows)
+        : band_(band), rhs_(rhs), bw_(bw), n_(n), D_(dims), omega_(1.0 / (static_cast<double>(windows) * n)) {}
 
-        x_.assign(track, track + n);
-        double mean = 0.0;
-        for (double v : x_) mean += v;
-        mean /= n;
-        double variance = 0.0;
-        for (double v : x_) variance += (v - mean) * (v - mean);
-        variance /= n;
-        if (!(variance > 0.0)) return;
-        // Start from the ML track stretched to the GV mean: most of the way.
-        const double scale = std::sqrt(gv_mean / variance);
-        for (double& v : x_) v = mean + (v - mean) * scale;
-        variance = gv_mean;
+    // x: the ML tracks (t * D + d), enhanced in place.
+    void Run(const StreamInput& input, double* x) {
+        if (n_ < 2) return;
+        const std::size_t D = D_;
+        const std::size_t size = static_cast<std::size_t>(n_) * D;
+        const double inv_n = 1.0 / n_;
+        mean_.assign(D, 0.0);
+        variance_.assign(D, 0.0);
+        kappa_.assign(D, 0.0);
+        active_.assign(D, 0);
+        Moments(x, variance_);
+        int active = 0;
+        for (std::size_t d = 0; d < D; ++d) {
+            const double mu = input.gv_mean[d], sigma2 = input.gv_variance[d];
+            if (!(mu > 0.0) || !(sigma2 > 0.0) || !(variance_[d] > 0.0)) continue;
+            kappa_[d] = input.gv_weight / sigma2;  // the GV term is -kappa/2 (v - mu)^2
+            active_[d] = 1;
+            ++active;
+        }
+        if (active == 0) return;
+        // Start from the ML tracks stretched to their GV means: most of the way.
+        scale_.assign(D, 1.0);
+        for (std::size_t d = 0; d < D; ++d) {
+            if (active_[d]) scale_[d] = std::sqrt(input.gv_mean[d] / variance_[d]);
+        }
+        for (std::size_t i = 0; i < size; i += D) {
+            for (std::size_t d = 0; d < D; ++d) x[i + d] = mean_[d] + (x[i + d] - mean_[d]) * scale_[d];
+        }
+        for (std::size_t d = 0; d < D; ++d) {
+            if (active_[d]) variance_[d] = input.gv_mean[d];
+        }
 
-        rx_.resize(N);
-        BandProduct(band, bw, x_.data(), n, rx_.data());
-        gradient_.resize(N);
-        z_.resize(N);
-        direction_.assign(N, 0.0);
-        rd_.resize(N);
-        double previous_zg = 0.0;
-        for (int iteration = 0; iteration < kIterations; ++iteration) {
-            const double slope = kappa * (variance - gv_mean) * 2.0 / n;
-            for (std::size_t t = 0; t < N; ++t) {
-                gradient_[t] = omega * (rhs[t] - rx_[t]) - slope * (x_[t] - mean);
+        rx_.resize(size);
+        BandProduct(band_, bw_, D, x, n_, rx_.data());
+        gradient_.resize(size);
+        z_.resize(size);
+        direction_.assign(size, 0.0);
+        rd_.resize(size);
+        std::vector<double> slope(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D), c1(D), b2(D), c2(D), e(D);
+        for (int iteration = 0; iteration < kIterations && active > 0; ++iteration) {
+            for (std::size_t d = 0; d < D; ++d) slope[d] = kappa_[d] * (variance_[d] - input.gv_mean[d]) * 2.0 * inv_n;
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) {
+                    gradient_[i + d] = omega_ * (rhs_[i + d] - rx_[i + d]) - slope[d] * (x[i + d] - mean_[d]);
+                }
             }
-            RemoveMean(gradient_);
-            for (std::size_t t = 0; t < N; ++t) {
-                const double curvature = omega * band[t * bw];
-                z_[t] = curvature > 0.0 ? gradient_[t] / curvature : gradient_[t];
+            RemoveMeans(gradient_);
+            for (std::size_t i = 0, t = 0; i < size; i += D, ++t) {
+                const double* diag = band_ + t * bw_ * D;
+                for (std::size_t d = 0; d < D; ++d) {
+                    z_[i + d] = diag[d] > 0.0 ? gradient_[i + d] / (omega_ * diag[d]) : gradient_[i + d];
+                }
             }
-            RemoveMean(z_);
-            const double zg = Dot(z_, gradient_);
-            if (!(zg > 0.0)) break;
-            const double beta = iteration == 0 ? 0.0 : zg / previous_zg;
-            previous_zg = zg;
-            for (std::size_t t = 0; t < N; ++t) direction_[t] = z_[t] + beta * direction_[t];
-            double dg = Dot(direction_, gradient_);
-            if (!(dg > 0.0)) {
-                direction_ = z_;
-                dg = zg;
+            RemoveMeans(z_);
+            Dots(z_, gradient_, zg);
+            for (std::size_t d = 0; d < D; ++d) {
+                if (active_[d] && !(zg[d] > 0.0)) {
+                    active_[d] = 0;
+                    --active;
+                }
+                beta[d] = iteration == 0 || !active_[d] ? 0.0 : zg[d] / previous_zg[d];
+                previous_zg[d] = zg[d];
             }
-            BandProduct(band, bw, direction_.data(), n, rd_.data());
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) direction_[i + d] = z_[i + d] + beta[d] * direction_[i + d];
+            }
+            Dots(direction_, gradient_, dg);
+            bool restart = false;
+            for (std::size_t d = 0; d < D; ++d) {
+                if (active_[d] && !(dg[d] > 0.0)) restart = true;
+            }
+            if (restart) {
+                // A conjugate direction that no longer climbs: fall back to
+                // the preconditioned gradient for those dimensions.
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        if (!(dg[d] > 0.0)) direction_[i + d] = z_[i + d];
+                    }
+                }
+            }
+            BandProduct(band_, bw_, D, direction_.data(), n_, rd_.data());
 
             // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
             // variance becomes v + e c1 + e^2 c2.
-            double a1 = 0.0, c1 = 0.0;
-            for (std::size_t t = 0; t < N; ++t) {
-                a1 += direction_[t] * (rhs[t] - rx_[t]);
-                c1 += direction_[t] * (x_[t] - mean);
+            std::fill(a1.begin(), a1.end(), 0.0);
+            std::fill(c1.begin(), c1.end(), 0.0);
+            std::fill(b2.begin(), b2.end(), 0.0);
+            std::fill(c2.begin(), c2.end(), 0.0);
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) {
+                    const double dir = direction_[i + d];
+                    a1[d] += dir * (rhs_[i + d] - rx_[i + d]);
+                    c1[d] += dir * (x[i + d] - mean_[d]);
+                    b2[d] += dir * rd_[i + d];
+                    c2[d] += dir * dir;
+                }
             }
-            a1 *= omega;
-            c1 *= 2.0 / n;
-            const double b2 = omega * Dot(direction_, rd_);
-            const double c2 = Dot(direction_, direction_) / n;
-            auto derivative = [&](double e) {
-                const double v = variance + e * c1 + e * e * c2;
-                return a1 - e * b2 - kappa * (v - gv_mean) * (c1 + 2.0 * e * c2);
-            };
-            // The derivative starts positive (dg) and ends negative (its
-            // cubic term is -2 kappa c2^2): bracket its first root, bisect.
-            double low = 0.0, high = 1.0;
-            for (int k = 0; k < 200 && derivative(high) > 0.0; ++k) {
-                low = high;
-                high *= 2.0;
+            for (std::size_t d = 0; d < D; ++d) {
+                e[d] = 0.0;
+                if (!active_[d]) continue;
+                const double mu = input.gv_mean[d];
+                const double A1 = omega_ * a1[d], C1 = 2.0 * inv_n * c1[d], B2 = omega_ * b2[d], C2 = inv_n * c2[d];
+                const double v0 = variance_[d], kappa = kappa_[d];
+                const double g = v0 - mu;
+                const double step = FirstMaximum(A1 - kappa * g * C1, -B2 - kappa * (2.0 * g * C2 + C1 * C1),
+                                                 -3.0 * kappa * C1 * C2, -2.0 * kappa * C2 * C2);
+                const double v = v0 + step * C1 + step * step * C2;
+                const double gain = step * A1 - 0.5 * step * step * B2 -
+                                    0.5 * kappa * ((v - mu) * (v - mu) - (v0 - mu) * (v0 - mu));
+                if (!(step > 0.0) || !(gain > 0.0)) {
+                    active_[d] = 0;
+                    --active;
+                    continue;
+                }
+                e[d] = step;
+                variance_[d] = v;
+                if (!(gain > kTolerance * (std::abs(A1) + kappa * mu * mu))) {
+                    active_[d] = 0;
+                    --active;
+                }
             }
-            if (derivative(high) > 0.0) break;
-            for (int k = 0; k < 60; ++k) {
-                const double mid = 0.5 * (low + high);
-                (derivative(mid) > 0.0 ? low : high) = mid;
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) {
+                    x[i + d] += e[d] * direction_[i + d];
+                    rx_[i + d] += e[d] * rd_[i + d];
+                }
             }
-            const double e = 0.5 * (low + high);
-            const double new_variance = variance + e * c1 + e * e * c2;
-            const double gain = e * a1 - 0.5 * e * e * b2 -
-                                0.5 * kappa * ((new_variance - gv_mean) * (new_variance - gv_mean) -
-                                               (variance - gv_mean) * (variance - gv_mean));
-            for (std::size_t t = 0; t < N; ++t) {
-                x_[t] += e * direction_[t];
-                rx_[t] += e * rd_[t];
-            }
-            variance = new_variance;
-            if (!(gain > kTolerance * (std::abs(a1) + kappa * gv_mean * gv_mean))) break;
         }
-        std::copy(x_.begin(), x_.end(), track);
     }
 
 private:
     static constexpr int kIterations = 25;
     static constexpr double kTolerance = 1e-12;
 
-    std::vector<double> x_, rx_, gradient_, z_, direction_, rd_;
+    void Moments(const double* x, std::vector<double>& variance) {
+        const std::size_t size = static_cast<std::size_t>(n_) * D_;
+        std::fill(mean_.begin(), mean_.end(), 0.0);
+        for (std::size_t i = 0; i < size; i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) mean_[d] += x[i + d];
+        }
+        for (double& m : mean_) m /= n_;
+        std::fill(variance.begin(), variance.end(), 0.0);
+        for (std::size_t i = 0; i < size; i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) variance[d] += (x[i + d] - mean_[d]) * (x[i + d] - mean_[d]);
+        }
+        for (double& v : variance) v /= n_;
+    }
+
+    void RemoveMeans(std::vector<double>& a) {
+        sums_.assign(D_, 0.0);
+        for (std::size_t i = 0; i < a.size(); i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) sums_[d] += a[i + d];
+        }
+        for (double& s : sums_) s /= n_;
+        for (std::size_t i = 0; i < a.size(); i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) a[i + d] -= sums_[d];
+        }
+    }
+
+    void Dots(const std::vector<double>& a, const std::vector<double>& b, std::vector<double>& out) const {
+        std::fill(out.begin(), out.end(), 0.0);
+        for (std::size_t i = 0; i < a.size(); i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) out[d] += a[i + d] * b[i + d];
+        }
+    }
+
+    const double* band_;
+    const double* rhs_;
+    int bw_, n_;
+    std::size_t D_;
+    double omega_;
+    std::vector<double> mean_, variance_, kappa_, scale_, sums_;
+    std::vector<unsigned char> active_;
+    std::vector<double> rx_, gradient_, z_, direction_, rd_;
 };
 
 }  // namespace
@@ -302,25 +424,26 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
     }
 
     if (input.use_gv) {
-        std::vector<int> used;
+        // Pack the voiced frames; a plain stream packs to itself.
+        std::vector<double> packed_band, packed_rhs, packed_x;
+        packed_band.reserve(normal_band.size());
+        packed_rhs.reserve(rhs.size());
+        packed_x.reserve(x.size());
         for (int t = 0; t < frames; ++t) {
-            if (is_voiced(t)) used.push_back(t);
+            if (!is_voiced(t)) continue;
+            const std::size_t row = static_cast<std::size_t>(t) * D;
+            packed_band.insert(packed_band.end(), normal_band.begin() + static_cast<std::ptrdiff_t>(row * bw),
+                               normal_band.begin() + static_cast<std::ptrdiff_t>((row + D) * bw));
+            packed_rhs.insert(packed_rhs.end(), rhs.begin() + static_cast<std::ptrdiff_t>(row),
+                              rhs.begin() + static_cast<std::ptrdiff_t>(row + D));
+            packed_x.insert(packed_x.end(), x.begin() + static_cast<std::ptrdiff_t>(row),
+                            x.begin() + static_cast<std::ptrdiff_t>(row + D));
         }
-        const int n = static_cast<int>(used.size());
-        std::vector<double> band_d(used.size() * static_cast<std::size_t>(bw)), rhs_d(used.size()), x_d(used.size());
-        GvEnhancer enhancer;
-        for (std::size_t d = 0; d < D; ++d) {
-            for (int i = 0; i < n; ++i) {
-                const std::size_t t = static_cast<std::size_t>(used[static_cast<std::size_t>(i)]);
-                for (int k = 0; k < bw; ++k) {
-                    band_d[static_cast<std::size_t>(i) * bw + k] = normal_band[(t * bw + k) * D + d];
-                }
-                rhs_d[static_cast<std::size_t>(i)] = rhs[t * D + d];
-                x_d[static_cast<std::size_t>(i)] = x[t * D + d];
-            }
-            enhancer.Run(band_d.data(), bw, rhs_d.data(), n, windows, input.gv_mean[d], input.gv_variance[d],
-                         input.gv_weight, x_d.data());
-            for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(used[static_cast<std::size_t>(i)]) * D + d] = x_d[static_cast<std::size_t>(i)];
+        const int n = static_cast<int>(packed_rhs.size() / D);
+        GvEnhancer(packed_band.data(), bw, packed_rhs.data(), n, D, windows).Run(input, packed_x.data());
+        for (int t = 0, i = 0; t < frames; ++t) {
+            if (!is_voiced(t)) continue;
+            std::copy_n(&packed_x[static_cast<std::size_t>(i++) * D], D, &x[static_cast<std::size_t>(t) * D]);
         }
     }
 
