@@ -53,6 +53,8 @@ struct Description {
     std::vector<std::tuple<std::string, std::string, double>> bigrams;
     std::vector<std::tuple<std::string, std::string, double, double>> phrases;
     std::vector<std::pair<std::string, std::vector<std::string>>> numbers;
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string, std::string, double>> fst;
+    std::vector<std::pair<std::uint64_t, double>> fst_finals;
     Tree trees[3];  // onset, nucleus, coda
     std::string syllable_ends;
     std::vector<std::pair<std::string, std::string>> tobi;  // label, mark class
@@ -150,6 +152,17 @@ Description Parse(const std::string& text) {
         } else if (kind == "number") {
             need(3);
             d.numbers.emplace_back(f[1], std::vector<std::string>(f.begin() + 2, f.end()));
+        } else if (kind == "fst") {
+            need(5);
+            if (f[3].size() != 1 && f[3] != "<eps>")
+                Fail(number, "an fst input is one byte or <eps>: " + f[3]);
+            d.fst.emplace_back(static_cast<std::uint64_t>(Number(f[1], number)),
+                               static_cast<std::uint64_t>(Number(f[2], number)), f[3], f[4],
+                               f.size() > 5 ? Number(f[5], number) : 0.0);
+        } else if (kind == "fst-final") {
+            need(2);
+            d.fst_finals.emplace_back(static_cast<std::uint64_t>(Number(f[1], number)),
+                                      f.size() > 2 ? Number(f[2], number) : 0.0);
         } else if (kind == "onset" || kind == "nucleus" || kind == "coda") {
             Tree& tree = d.trees[kind == "onset" ? 0 : kind == "nucleus" ? 1 : 2];
             need(3);
@@ -177,12 +190,22 @@ std::string Hex(unsigned char byte) {
     return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
 }
 
-// One chain of states per number from the start state 0; the last state of
-// each chain is final.
+// The fst lines as they are, then one chain of states per number from the
+// start state 0 (after the fst's states); the last state of each chain is
+// final.
 std::string NumberNetworkText(const Description& d) {
     std::ostringstream arcs;
     std::ostringstream finals;
     std::uint64_t next_state = 1;
+    std::vector<std::pair<std::uint64_t, double>> fst_finals = d.fst_finals;
+    std::sort(fst_finals.begin(), fst_finals.end());
+    for (const auto& [from, to, input, output, weight] : d.fst) {
+        next_state = std::max({next_state, from + 1, to + 1});
+        arcs << from << ' ' << to << ' '
+             << (input == "<eps>" ? input : Hex(static_cast<unsigned char>(input[0]))) << ' ' << output << ' '
+             << weight << '\n';
+    }
+    for (const auto& [state, weight] : fst_finals) finals << state << ' ' << weight << '\n';
     std::vector<std::uint64_t> firsts;
     for (const auto& [digits, words] : d.numbers) {
         firsts.push_back(next_state);
@@ -296,7 +319,7 @@ Directory BuildDirectory(const std::string& text) {
     {
         auto& normalizer = a.GetNormalizer();
         orvane2::ConverterFromStringToInputStream in(NumberNetworkText(d));
-        if (!d.numbers.empty() &&
+        if ((!d.numbers.empty() || !d.fst.empty()) &&
             !orvane2::WfstNetwork::ReadText(normalizer.GetNetwork(), in, normalizer.GetInputSymbols(),
                                             normalizer.GetOutputSymbols())) {
             throw std::runtime_error("langgen: the number network does not read back");

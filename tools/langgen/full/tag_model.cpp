@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "engine/foundation/string_utility.h"
+#include "tools/langgen/full/abbreviations.h"
+#include "tools/langgen/full/number_reading.h"
 #include "tools/langgen/full/tag_tables.h"
 
 namespace langgen {
@@ -338,6 +340,8 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
     }
 
     out << kToneLines;
+    out << "# the normalizer's number readings\n" << NumberReadingLines();
+    out << AbbreviationLines([&](std::string_view tag) { return TagTotal(tag) > 0; });
     return out.str();
 }
 

@@ -63,8 +63,9 @@ public:
     // cmudict-0.4 POS letter is `lexicon_pos` (n, v, v_p, j, dt; "" and "nil"
     // fit every tag).
     bool Agrees(std::string_view tag, std::string_view lexicon_pos) const;
-    // pos, class, bigram, tag, oov, phrase and tobi lines; `vocabulary` adds
-    // guessed tag lines for its words that the corpus lacks.
+    // pos, class, bigram, tag, oov, phrase and tobi lines, the normalizer's
+    // fst lines and the abbreviations' word lines; `vocabulary` adds guessed
+    // tag lines for its words that the corpus lacks.
     std::string DescriptionLines() const;
     std::string DescriptionLines(const std::vector<std::string>& vocabulary) const;
 
