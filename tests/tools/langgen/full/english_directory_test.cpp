@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "engine/frontend/english/english_text_analyzer.h"
+#include "engine/label/analyzed_label.h"
+#include "engine/label/text_label_maker.h"
 #include "tests/engine/frontend/english/support/english_text_builder.h"
 #include "tools/langgen/en_directory_writer.h"
 #include "tools/langgen/full/tag_model.h"
@@ -127,6 +129,23 @@ TEST(EnglishDirectory, TagsHomographsAndGivesTheVoicesWordClasses) {
     EXPECT_EQ(d.Attributes("_detailed_pos"), "at nn bez jj");
     EXPECT_EQ(d.Attributes("_word_class"), "det cont aux cont");
     EXPECT_EQ(english_test::Phonemes(d.Word(1)), "r,eh|k,er,dd");  // flapped before "is"
+
+    // The labels carry the classes in the word fields (d1, e1, f1: 29, 31,
+    // 39) and the end tone in h5 (47); "ax" is only in "the".
+    ASSERT_TRUE(d.Run("They record the music."));
+    orvane2::AnalyzedLabel label;
+    ASSERT_TRUE(orvane2::EnglishOldLabelMaker().Make(d.text, label, false));
+    bool found = false;
+    for (std::uint64_t i = 0; i < label.GetSize() && !found; ++i) {
+        const orvane2::AnalyzedContext& context = label.GetContext(i);
+        if (context.GetSize() < 48 || context[2] != "ax") continue;
+        found = true;
+        EXPECT_EQ(context[29], "cont");
+        EXPECT_EQ(context[31], "det");
+        EXPECT_EQ(context[39], "cont");
+        EXPECT_EQ(context[47], "L-L%");
+    }
+    EXPECT_TRUE(found);
 
     ASSERT_TRUE(d.Run("Who will pay for his books and music?"));
     EXPECT_EQ(d.Attributes("_word_class"), "wp md cont in pps cont cc cont");
