@@ -1,6 +1,7 @@
 #include "tools/langgen/full/tag_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,10 +139,66 @@ std::vector<TaggedSentence> TagModel::ReadCorpus(const std::string& brown_dir, b
 }
 
 TagModel TagModel::Train(const std::string& brown_dir, const std::string& poslex_path) {
-    (void)poslex_path;  // the corpus alone reaches the accuracy we need
     const std::vector<TaggedSentence> sentences = ReadCorpus(brown_dir, false);
     if (sentences.empty()) throw std::runtime_error("tag model: no corpus file in " + brown_dir);
-    return TrainOn(sentences);
+    TagModel model = TrainOn(sentences);
+    if (!poslex_path.empty()) {
+        std::ifstream in(poslex_path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in.good() && !in.eof()) throw std::runtime_error("tag model: cannot read " + poslex_path);
+        if (model.AddPoslex(text.str()) == 0)
+            throw std::runtime_error("tag model: no word in " + poslex_path);
+    }
+    return model;
+}
+
+std::size_t TagModel::AddPoslex(std::string_view text) {
+    std::size_t taken = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line(text.substr(from, end - from));
+        from = end + 1;
+        // ("word" ((tag logp) (tag logp) ) () )
+        if (line.size() < 4 || line[0] != '(' || line[1] != '"') continue;
+        const std::size_t close = line.find('"', 2);
+        if (close == std::string::npos || close == 2) continue;
+        const std::string word = Lower(line.substr(2, close - 2));
+        if (words_.count(word) != 0 || poslex_.count(word) != 0) continue;
+        std::vector<TagCount> tags;
+        std::size_t at = line.find("((", close);
+        if (at == std::string::npos) continue;
+        ++at;
+        while ((at = line.find('(', at)) != std::string::npos) {
+            const std::size_t shut = line.find(')', at);
+            if (shut == std::string::npos) break;
+            std::istringstream pair(line.substr(at + 1, shut - at - 1));
+            std::string penn;
+            double log_probability = 0;
+            at = shut + 1;
+            if (!(pair >> penn >> log_probability)) break;
+            const std::string tag = TagOfPennTag(penn);
+            if (tag.empty() || TagTotal(tag) <= 0) continue;
+            const double weight = std::exp(log_probability);
+            auto same =
+                std::find_if(tags.begin(), tags.end(), [&](const TagCount& c) { return c.tag == tag; });
+            if (same == tags.end())
+                tags.push_back({tag, weight});
+            else
+                same->count += weight;
+        }
+        if (tags.empty()) continue;
+        poslex_.emplace(word, std::move(tags));
+        ++taken;
+    }
+    return taken;
+}
+
+std::vector<TagCount> TagModel::PoslexTagsOf(std::string_view lowercase_word) const {
+    const auto found = poslex_.find(std::string(lowercase_word));
+    return found == poslex_.end() ? std::vector<TagCount>{} : found->second;
 }
 
 std::size_t TagModel::TagIndex(const std::string& tag) {
@@ -305,7 +362,15 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
             out << "tag " << spelling << ' ' << tags_[t] << ' ' << Number(count / tag_totals_[t]) << '\n';
         }
     }
-    std::set<std::string> guessed;
+    std::vector<std::string> listed;
+    listed.reserve(poslex_.size());
+    for (const auto& entry : poslex_) listed.push_back(entry.first);
+    std::sort(listed.begin(), listed.end());
+    for (const std::string& word : listed) {
+        for (const TagCount& c : poslex_.at(word))
+            out << "tag " << word << ' ' << c.tag << ' ' << Number(c.count) << '\n';
+    }
+    std::set<std::string> guessed(listed.begin(), listed.end());
     for (const std::string& word : vocabulary) {
         const std::string lowered = Lower(word);
         if (lowered.empty() || words_.count(lowered) != 0 || !guessed.insert(lowered).second) continue;

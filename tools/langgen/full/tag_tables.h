@@ -17,6 +17,9 @@ inline constexpr const char* kFunctionClasses[] = {"det", "in", "aux", "cc", "md
 // (*) and possessive ($) forms their plain form's.
 std::string CoarsePos(std::string_view tag);
 bool IsFunctionClass(std::string_view pos);
+// The detailed tag of an open-class Penn Treebank tag (nnp -> np, vbp ->
+// vb, ...); empty for the others, whose words the corpus already knows.
+std::string TagOfPennTag(std::string_view penn);
 // Tags a word never seen may take.
 bool IsOpenClassTag(std::string_view tag);
 // Whether a coarse part of speech fits a cmudict-0.4 POS letter.

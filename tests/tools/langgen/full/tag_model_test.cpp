@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,28 @@ TEST(TagModel, WritesADescriptionTheAnalyzerTagsWith) {
     EXPECT_EQ(score.tokens, 10u);
 }
 
+TEST(TagModel, GivesPoslexTagsToWordsTheCorpusLacks) {
+    TagModel model = TagModel::TrainOn(TagModel::ParseCorpusText(kCorpus));
+    const std::size_t taken = model.AddPoslex(
+        "MNCL\n"
+        "(\"Zebra\" ((nn -2.0) (nnp -3.0) (vbp -1.0) (vb -1.0) (fw -1.0) ) () )\n"
+        "(\"record\" ((jj -1.0) ) () )\n"  // the corpus knows it: its counts stay
+        "(\"broken line\n"
+        "(\"only\" ((sym -1.0) ) () )\n");  // no tag the tagger has
+    EXPECT_EQ(taken, 1u);
+    const std::vector<langgen::TagCount> zebra = model.PoslexTagsOf("zebra");
+    ASSERT_EQ(zebra.size(), 2u);  // np and fw are not tags of the fixture
+    EXPECT_EQ(zebra[0].tag, "nn");
+    EXPECT_NEAR(zebra[0].count, std::exp(-2.0), 1e-12);
+    EXPECT_EQ(zebra[1].tag, "vb");  // vbp and vb are both vb
+    EXPECT_NEAR(zebra[1].count, 2 * std::exp(-1.0), 1e-12);
+    EXPECT_TRUE(model.PoslexTagsOf("record").empty());
+    EXPECT_EQ(model.TagsOf("record").size(), 2u);
+    const std::string lines = model.DescriptionLines();
+    EXPECT_NE(lines.find("tag zebra nn 0.135335\n"), std::string::npos);
+    EXPECT_NE(lines.find("tag zebra vb 0.735759\n"), std::string::npos);
+}
+
 const char* BrownDir() {
     static std::string dir = [] {
         if (const char* given = std::getenv("SORVEL_BROWN_DIR")) return std::string(given);
@@ -155,9 +178,19 @@ const char* BrownDir() {
     return dir.c_str();
 }
 
+std::string PoslexFile() {
+    if (const char* given = std::getenv("SORVEL_POSLEX")) return given;
+    for (const char* path :
+         {SORVEL_SOURCE_DIR "/out/sources/festlex-poslex/usr/share/festival/dicts/wsj.wp39.poslexR",
+          "/work/data/festlex-poslex/usr/share/festival/dicts/wsj.wp39.poslexR"}) {
+        if (std::filesystem::exists(path)) return path;
+    }
+    return "";
+}
+
 TEST(TagModel, TagsHeldOutBrownSentencesToNinetyFivePercent) {
     if (*BrownDir() == '\0') GTEST_SKIP() << "the Brown corpus is not downloaded (SORVEL_BROWN_DIR)";
-    const TagModel model = TagModel::Train(BrownDir(), "");
+    const TagModel model = TagModel::Train(BrownDir(), PoslexFile());
     const std::vector<TaggedSentence> held_out = TagModel::ReadCorpus(BrownDir(), true);
     ASSERT_GT(held_out.size(), 4000u);
     // Words the corpus lacks are tagged through the out-of-vocabulary
