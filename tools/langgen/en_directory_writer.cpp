@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -47,10 +48,13 @@ struct Description {
     std::vector<std::string> classes;
     std::vector<Word> words;
     std::vector<std::pair<std::string, std::string>> marks;
-    std::vector<std::string> oov;
+    std::vector<std::pair<std::string, double>> oov;                 // detailed POS, weight
+    std::vector<std::tuple<std::string, std::string, double>> tags;  // spelling, detailed, weight
     std::vector<std::tuple<std::string, std::string, double>> bigrams;
     std::vector<std::tuple<std::string, std::string, double, double>> phrases;
     std::vector<std::pair<std::string, std::vector<std::string>>> numbers;
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string, std::string, double>> fst;
+    std::vector<std::pair<std::uint64_t, double>> fst_finals;
     Tree trees[3];  // onset, nucleus, coda
     std::string syllable_ends;
     std::vector<std::pair<std::string, std::string>> tobi;  // label, mark class
@@ -127,7 +131,18 @@ Description Parse(const std::string& text) {
             d.marks.emplace_back(f[1], f[2]);
         } else if (kind == "oov") {
             need(2);
-            d.oov.assign(f.begin() + 1, f.end());
+            d.oov.clear();
+            for (std::size_t k = 1; k < f.size(); ++k) {
+                const std::size_t colon = f[k].rfind(':');
+                if (colon == std::string::npos || colon == 0) {
+                    d.oov.emplace_back(f[k], 1.0);
+                } else {
+                    d.oov.emplace_back(f[k].substr(0, colon), Number(f[k].substr(colon + 1), number));
+                }
+            }
+        } else if (kind == "tag") {
+            need(4);
+            d.tags.emplace_back(f[1], f[2], Number(f[3], number));
         } else if (kind == "bigram") {
             need(4);
             d.bigrams.emplace_back(f[1], f[2], Number(f[3], number));
@@ -137,6 +152,17 @@ Description Parse(const std::string& text) {
         } else if (kind == "number") {
             need(3);
             d.numbers.emplace_back(f[1], std::vector<std::string>(f.begin() + 2, f.end()));
+        } else if (kind == "fst") {
+            need(5);
+            if (f[3].size() != 1 && f[3] != "<eps>")
+                Fail(number, "an fst input is one byte or <eps>: " + f[3]);
+            d.fst.emplace_back(static_cast<std::uint64_t>(Number(f[1], number)),
+                               static_cast<std::uint64_t>(Number(f[2], number)), f[3], f[4],
+                               f.size() > 5 ? Number(f[5], number) : 0.0);
+        } else if (kind == "fst-final") {
+            need(2);
+            d.fst_finals.emplace_back(static_cast<std::uint64_t>(Number(f[1], number)),
+                                      f.size() > 2 ? Number(f[2], number) : 0.0);
         } else if (kind == "onset" || kind == "nucleus" || kind == "coda") {
             Tree& tree = d.trees[kind == "onset" ? 0 : kind == "nucleus" ? 1 : 2];
             need(3);
@@ -164,12 +190,22 @@ std::string Hex(unsigned char byte) {
     return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
 }
 
-// One chain of states per number from the start state 0; the last state of
-// each chain is final.
+// The fst lines as they are, then one chain of states per number from the
+// start state 0 (after the fst's states); the last state of each chain is
+// final.
 std::string NumberNetworkText(const Description& d) {
     std::ostringstream arcs;
     std::ostringstream finals;
     std::uint64_t next_state = 1;
+    std::vector<std::pair<std::uint64_t, double>> fst_finals = d.fst_finals;
+    std::sort(fst_finals.begin(), fst_finals.end());
+    for (const auto& [from, to, input, output, weight] : d.fst) {
+        next_state = std::max({next_state, from + 1, to + 1});
+        arcs << from << ' ' << to << ' '
+             << (input == "<eps>" ? input : Hex(static_cast<unsigned char>(input[0]))) << ' ' << output << ' '
+             << weight << '\n';
+    }
+    for (const auto& [state, weight] : fst_finals) finals << state << ' ' << weight << '\n';
     std::vector<std::uint64_t> firsts;
     for (const auto& [digits, words] : d.numbers) {
         firsts.push_back(next_state);
@@ -257,6 +293,7 @@ Directory BuildDirectory(const std::string& text) {
     vocabulary.Add("_OOV_");
     for (const Word& w : d.words) vocabulary.Add(w.spelling);
     for (const auto& [mark, detailed] : d.marks) vocabulary.Add(mark);
+    for (const auto& [spelling, detailed, weight] : d.tags) vocabulary.Add(spelling);
 
     auto& detailed_table = a.GetDetailedPosTable();
     const std::uint64_t start = detailed_table.Add("<s>");
@@ -282,7 +319,7 @@ Directory BuildDirectory(const std::string& text) {
     {
         auto& normalizer = a.GetNormalizer();
         orvane2::ConverterFromStringToInputStream in(NumberNetworkText(d));
-        if (!d.numbers.empty() &&
+        if ((!d.numbers.empty() || !d.fst.empty()) &&
             !orvane2::WfstNetwork::ReadText(normalizer.GetNetwork(), in, normalizer.GetInputSymbols(),
                                             normalizer.GetOutputSymbols())) {
             throw std::runtime_error("langgen: the number network does not read back");
@@ -319,16 +356,34 @@ Directory BuildDirectory(const std::string& text) {
             tagger.GetNgram().Add(ids, 2, count);
             if (ids[0] == start) tagger.GetNgram().Add(ids, 1, count);
         }
-        std::map<std::uint64_t, std::vector<std::uint64_t>> candidates;
-        auto offer = [&](std::uint64_t key, std::uint64_t id) {
+        // A spelling with tag lines takes its candidates and weights from
+        // them alone; word and mark lines offer theirs at weight 1.
+        std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, double>>> candidates;
+        std::set<std::uint64_t> weighed;
+        auto offer = [&](std::uint64_t key, std::uint64_t id, double weight) {
             auto& list = candidates[key];
-            if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+            for (const auto& entry : list) {
+                if (entry.first == id) return;
+            }
+            list.emplace_back(id, weight);
         };
-        for (const Word& w : d.words) offer(vocabulary.GetId(w.spelling), detailed_id(w.detailed));
-        for (const auto& [mark, detailed] : d.marks) offer(vocabulary.GetId(mark), detailed_id(detailed));
-        for (const std::string& detailed : d.oov) offer(vocabulary.GetId("_OOV_"), detailed_id(detailed));
-        for (const auto& [key, ids] : candidates) {
-            for (std::uint64_t id : ids) tagger.GetCandidates().Add(key, id, 1.0);
+        for (const auto& [spelling, detailed, weight] : d.tags) {
+            const std::uint64_t key = vocabulary.GetId(spelling);
+            weighed.insert(key);
+            offer(key, detailed_id(detailed), weight);
+        }
+        for (const Word& w : d.words) {
+            const std::uint64_t key = vocabulary.GetId(w.spelling);
+            if (weighed.count(key) == 0) offer(key, detailed_id(w.detailed), 1.0);
+        }
+        for (const auto& [mark, detailed] : d.marks) {
+            const std::uint64_t key = vocabulary.GetId(mark);
+            if (weighed.count(key) == 0) offer(key, detailed_id(detailed), 1.0);
+        }
+        for (const auto& [detailed, weight] : d.oov)
+            offer(vocabulary.GetId("_OOV_"), detailed_id(detailed), weight);
+        for (const auto& [key, list] : candidates) {
+            for (const auto& [id, weight] : list) tagger.GetCandidates().Add(key, id, weight);
         }
         tagger.SetStartSymbol(start);
         tagger.SetOovKey(vocabulary.GetId("_OOV_"));

@@ -10,10 +10,18 @@
 //                                several lines of one spelling are several
 //                                candidates (filter= is the candidate's class)
 //   mark TEXT DETAILED           a punctuation piece known to the vocabulary
-//   oov DETAILED...              candidates of words nobody knows
+//   oov DETAILED[:WEIGHT]...     candidates of words nobody knows (weight 1
+//                                unless given)
+//   tag SPELLING DETAILED WEIGHT a tagger candidate of a spelling with its
+//                                weight; a spelling with tag lines takes its
+//                                candidates from them alone
 //   bigram DETAILED DETAILED N   n-gram count of a detailed-POS pair
 //   phrase POS POS SEEN BREAKS   how often a POS pair was seen / broken
 //   number TEXT WORD...          the normalizer reads TEXT as WORD...
+//   fst FROM TO IN OUT [WEIGHT]  an arc of the normalizer's transducer (IN one
+//                                byte or <eps>, OUT a word or <eps>; state 0
+//                                starts); number chains follow its states
+//   fst-final STATE [WEIGHT]     a final state of that transducer
 //   onset|nucleus|coda COLUMN VALUE LABEL
 //                                letter-to-sound rule: row[COLUMN] == VALUE
 //                                gives LABEL (phonemes joined by "/", "-"
