@@ -206,7 +206,12 @@ std::size_t MergeFlatLexicon(const std::string& text, Lexicon& lexicon) {
             if (v + 1 < vowels.size()) {
                 // The next syllable takes the longest onset the lexicon knows.
                 end = vowels[v + 1];
-                while (end > vowels[v] + 1 && onsets.count(Joined(phones, end - 1, vowels[v + 1]))) --end;
+                for (std::size_t start = vowels[v] + 1; start < vowels[v + 1]; ++start) {
+                    if (onsets.count(Joined(phones, start, vowels[v + 1]))) {
+                        end = start;
+                        break;
+                    }
+                }
             }
             LexiconSyllable syllable;
             syllable.phones.assign(phones.begin() + static_cast<std::ptrdiff_t>(begin),

@@ -8,6 +8,8 @@ namespace langgen {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kSilent = 3.0;   // a silent letter, or a second phone of one letter
+constexpr double kUnseen = 10.0;
 
 std::vector<std::string> FlatPhones(const LexiconCandidate& candidate, std::vector<std::size_t>* syllable_of) {
     std::vector<std::string> phones;
@@ -62,7 +64,18 @@ std::string LettersOf(const std::string& spelling) {
 
 double LetterAligner::Cost(char letter, const std::string& chunk) const {
     const auto found = cost_.find({letter, chunk});
-    return found == cost_.end() ? unseen_cost_ : found->second;
+    if (found != cost_.end()) return found->second;
+    // A chunk never chosen yet: the first guess, made dearer.
+    double cost = cost_.empty() ? 0.0 : kUnseen;
+    if (chunk.empty()) return cost + kSilent;
+    const std::size_t space = chunk.find(' ');
+    for (const std::string& phone : {chunk.substr(0, space), space == std::string::npos ? std::string() :
+                                                                                    chunk.substr(space + 1)}) {
+        if (phone.empty()) continue;
+        const auto guess = guess_.find({letter, phone});
+        cost += guess == guess_.end() ? kUnseen : guess->second;
+    }
+    return cost + (space == std::string::npos ? 0.0 : kSilent);
 }
 
 bool LetterAligner::Align(const std::string& letters, const std::vector<std::string>& phones,
@@ -80,7 +93,7 @@ bool LetterAligner::Align(const std::string& letters, const std::vector<std::str
             std::string chunk;
             for (std::size_t k = 0; k <= 2 && j + k <= m; ++k) {
                 if (k > 0) chunk += (k > 1 ? " " : "") + phones[j + k - 1];
-                const double cost = here + (cost_.empty() ? (k == 1 ? 1.0 : 3.0) : Cost(letters[i], chunk));
+                const double cost = here + Cost(letters[i], chunk);
                 double& next = best[(i + 1) * (m + 1) + j + k];
                 if (cost < next) {
                     next = cost;
@@ -104,6 +117,23 @@ bool LetterAligner::Align(const std::string& letters, const std::vector<std::str
 
 void LetterAligner::Train(const Lexicon& lexicon, int iterations) {
     cost_.clear();
+    // First guess: how often a letter and a phone meet in one word.
+    std::map<char, std::map<std::string, double>> meets;
+    for (const LexiconEntry& entry : lexicon) {
+        const std::string letters = LettersOf(entry.spelling);
+        const std::vector<std::string> phones = FlatPhones(entry.candidates.front(), nullptr);
+        if (phones.empty()) continue;
+        for (char l : letters) {
+            for (const std::string& p : phones) meets[l][p] += 1.0 / static_cast<double>(phones.size());
+        }
+    }
+    std::map<std::pair<char, std::string>, double> first;
+    for (const auto& [l, row] : meets) {
+        double total = 0;
+        for (const auto& [p, count] : row) total += count;
+        for (const auto& [p, count] : row) first[{l, p}] = -std::log(count / total);
+    }
+    guess_ = std::move(first);
     for (int round = 0; round < iterations; ++round) {
         std::map<std::pair<char, std::string>, double> counts;
         std::map<char, double> totals;

@@ -39,8 +39,8 @@ public:
 private:
     double Cost(char letter, const std::string& chunk) const;
 
-    std::map<std::pair<char, std::string>, double> cost_;  // -log P(chunk | letter)
-    double unseen_cost_ = 20.0;
+    std::map<std::pair<char, std::string>, double> cost_;   // -log P(chunk | letter)
+    std::map<std::pair<char, std::string>, double> guess_;  // -log P(phone | letter) from co-occurrence
 };
 
 // Letters of a spelling as the unknown-word analyzer sees them.
