@@ -5,7 +5,10 @@
 // engine's, and the peak memory of the process.
 //
 //   bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR]
+//             [--lang-dir ROOT]
 //
+// --lang-dir speaks with the language directory ROOT/en_US (the full one of
+// scripts/english-language.sh is out/lang) instead of the sample.
 // --repeat speaks the text N times, one job each; --copies makes one job
 // speak N copies of it in a row (one long utterance, for peak memory).
 //
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
     std::string work = (fs::temp_directory_path() / "sorvel_bench_e2e").string();
     int repeat = 5;
     int copies = 1;
+    std::string lang;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--library")
@@ -147,17 +151,21 @@ int main(int argc, char** argv) {
             copies = std::atoi(argv[i + 1]);
         else if (option == "--work")
             work = argv[i + 1];
+        else if (option == "--lang-dir")
+            lang = argv[i + 1];
         else {
             std::fprintf(
                 stderr,
-                "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR]\n");
+                "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR] "
+                "[--lang-dir ROOT]\n");
             return 2;
         }
     }
     if (argc % 2 == 0 || repeat < 1 || copies < 1) {
         std::fprintf(
             stderr,
-            "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR]\n");
+            "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR] "
+                "[--lang-dir ROOT]\n");
         return 2;
     }
     std::string text;
@@ -168,7 +176,10 @@ int main(int argc, char** argv) {
     fs::remove_all(work, error);
     const fs::path voice_dir = fs::path(work) / "voices" / "demo";
     try {
-        langgen::WriteDirectory(langgen::BuildDirectory(langgen::SampleDescription()), work + "/lang");
+        if (lang.empty()) {
+            lang = work + "/lang";
+            langgen::WriteDirectory(langgen::BuildDirectory(langgen::SampleDescription()), lang);
+        }
         demovoice::WriteDemoVoice(voice_dir.string(), BENCH_E2E_TIMING_PLUGIN);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_e2e: %s\n", e.what());
@@ -198,7 +209,7 @@ int main(int argc, char** argv) {
     const std::string voice_root = (fs::path(work) / "voices").string();
     InitConfig config = {0, voice_root.c_str()};
     int rc = g_api.Init(&config);
-    if (rc == SORVEL_OK) rc = g_api.LangLoad((work + "/lang/en_US").c_str(), "lang");
+    if (rc == SORVEL_OK) rc = g_api.LangLoad((lang + "/en_US").c_str(), "lang");
     if (rc == SORVEL_OK) rc = g_api.VoiceLoadFromFullPath((voice_dir / "voice.bin").c_str());
     uint32_t size = 0;
     g_api.GetParam(nullptr, &size);
