@@ -9,21 +9,12 @@
 #include <filesystem>
 
 #include "engine/frontend/english/english_text_analyzer.h"
+#include "bench/support/english_prose.h"
 #include "tools/langgen/en_directory_writer.h"
 
 namespace {
 
-constexpr const char* kProse =
-    "The old house stood at the end of a long road, where the fields met the river. "
-    "Every morning the farmer walked down to the water and looked at the sky, "
-    "hoping for rain that would not come. His daughter kept the books and counted "
-    "the days until the harvest, and in the evening they sat by the fire and talked "
-    "about the town, the market, the price of bread and the news from the city. "
-    "One winter a stranger came to the door and asked for shelter from the storm. "
-    "He stayed for three nights, mended the broken gate and the roof of the barn, "
-    "and told them stories of ships, mountains and distant countries. "
-    "When the snow melted he was gone, but the gate still stands, and the children "
-    "of the village still tell his stories on long summer nights.";
+constexpr const char* kProse = bench::kEnglishProse;
 
 std::string FullRoot() {
     const char* root = std::getenv("SORVEL_FULL_LANGUAGE");
