@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -49,10 +50,6 @@ struct Tree {
     std::vector<Node> nodes;  // a whole tree, instead of rules
 };
 
-struct TagLine {
-    std::string spelling;
-    std::vector<std::pair<std::string, double>> tags;
-};
 
 struct Description {
     std::vector<std::pair<std::string, std::string>> config;
@@ -60,14 +57,14 @@ struct Description {
     std::vector<std::string> classes;
     std::vector<Word> words;
     std::vector<std::pair<std::string, std::string>> marks;
-    std::vector<std::string> oov;
+    std::vector<std::pair<std::string, double>> oov;                 // detailed POS, weight
+    std::vector<std::tuple<std::string, std::string, double>> tags;  // spelling, detailed, weight
     std::vector<std::tuple<std::string, std::string, double>> bigrams;
     std::vector<std::tuple<std::string, std::string, double, double>> phrases;
     std::vector<std::pair<std::string, std::vector<std::string>>> numbers;
     Tree trees[3];  // onset, nucleus, coda
     std::string syllable_ends;
     std::vector<std::pair<std::string, std::string>> tobi;  // label, mark class
-    std::vector<TagLine> tags;
     std::vector<std::string> ssep_templates;
     std::vector<std::pair<std::string, std::vector<double>>> ssep_features;
 };
@@ -143,7 +140,18 @@ Description Parse(const std::string& text) {
             d.marks.emplace_back(f[1], f[2]);
         } else if (kind == "oov") {
             need(2);
-            d.oov.assign(f.begin() + 1, f.end());
+            d.oov.clear();
+            for (std::size_t k = 1; k < f.size(); ++k) {
+                const std::size_t colon = f[k].rfind(':');
+                if (colon == std::string::npos || colon == 0) {
+                    d.oov.emplace_back(f[k], 1.0);
+                } else {
+                    d.oov.emplace_back(f[k].substr(0, colon), Number(f[k].substr(colon + 1), number));
+                }
+            }
+        } else if (kind == "tag") {
+            need(4);
+            d.tags.emplace_back(f[1], f[2], Number(f[3], number));
         } else if (kind == "bigram") {
             need(4);
             d.bigrams.emplace_back(f[1], f[2], Number(f[3], number));
@@ -179,15 +187,6 @@ Description Parse(const std::string& text) {
                 Fail(number, "expected leaf or ask: " + f[2]);
             }
             tree.nodes.push_back(node);
-        } else if (kind == "tags") {
-            need(3);
-            TagLine tags{f[1], {}};
-            for (std::size_t k = 2; k < f.size(); ++k) {
-                const std::size_t eq = f[k].find('=');
-                tags.tags.emplace_back(f[k].substr(0, eq),
-                                       eq == std::string::npos ? 1.0 : Number(f[k].substr(eq + 1), number));
-            }
-            d.tags.push_back(std::move(tags));
         } else if (kind == "ssep-template") {
             need(2);
             d.ssep_templates.push_back(f[1]);
@@ -328,7 +327,7 @@ Directory BuildDirectory(const std::string& text) {
     vocabulary.Add("_OOV_");
     for (const Word& w : d.words) vocabulary.Add(w.spelling);
     for (const auto& [mark, detailed] : d.marks) vocabulary.Add(mark);
-    for (const TagLine& tags : d.tags) vocabulary.Add(tags.spelling);
+    for (const auto& [spelling, detailed, weight] : d.tags) vocabulary.Add(spelling);
 
     auto& detailed_table = a.GetDetailedPosTable();
     const std::uint64_t start = detailed_table.Add("<s>");
@@ -391,26 +390,34 @@ Directory BuildDirectory(const std::string& text) {
             tagger.GetNgram().Add(ids, 2, count);
             if (ids[0] == start) tagger.GetNgram().Add(ids, 1, count);
         }
+        // A spelling with tag lines takes its candidates and weights from
+        // them alone; word and mark lines offer theirs at weight 1.
         std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, double>>> candidates;
-        auto offer = [&](std::uint64_t key, std::uint64_t id, double weight = 1.0) {
+        std::set<std::uint64_t> weighed;
+        auto offer = [&](std::uint64_t key, std::uint64_t id, double weight) {
             auto& list = candidates[key];
-            for (const auto& [known, w] : list) {
-                if (known == id) return;
+            for (const auto& entry : list) {
+                if (entry.first == id) return;
             }
             list.emplace_back(id, weight);
         };
-        // Weighted tag lines go first, so their weights win over the plain
-        // tags of the word lines.
-        for (const TagLine& tags : d.tags) {
-            for (const auto& [detailed, weight] : tags.tags) {
-                offer(vocabulary.GetId(tags.spelling), detailed_id(detailed), weight);
-            }
+        for (const auto& [spelling, detailed, weight] : d.tags) {
+            const std::uint64_t key = vocabulary.GetId(spelling);
+            weighed.insert(key);
+            offer(key, detailed_id(detailed), weight);
         }
-        for (const Word& w : d.words) offer(vocabulary.GetId(w.spelling), detailed_id(w.detailed));
-        for (const auto& [mark, detailed] : d.marks) offer(vocabulary.GetId(mark), detailed_id(detailed));
-        for (const std::string& detailed : d.oov) offer(vocabulary.GetId("_OOV_"), detailed_id(detailed));
-        for (const auto& [key, ids] : candidates) {
-            for (const auto& [id, weight] : ids) tagger.GetCandidates().Add(key, id, weight);
+        for (const Word& w : d.words) {
+            const std::uint64_t key = vocabulary.GetId(w.spelling);
+            if (weighed.count(key) == 0) offer(key, detailed_id(w.detailed), 1.0);
+        }
+        for (const auto& [mark, detailed] : d.marks) {
+            const std::uint64_t key = vocabulary.GetId(mark);
+            if (weighed.count(key) == 0) offer(key, detailed_id(detailed), 1.0);
+        }
+        for (const auto& [detailed, weight] : d.oov)
+            offer(vocabulary.GetId("_OOV_"), detailed_id(detailed), weight);
+        for (const auto& [key, list] : candidates) {
+            for (const auto& [id, weight] : list) tagger.GetCandidates().Add(key, id, weight);
         }
         tagger.SetStartSymbol(start);
         tagger.SetOovKey(vocabulary.GetId("_OOV_"));

@@ -10,7 +10,11 @@
 //                                several lines of one spelling are several
 //                                candidates (filter= is the candidate's class)
 //   mark TEXT DETAILED           a punctuation piece known to the vocabulary
-//   oov DETAILED...              candidates of words nobody knows
+//   oov DETAILED[:WEIGHT]...     candidates of words nobody knows (weight 1
+//                                unless given)
+//   tag SPELLING DETAILED WEIGHT a tagger candidate of a spelling with its
+//                                weight; a spelling with tag lines takes its
+//                                candidates from them alone
 //   bigram DETAILED DETAILED N   n-gram count of a detailed-POS pair
 //   phrase POS POS SEEN BREAKS   how often a POS pair was seen / broken
 //   number TEXT WORD...          the normalizer reads TEXT as WORD...
@@ -24,10 +28,6 @@
 //                                a whole tree, one line per node from the
 //                                root (instead of rules): row[COLUMN] ==
 //                                VALUE leads to node CHILD, else CHILD + 1
-//   tags SPELLING DETAILED[=WEIGHT]...
-//                                tagger candidates of a spelling (weight 1
-//                                unless given); they go before the tags of
-//                                its word lines
 //   syllable-end LETTERS         a letter syllable ends after these letters
 //   ssep-template TEMPLATE       syllable model template (labels 0, 1);
 //   ssep-feature KEY WEIGHT...   with its features, it replaces syllable-end

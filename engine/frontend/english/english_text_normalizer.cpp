@@ -74,6 +74,28 @@ std::string EnglishTextNormalizer::NormalizeText(const std::string& text) const 
             ++p;
             continue;
         }
+        // A dollar sign just before the digits is read with them, so that
+        // the transducer can say the amount ("$12.50"); when it cannot, the
+        // sign stays as it was written.
+        if (p > 0 && text[p - 1] == '$' && !written.empty() && written.back() == '$') {
+            std::string reading;
+            const std::size_t signed_lengths[] = {Token(text, p - 1), 1 + LeadingNumber(text, p)};
+            bool decoded = false;
+            for (std::size_t length : signed_lengths) {
+                if (Decode(text.substr(p - 1, length), reading)) {
+                    written.pop_back();
+                    if (!written.empty() && written.back() != ' ') written += ' ';
+                    written += reading;
+                    p += length - 1;
+                    decoded = true;
+                    break;
+                }
+            }
+            if (decoded) {
+                after_space = false;
+                continue;
+            }
+        }
         if (!after_space) written += ' ';
         const std::size_t lengths[] = {Token(text, p), LeadingNumber(text, p), LeadingDigits(text, p)};
         bool decoded = false;

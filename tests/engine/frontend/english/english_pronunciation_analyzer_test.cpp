@@ -30,7 +30,11 @@ struct Pronounced {
              "e [iy1]\n"
              "mail [m,ey1,l]\n"
              "tomato [t,ah0|m,ey1|t,ow2] POS=noun\n"
-             "tomato [t,ah0|m,aa1|t,ow2]\n");
+             "tomato [t,ah0|m,aa1|t,ow2]\n"
+             "record [r,eh1|k,er0,d] POS=n\n"
+             "record [r,ih0|k,ao1,r,d] POS=v\n"
+             "a [ey1] POS=n\n"
+             "a [ax0] POS=det\n");
         Load(user,
              "lead [l,iy1,d,z] POS=adj\n"
              "tomato [t,ow0|m,ey1|t,ow0] POS=noun\n");
@@ -40,11 +44,12 @@ struct Pronounced {
         ASSERT_TRUE(dictionary.LoadText(in, vocabulary));
     }
     std::string Run(const std::string& spelling, const std::string& word_class, const std::string& given = "",
-                    std::vector<StructuredText::Word::SubEntry> entries = {}) {
+                    std::vector<StructuredText::Word::SubEntry> entries = {}, const std::string& pos = "") {
         StructuredText::Word word(nullptr, false, false);
         word.SetText(spelling);
         word.SetId(vocabulary.GetId(spelling));
         word.SetAttribute("_word_class", word_class);
+        if (!pos.empty()) word.SetAttribute("pos", pos);
         if (!given.empty()) word.SetAttribute("pronunciation", given);
         word.GetSubEntries() = entries;
         orvane2::ParseEnglishPronunciation("x", word);  // stale syllables go
@@ -74,6 +79,29 @@ TEST(EnglishPronunciation, SourcesInOrderOfPreference) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(p.Run(c.spelling, c.word_class, c.given), c.expected) << c.spelling << " " << c.word_class;
+    }
+}
+
+TEST(EnglishPronunciation, HomographsOfOneClassFollowTheTaggedPartOfSpeech) {
+    Pronounced p;
+    struct Case {
+        const char* spelling;
+        const char* word_class;
+        const char* pos;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"record", "cont", "v", "r,ih|k,ao,r,d"},
+        {"record", "cont", "n", "r,eh|k,er,d"},
+        {"record", "cont", "j", "r,eh|k,er,d"},  // neither: the first
+        {"record", "cont", "", "r,eh|k,er,d"},
+        {"a", "det", "n", "ax"},                    // the class goes first
+        {"tomato", "cont", "n", "t,ah|m,aa|t,ow"},  // no POS candidate: class-free
+        {"read", "past", "verb", "r,eh,d"},
+        {"lead", "cont", "adj", "l,iy,d,z"},  // the user dictionary's own
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(p.Run(c.spelling, c.word_class, "", {}, c.pos), c.expected) << c.spelling << " " << c.pos;
     }
 }
 

@@ -68,6 +68,27 @@ TEST(EnglishTextNormalizer, ReadsNumbersAndTidiesSpaces) {
     for (const Case& c : cases) EXPECT_EQ(n.Run(c.input), c.expected) << c.input;
 }
 
+TEST(EnglishTextNormalizer, ReadsADollarSignWithTheAmountWhenTheTransducerDoes) {
+    Normalized n;
+    orvane2::ConverterFromStringToInputStream in(
+        "0 1 0x24 <eps>\n1 2 0x35 five\n2 3 <eps> dollars\n0 4 0x35 five\n3\n4\n");
+    n.normalizer.Clear();
+    ASSERT_TRUE(orvane2::WfstNetwork::ReadText(n.normalizer.GetNetwork(), in, n.normalizer.GetInputSymbols(),
+                                               n.normalizer.GetOutputSymbols()));
+    const struct {
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"$5", "five dollars"},
+        {"a $5 tip", "a five dollars tip"},
+        {"x$5", "x five dollars"},
+        {"$55", "$ five five"},  // the amount is unreadable with the sign: as before
+        {"$7", "$ 7"},
+        {"5$", " five$"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(n.Run(c.input), c.expected) << c.input;
+}
+
 TEST(EnglishTextNormalizer, StoredFormReadsBack) {
     Normalized n;
     orvane2::MemoryStream stream;
