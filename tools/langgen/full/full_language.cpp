@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "tools/langgen/en_directory_writer.h"
 #include "tools/langgen/full/letter_alignment.h"
 #include "tools/langgen/full/syllable_trainer.h"
+#include "tools/langgen/full/tag_model.h"
 #include "tools/langgen/full/tree_trainer.h"
 
 namespace langgen {
@@ -40,7 +43,8 @@ std::vector<std::string> FlatPhones(const LexiconCandidate& candidate) {
     return phones;
 }
 
-// The lexicon's part-of-speech letters as plain detailed tags.
+// The lexicon's part-of-speech letters as plain detailed tags, for a
+// language without a trained tagger.
 std::string DetailedOf(const std::string& lexicon_pos) {
     if (lexicon_pos == "v" || lexicon_pos == "v_p" || lexicon_pos == "vl") return "VB";
     if (lexicon_pos == "j") return "JJ";
@@ -48,32 +52,57 @@ std::string DetailedOf(const std::string& lexicon_pos) {
     return "NN";
 }
 
-// The dictionary's candidate filter: the word class whose words read this
-// candidate. Only determiners have a class of their own here; content
-// readings keep their letter, which no class matches, so the first
-// candidate is the fallback.
+// The detailed tag a word line of the trained tagger names: the most
+// frequent tag of the word that fits the candidate's letter, else the
+// letter's usual tag. The tagger takes its candidates from the tag lines;
+// this only has to be a tag it knows.
+std::string DetailedOf(const TagModel& tags, const std::string& spelling, const std::string& lexicon_pos) {
+    for (const TagCount& c : tags.TagsOf(spelling)) {
+        if (tags.Agrees(c.tag, lexicon_pos)) return c.tag;
+    }
+    const char* usual = lexicon_pos == "v" ? "vb" : lexicon_pos == "v_p" ? "vbd" : lexicon_pos == "j" ? "jj"
+                        : lexicon_pos == "dt"                              ? "at"
+                                                                           : "nn";
+    const std::vector<std::string>& known = tags.Tags();
+    if (std::find(known.begin(), known.end(), usual) != known.end()) return usual;
+    return known.size() > 1 ? known[1] : std::string(usual);
+}
+
+// The dictionary's candidate filter: the class or the coarse part of
+// speech of the words that take this reading. Determiners have a class of
+// their own ("a" as ax); content readings keep their letter, which is the
+// coarse part of speech of the tags that fit it (n, v, v_p, j).
 std::string FilterOf(const std::string& lexicon_pos) {
     if (lexicon_pos.empty()) return "";
     if (lexicon_pos == "dt") return "det";
     return lexicon_pos;
 }
 
-// Tags, classes, phrasing, numbers and tones: the sample's, until a tagger
-// trained on a corpus gives its own.
-std::string TaggerLines() {
+// Lines of the sample description of the given kinds.
+std::string SampleLines(const std::set<std::string>& kinds) {
     std::istringstream in(SampleDescription());
     std::string out, line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string kind;
         fields >> kind;
-        if (kind == "word" || kind == "onset" || kind == "nucleus" || kind == "coda" || kind == "syllable-end" ||
-            kind == "class") {
-            continue;
-        }
-        out += line + "\n";
+        if (kinds.count(kind)) out += line + "\n";
     }
-    return out + "class det\n";
+    return out;
+}
+
+// Settings always, and the number readings until the tagger's lines bring
+// their own; without a corpus, the sample's tags, phrasing and tones too.
+std::string TaggerLines(const TagModel* tags, const std::vector<std::string>& vocabulary) {
+    std::string out = SampleLines({"config"});
+    if (tags == nullptr) {
+        return out + SampleLines({"pos", "mark", "oov", "bigram", "phrase", "number", "tobi"}) + "class det\n";
+    }
+    const std::string lines = tags->DescriptionLines(vocabulary);
+    if (lines.find("\nnumber ") == std::string::npos && lines.find("\nfst ") == std::string::npos) {
+        out += SampleLines({"number"});
+    }
+    return out + lines;
 }
 
 std::size_t EditDistance(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -93,7 +122,7 @@ std::size_t EditDistance(const std::vector<std::string>& a, const std::vector<st
 
 }  // namespace
 
-FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options) {
+FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options, const TagModel* tags) {
     FullLanguage out;
     out.lexicon_words = lexicon.size();
 
@@ -121,7 +150,7 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
             std::vector<LetterSyllable> split;
             const bool aligned = aligner.Split(entry.spelling, candidate, split);
             words << "word " << entry.spelling << ' ' << PronunciationText(candidate) << ' '
-                  << DetailedOf(candidate.pos);
+                  << (tags != nullptr ? DetailedOf(*tags, entry.spelling, candidate.pos) : DetailedOf(candidate.pos));
             if (aligned && split.size() > 1) words << " syllable=" << SyllableEnds(split);
             const std::string filter = FilterOf(candidate.pos);
             if (!filter.empty()) words << " filter=" << filter;
@@ -186,9 +215,14 @@ FullLanguage BuildFullLanguage(const FullSources& sources, const FullOptions& op
     Lexicon lexicon = ReadSyllabifiedLexicon(ReadFile(sources.lexicon));
     std::size_t added = 0;
     if (!sources.flat_lexicon.empty()) added = MergeFlatLexicon(ReadFile(sources.flat_lexicon), lexicon);
-    FullLanguage language = BuildLexiconDescription(lexicon, options);
+    std::unique_ptr<TagModel> tags;
+    if (!sources.brown.empty()) tags = std::make_unique<TagModel>(TagModel::Train(sources.brown, sources.poslex));
+    FullLanguage language = BuildLexiconDescription(lexicon, options, tags.get());
     language.flat_words_added = added;
-    language.description = TaggerLines() + language.description;
+    std::vector<std::string> vocabulary;
+    vocabulary.reserve(lexicon.size());
+    for (const LexiconEntry& entry : lexicon) vocabulary.push_back(entry.spelling);
+    language.description = TaggerLines(tags.get(), vocabulary) + language.description;
     return language;
 }
 

@@ -43,9 +43,13 @@ struct FullLanguage {
 // one cannot be read or parsed.
 FullLanguage BuildFullLanguage(const FullSources& sources, const FullOptions& options = {});
 
-// The lexicon, trees and syllable model alone, from lexicon entries (for
-// tests on small fixtures): word, node and ssep lines.
-FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options);
+class TagModel;
+
+// The lexicon, trees and syllable model alone, from lexicon entries: word,
+// node and ssep lines. The word lines name `tags`' detailed tags, or plain
+// NN/VB/JJ/DT ones without a tagger.
+FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options,
+                                     const TagModel* tags = nullptr);
 
 struct LetterToSoundFigures {
     std::size_t words = 0;

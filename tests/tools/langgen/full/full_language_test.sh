@@ -40,12 +40,14 @@ check() {
 }
 case "$mode" in
 fixture)
-  # Known words, the determiner reading of "a", the first reading of a
-  # homograph for a content word, words only the flat dictionary has
-  # (syllabified by the longest onset the lexicon knows), and unknown
-  # words through the trained letter-to-sound trees ("sat", "in").
+  # Known words, the determiner reading of "a", the reading of a homograph
+  # that its tag in the sentence picks (the tagger is learnt from the
+  # fixture corpus), words only the flat dictionary has (syllabified by the
+  # longest onset the lexicon knows), and unknown words through the trained
+  # letter-to-sound trees ("sat", "in").
   check "The cat is on a mat." "The=dh,ax0" "is=ih1,z" "a=ax0" "mat=m,ae1,t"
   check "Sat by the big red record." "Sat=s,ae1,t" "big=b,ih1,g" "red=r,eh1,d" "record=r,eh1|k,er0,d"
+  check "They record the dog." "record=r,ax0|k,ao1,r,d" "dog=d,ao1,g"
   check "Melons, pastor!" "Melons=m,eh1|l,ax0,n,z" "pastor=p,ae1,s|t,er0"
   check "Lemon salad in the morning" "Lemon=l,eh1|m,ax0,n" "in=ih1,n" "morning=m,ao1,r|n,ih0,ng"
   grep -q "^lexicon: 45 words (2 from CMUdict 0.7b), 47 pronunciations$" "$work/figures.txt" ||
@@ -54,6 +56,9 @@ fixture)
 public)
   check "The weather is nice." "The=dh,ax0" "weather=w,eh1|dh,er0" "nice=n,ay1,s"
   check "I want a record." "want=w,aa1,n,t" "a=ax0" "record=r,eh1|k,er0,d"
+  check "They record the music." "record=r,ax0|k,ao1,r,d" "music=m,y,uw1|z,ih0,k"
+  check "I live near the live show." "live=l,ih1,v" "near=n,ih1,r" "show=sh,ow1"
+  check "We saw the live show." "live=l,ay1,v"
   check "Yesterday the committee approved it." "Yesterday=y,eh1|s,t,er0|d,ey1" \
     "approved=ax0|p,r,uw1,v,d"
   # Not in CMUdict: letter-to-sound.
