@@ -7,7 +7,7 @@
 #   scripts/demo.sh --text TEXT [OPTION]...
 #                   # sorvel-say's options (see sorvel-say --help); --voice-dir,
 #                   # --lang-dir and the output default to the demo voice, the
-#                   # sample English language and out/demo.wav
+#                   # full English language and out/demo.wav
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -23,11 +23,16 @@ if [ ! -x "$say" ]; then
   echo "but the example host sorvel-say did not: nothing can speak."
   exit 0
 fi
-# The sample English language directory (a few dozen hand-written words)
-# and the demo DNN voice, both written by our own tools.
+# The full English language (built once from public data by
+# scripts/english-language.sh; the sample language of a few dozen words when
+# the data cannot be fetched) and the demo DNN voice.
 write_demo_data() {
-  rm -rf out/lang out/voices
-  build/tools/langgen/langgen out/lang
+  rm -rf out/voices
+  if ! scripts/english-language.sh out/lang; then
+    echo "demo: the sample English language stands in" >&2
+    rm -rf out/lang
+    build/tools/langgen/langgen out/lang
+  fi
   build/tools/demovoice/demovoice out/voices/demo
 }
 
@@ -60,8 +65,9 @@ write_demo_data
 
 echo
 echo "Spoke \"$text\" into $(pwd)/out/demo.wav (48 kHz, mono, 16-bit)."
-echo "Front end: the English analyzer over out/lang/en_US, the small sample language of"
-echo "tools/langgen (only its few dozen words are known; others go through letter-to-sound rules)."
+echo "Front end: the English analyzer over out/lang/en_US, the CMUdict lexicon with trained"
+echo "letter-to-sound for other words (scripts/english-language.sh; the small sample language"
+echo "of tools/langgen when the public data could not be fetched)."
 echo "Voice: out/voices/demo, a toy DNN voice. Its acoustic-model plug-in is hand-written"
 echo "arithmetic (formant-shaped spectra per phoneme, a falling pitch line, durations by"
 echo "phoneme class), not a trained model: expect buzzy, robotic speech-like sound."
