@@ -104,6 +104,8 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
+static std::vector<std::string> RewriteField(const FieldTest& test);
+
 FieldTest FindVoiceField(const std::string& pattern) {
     const std::vector<std::string>& d = VoiceDelimiters();
     const bool lead = !pattern.empty() && pattern.front() == '*';
@@ -139,6 +141,14 @@ FieldTest FindVoiceField(const std::string& pattern) {
 
 std::vector<std::string> RewritePattern(const std::string& pattern) {
     const FieldTest test = FindVoiceField(pattern);
+    std::vector<std::string> out = RewriteField(test);
+    // The voice's questions match the whole label line, so "*=x@*" also says
+    // yes where p5 is x; the voice was trained that way.
+    if (test.field == kPhraseWords && test.value == "x") out.push_back("*=x@*");
+    return out;
+}
+
+std::vector<std::string> RewriteField(const FieldTest& test) {
     const std::vector<std::string>& d = OurDelimiters();
     const std::string& left = d[static_cast<std::size_t>(test.field)];
     const std::string& right = d[static_cast<std::size_t>(test.field) + 1];
