@@ -238,4 +238,67 @@ TEST(ParameterGeneration, GlobalVarianceMovesTheSpreadTowardItsMeanAndKeepsTheLe
     }
 }
 
+// The objective GV climbs: the HMM log-likelihood over the windows that
+// constrain, one term per frame and window, plus the log-likelihood of the
+// track's variance.
+double GvObjective(const StreamInput& in, const std::vector<double>& x, int d) {
+    const int W = static_cast<int>(in.windows.size());
+    const int D = in.dimensions;
+    const int T = static_cast<int>(x.size()) / D;
+    double hmm = 0.0;
+    for (int t = 0; t < T; ++t) {
+        for (int w = 0; w < W; ++w) {
+            const Window& win = in.windows[w];
+            double o = 0.0;
+            bool inside = true;
+            for (std::size_t k = 0; k < win.coefficients.size(); ++k) {
+                const int f = t + win.left + static_cast<int>(k);
+                if (f < 0 || f >= T) {
+                    inside = false;
+                    break;
+                }
+                o += win.coefficients[k] * x[f * D + d];
+            }
+            if (!inside) continue;
+            const int at = (t * W + w) * D + d;
+            hmm -= 0.5 * (o - in.means[at]) * (o - in.means[at]) / in.variances[at];
+        }
+    }
+    double mean = 0, var = 0;
+    Moments(x, D, d, "", mean, var);
+    const double gap = var - in.gv_mean[d];
+    return hmm / (W * T) - in.gv_weight * gap * gap / (2.0 * in.gv_variance[d]);
+}
+
+// On HMM-like tracks (states of a few frames, tight deltas) every dimension
+// ends at least as high as the ML track stretched to its GV mean, where the
+// climb starts.
+TEST(ParameterGeneration, GlobalVarianceNeverEndsBelowItsStart) {
+    const int T = 400, D = 10;
+    StreamInput in;
+    in.dimensions = D;
+    in.windows = kDeltaWindows;
+    for (int t = 0; t < T; ++t) {
+        const int state = t / 5 + t / 13;
+        for (int w = 0; w < 3; ++w) {
+            for (int d = 0; d < D; ++d) {
+                in.means.push_back(w == 0 ? std::sin(1.3 * state * (d + 1)) / (d + 1) : 0.0);
+                in.variances.push_back(w == 0 ? 0.05 / (d + 1) : 0.002 / (d + 1) * (1 + 0.5 * std::sin(state)));
+            }
+        }
+    }
+    const std::vector<double> ml = GenerateParameters(in);
+    std::vector<double> start = ml;
+    in.use_gv = true;
+    for (int d = 0; d < D; ++d) {
+        double mean = 0, var = 0;
+        Moments(ml, D, d, "", mean, var);
+        in.gv_mean.push_back(2.5 * var);
+        in.gv_variance.push_back(0.02 * var * var);
+        for (int t = 0; t < T; ++t) start[t * D + d] = mean + (ml[t * D + d] - mean) * std::sqrt(2.5);
+    }
+    const std::vector<double> gv = GenerateParameters(in);
+    for (int d = 0; d < D; ++d) EXPECT_GE(GvObjective(in, gv, d), GvObjective(in, start, d)) << d;
+}
+
 }  // namespace

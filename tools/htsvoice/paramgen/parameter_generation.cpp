@@ -56,119 +56,260 @@ std::size_t CheckedFrameCount(const StreamInput& input) {
     return frames;
 }
 
-// (R x)_t of a symmetric band whose row t holds elements (t, t + k).
-double BandProduct(const double* band, int bw, const double* x, int frames, int t) {
-    double sum = band[static_cast<std::size_t>(t) * bw] * x[t];
-    for (int k = 1; k < bw; ++k) {
-        if (t + k < frames) sum += band[static_cast<std::size_t>(t) * bw + k] * x[t + k];
-        if (t - k >= 0) sum += band[static_cast<std::size_t>(t - k) * bw + k] * x[t - k];
+// y = R x for every dimension at once: R is a symmetric band whose element
+// (t, t + k) of dimension d is band[(t * bw + k) * D + d]; x and y are t * D + d.
+void BandProduct(const double* band, int bw, std::size_t D, const double* x, int n, double* y) {
+    for (int t = 0; t < n; ++t) {
+        const double* diag = band + static_cast<std::size_t>(t) * bw * D;
+        const double* xt = x + static_cast<std::size_t>(t) * D;
+        double* yt = y + static_cast<std::size_t>(t) * D;
+        for (std::size_t d = 0; d < D; ++d) yt[d] = diag[d] * xt[d];
     }
-    return sum;
+    for (int t = 0; t < n; ++t) {
+        const double* xt = x + static_cast<std::size_t>(t) * D;
+        double* yt = y + static_cast<std::size_t>(t) * D;
+        for (int k = 1; k < bw && t + k < n; ++k) {
+            const double* cell = band + (static_cast<std::size_t>(t) * bw + k) * D;
+            const double* xk = x + static_cast<std::size_t>(t + k) * D;
+            double* yk = y + static_cast<std::size_t>(t + k) * D;
+            for (std::size_t d = 0; d < D; ++d) {
+                yt[d] += cell[d] * xk[d];
+                yk[d] += cell[d] * xt[d];
+            }
+        }
+    }
 }
 
-// Global-variance enhancement of one dimension over the frames listed in
-// `frames_used`. The objective is the HMM log-likelihood, weighted down to one
-// term per frame and window, plus the log-likelihood of the track's variance
-// under the GV Gaussian. Steps keep the mean of the track where the ML
-// solution put it: GV is meant to restore the spread, not to move the level.
+// The first local maximum at e > 0 of a quartic whose derivative is
+// c0 + c1 e + c2 e^2 + c3 e^3, with c0 > 0 and c3 < 0: the first root of
+// the derivative. The derivative is monotone between the roots of its own
+// derivative, so the first of those pieces that changes sign holds it.
+double FirstMaximum(double c0, double c1, double c2, double c3) {
+    auto f = [&](double e) { return c0 + e * (c1 + e * (c2 + e * c3)); };
+    if (!(c0 > 0.0)) return 0.0;
+    std::vector<double> edges;
+    // Roots of c1 + 2 c2 e + 3 c3 e^2.
+    const double qa = 3.0 * c3, qb = 2.0 * c2, qc = c1;
+    if (qa != 0.0) {
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc >= 0.0) {
+            const double root = std::sqrt(disc);
+            for (double e : {(-qb - root) / (2.0 * qa), (-qb + root) / (2.0 * qa)}) {
+                if (e > 0.0) edges.push_back(e);
+            }
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    double low = 0.0, high = 0.0;
+    bool found = false;
+    for (double e : edges) {
+        if (f(e) <= 0.0) {
+            high = e;
+            found = true;
+            break;
+        }
+        low = e;
+    }
+    if (!found) {
+        high = std::max(1.0, 2.0 * low);
+        for (int k = 0; k < 200 && f(high) > 0.0; ++k) high *= 2.0;
+        if (!(f(high) <= 0.0)) return 0.0;
+    }
+    for (int k = 0; k < 100 && high - low > 1e-15 * high; ++k) {
+        const double mid = 0.5 * (low + high);
+        (f(mid) > 0.0 ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+// Global-variance enhancement over n frames that carry a value (the voiced
+// ones, packed: no constraint spans an unvoiced frame, so the band keeps its
+// shape). For each dimension it maximises the HMM log-likelihood, weighted
+// down to one term per frame and window, plus the log-likelihood of the
+// track's variance under the GV Gaussian. Every step is zero-mean, so a track
+// keeps the level the ML solution gave it: GV restores the spread.
+// Preconditioned conjugate gradients; along each direction the objective is
+// a quartic, so the line search is exact. All dimensions step together, each
+// with its own scalars, so the passes run over contiguous memory.
 class GvEnhancer {
 public:
-    GvEnhancer(int frames, int bw, int windows) : frames_(frames), bw_(bw), windows_(windows) {}
+    GvEnhancer(const double* band, int bw, const double* rhs, int n, std::size_t dims, int windows)
+        : band_(band), rhs_(rhs), bw_(bw), n_(n), D_(dims), omega_(1.0 / (static_cast<double>(windows) * n)) {}
 
-    void Run(const double* band, const double* rhs, const std::vector<int>& used, double gv_mean,
-             double gv_variance, double gv_weight, double* x) {
-        const int n = static_cast<int>(used.size());
-        if (n < 2 || !(gv_mean > 0.0) || !(gv_variance > 0.0)) return;
-        used_ = &used;
-        band_ = band;
-        rhs_ = rhs;
-        mu_ = gv_mean;
-        sigma2_ = gv_variance;
-        weight_ = gv_weight;
-        omega_ = 1.0 / (static_cast<double>(windows_) * n);
+    // x: the ML tracks (t * D + d), enhanced in place.
+    void Run(const StreamInput& input, double* x) {
+        if (n_ < 2) return;
+        const std::size_t D = D_;
+        const std::size_t size = static_cast<std::size_t>(n_) * D;
+        const double inv_n = 1.0 / n_;
+        mean_.assign(D, 0.0);
+        variance_.assign(D, 0.0);
+        kappa_.assign(D, 0.0);
+        active_.assign(D, 0);
+        Moments(x, variance_);
+        int active = 0;
+        for (std::size_t d = 0; d < D; ++d) {
+            const double mu = input.gv_mean[d], sigma2 = input.gv_variance[d];
+            if (!(mu > 0.0) || !(sigma2 > 0.0) || !(variance_[d] > 0.0)) continue;
+            kappa_[d] = input.gv_weight / sigma2;  // the GV term is -kappa/2 (v - mu)^2
+            active_[d] = 1;
+            ++active;
+        }
+        if (active == 0) return;
+        // Start from the ML tracks stretched to their GV means: most of the way.
+        scale_.assign(D, 1.0);
+        for (std::size_t d = 0; d < D; ++d) {
+            if (active_[d]) scale_[d] = std::sqrt(input.gv_mean[d] / variance_[d]);
+        }
+        for (std::size_t i = 0; i < size; i += D) {
+            for (std::size_t d = 0; d < D; ++d) x[i + d] = mean_[d] + (x[i + d] - mean_[d]) * scale_[d];
+        }
+        for (std::size_t d = 0; d < D; ++d) {
+            if (active_[d]) variance_[d] = input.gv_mean[d];
+        }
 
-        double mean = 0.0, variance = 0.0;
-        Moments(x, mean, variance);
-        if (!(variance > 0.0)) return;
-        // Start from the ML track stretched to the GV mean: most of the way
-        // there, so a few iterations settle it.
-        const double scale = std::sqrt(mu_ / variance);
-        for (int t : used) x[t] = mean + (x[t] - mean) * scale;
-
-        gradient_.assign(static_cast<std::size_t>(frames_), 0.0);
-        step_.assign(static_cast<std::size_t>(frames_), 0.0);
-        trial_.assign(x, x + frames_);
-        double objective = Objective(x);
-        double epsilon = 1.0;
-        for (int iteration = 0; iteration < kIterations; ++iteration) {
-            Moments(x, mean, variance);
-            const double gv_slope = -weight_ * (variance - mu_) / sigma2_ * 2.0 / n;
-            double gradient_mean = 0.0;
-            for (int t : used) {
-                const double g = omega_ * (rhs_[t] - BandProduct(band_, bw_, x, frames_, t)) + gv_slope * (x[t] - mean);
-                gradient_[static_cast<std::size_t>(t)] = g;
-                gradient_mean += g;
-            }
-            gradient_mean /= n;
-            // Project, scale by the HMM curvature, project again: an ascent
-            // direction that leaves the mean unchanged.
-            double step_mean = 0.0;
-            for (int t : used) {
-                const double curvature = omega_ * band_[static_cast<std::size_t>(t) * bw_];
-                const double s = curvature > 0.0 ? (gradient_[static_cast<std::size_t>(t)] - gradient_mean) / curvature : 0.0;
-                step_[static_cast<std::size_t>(t)] = s;
-                step_mean += s;
-            }
-            step_mean /= n;
-            for (int t : used) step_[static_cast<std::size_t>(t)] -= step_mean;
-
-            bool improved = false;
-            for (int halving = 0; halving < kHalvings; ++halving) {
-                for (int t : used) trial_[static_cast<std::size_t>(t)] = x[t] + epsilon * step_[static_cast<std::size_t>(t)];
-                const double value = Objective(trial_.data());
-                if (value > objective) {
-                    const double gain = value - objective;
-                    objective = value;
-                    for (int t : used) x[t] = trial_[static_cast<std::size_t>(t)];
-                    improved = gain > kTolerance * std::abs(objective);
-                    epsilon *= 1.5;
-                    break;
+        rx_.resize(size);
+        BandProduct(band_, bw_, D, x, n_, rx_.data());
+        gradient_.resize(size);
+        z_.resize(size);
+        direction_.assign(size, 0.0);
+        rd_.resize(size);
+        std::vector<double> slope(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D), c1(D), b2(D), c2(D), e(D);
+        for (int iteration = 0; iteration < kIterations && active > 0; ++iteration) {
+            for (std::size_t d = 0; d < D; ++d) slope[d] = kappa_[d] * (variance_[d] - input.gv_mean[d]) * 2.0 * inv_n;
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) {
+                    gradient_[i + d] = omega_ * (rhs_[i + d] - rx_[i + d]) - slope[d] * (x[i + d] - mean_[d]);
                 }
-                epsilon *= 0.5;
             }
-            if (!improved) break;
+            RemoveMeans(gradient_);
+            for (std::size_t i = 0, t = 0; i < size; i += D, ++t) {
+                const double* diag = band_ + t * bw_ * D;
+                for (std::size_t d = 0; d < D; ++d) {
+                    z_[i + d] = diag[d] > 0.0 ? gradient_[i + d] / (omega_ * diag[d]) : gradient_[i + d];
+                }
+            }
+            RemoveMeans(z_);
+            Dots(z_, gradient_, zg);
+            for (std::size_t d = 0; d < D; ++d) {
+                if (active_[d] && !(zg[d] > 0.0)) {
+                    active_[d] = 0;
+                    --active;
+                }
+                beta[d] = iteration == 0 || !active_[d] ? 0.0 : zg[d] / previous_zg[d];
+                previous_zg[d] = zg[d];
+            }
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) direction_[i + d] = z_[i + d] + beta[d] * direction_[i + d];
+            }
+            Dots(direction_, gradient_, dg);
+            bool restart = false;
+            for (std::size_t d = 0; d < D; ++d) {
+                if (active_[d] && !(dg[d] > 0.0)) restart = true;
+            }
+            if (restart) {
+                // A conjugate direction that no longer climbs: fall back to
+                // the preconditioned gradient for those dimensions.
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        if (!(dg[d] > 0.0)) direction_[i + d] = z_[i + d];
+                    }
+                }
+            }
+            BandProduct(band_, bw_, D, direction_.data(), n_, rd_.data());
+
+            // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
+            // variance becomes v + e c1 + e^2 c2.
+            std::fill(a1.begin(), a1.end(), 0.0);
+            std::fill(c1.begin(), c1.end(), 0.0);
+            std::fill(b2.begin(), b2.end(), 0.0);
+            std::fill(c2.begin(), c2.end(), 0.0);
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) {
+                    const double dir = direction_[i + d];
+                    a1[d] += dir * (rhs_[i + d] - rx_[i + d]);
+                    c1[d] += dir * (x[i + d] - mean_[d]);
+                    b2[d] += dir * rd_[i + d];
+                    c2[d] += dir * dir;
+                }
+            }
+            for (std::size_t d = 0; d < D; ++d) {
+                e[d] = 0.0;
+                if (!active_[d]) continue;
+                const double mu = input.gv_mean[d];
+                const double A1 = omega_ * a1[d], C1 = 2.0 * inv_n * c1[d], B2 = omega_ * b2[d], C2 = inv_n * c2[d];
+                const double v0 = variance_[d], kappa = kappa_[d];
+                const double g = v0 - mu;
+                const double step = FirstMaximum(A1 - kappa * g * C1, -B2 - kappa * (2.0 * g * C2 + C1 * C1),
+                                                 -3.0 * kappa * C1 * C2, -2.0 * kappa * C2 * C2);
+                const double v = v0 + step * C1 + step * step * C2;
+                const double gain = step * A1 - 0.5 * step * step * B2 -
+                                    0.5 * kappa * ((v - mu) * (v - mu) - (v0 - mu) * (v0 - mu));
+                if (!(step > 0.0) || !(gain > 0.0)) {
+                    active_[d] = 0;
+                    --active;
+                    continue;
+                }
+                e[d] = step;
+                variance_[d] = v;
+                if (!(gain > kTolerance * (std::abs(A1) + kappa * mu * mu))) {
+                    active_[d] = 0;
+                    --active;
+                }
+            }
+            for (std::size_t i = 0; i < size; i += D) {
+                for (std::size_t d = 0; d < D; ++d) {
+                    x[i + d] += e[d] * direction_[i + d];
+                    rx_[i + d] += e[d] * rd_[i + d];
+                }
+            }
         }
     }
 
 private:
-    static constexpr int kIterations = 30;
-    static constexpr int kHalvings = 12;
-    static constexpr double kTolerance = 1e-9;
+    static constexpr int kIterations = 25;
+    static constexpr double kTolerance = 1e-12;
 
-    void Moments(const double* x, double& mean, double& variance) const {
-        mean = 0.0;
-        for (int t : *used_) mean += x[t];
-        mean /= static_cast<double>(used_->size());
-        variance = 0.0;
-        for (int t : *used_) variance += (x[t] - mean) * (x[t] - mean);
-        variance /= static_cast<double>(used_->size());
+    void Moments(const double* x, std::vector<double>& variance) {
+        const std::size_t size = static_cast<std::size_t>(n_) * D_;
+        std::fill(mean_.begin(), mean_.end(), 0.0);
+        for (std::size_t i = 0; i < size; i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) mean_[d] += x[i + d];
+        }
+        for (double& m : mean_) m /= n_;
+        std::fill(variance.begin(), variance.end(), 0.0);
+        for (std::size_t i = 0; i < size; i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) variance[d] += (x[i + d] - mean_[d]) * (x[i + d] - mean_[d]);
+        }
+        for (double& v : variance) v /= n_;
     }
 
-    double Objective(const double* x) const {
-        double hmm = 0.0;
-        for (int t : *used_) hmm += x[t] * (rhs_[t] - 0.5 * BandProduct(band_, bw_, x, frames_, t));
-        double mean = 0.0, variance = 0.0;
-        Moments(x, mean, variance);
-        const double gap = variance - mu_;
-        return omega_ * hmm - weight_ * gap * gap / (2.0 * sigma2_);
+    void RemoveMeans(std::vector<double>& a) {
+        sums_.assign(D_, 0.0);
+        for (std::size_t i = 0; i < a.size(); i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) sums_[d] += a[i + d];
+        }
+        for (double& s : sums_) s /= n_;
+        for (std::size_t i = 0; i < a.size(); i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) a[i + d] -= sums_[d];
+        }
     }
 
-    int frames_, bw_, windows_;
-    const std::vector<int>* used_ = nullptr;
-    const double* band_ = nullptr;
-    const double* rhs_ = nullptr;
-    double mu_ = 0, sigma2_ = 1, weight_ = 1, omega_ = 1;
-    std::vector<double> gradient_, step_, trial_;
+    void Dots(const std::vector<double>& a, const std::vector<double>& b, std::vector<double>& out) const {
+        std::fill(out.begin(), out.end(), 0.0);
+        for (std::size_t i = 0; i < a.size(); i += D_) {
+            for (std::size_t d = 0; d < D_; ++d) out[d] += a[i + d] * b[i + d];
+        }
+    }
+
+    const double* band_;
+    const double* rhs_;
+    int bw_, n_;
+    std::size_t D_;
+    double omega_;
+    std::vector<double> mean_, variance_, kappa_, scale_, sums_;
+    std::vector<unsigned char> active_;
+    std::vector<double> rx_, gradient_, z_, direction_, rd_;
 };
 
 }  // namespace
@@ -283,21 +424,26 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
     }
 
     if (input.use_gv) {
-        std::vector<int> used;
+        // Pack the voiced frames; a plain stream packs to itself.
+        std::vector<double> packed_band, packed_rhs, packed_x;
+        packed_band.reserve(normal_band.size());
+        packed_rhs.reserve(rhs.size());
+        packed_x.reserve(x.size());
         for (int t = 0; t < frames; ++t) {
-            if (is_voiced(t)) used.push_back(t);
+            if (!is_voiced(t)) continue;
+            const std::size_t row = static_cast<std::size_t>(t) * D;
+            packed_band.insert(packed_band.end(), normal_band.begin() + static_cast<std::ptrdiff_t>(row * bw),
+                               normal_band.begin() + static_cast<std::ptrdiff_t>((row + D) * bw));
+            packed_rhs.insert(packed_rhs.end(), rhs.begin() + static_cast<std::ptrdiff_t>(row),
+                              rhs.begin() + static_cast<std::ptrdiff_t>(row + D));
+            packed_x.insert(packed_x.end(), x.begin() + static_cast<std::ptrdiff_t>(row),
+                            x.begin() + static_cast<std::ptrdiff_t>(row + D));
         }
-        std::vector<double> band_d(frame_count * static_cast<std::size_t>(bw)), rhs_d(frame_count), x_d(frame_count);
-        GvEnhancer enhancer(frames, bw, windows);
-        for (std::size_t d = 0; d < D; ++d) {
-            for (std::size_t i = 0; i < band_d.size(); ++i) band_d[i] = normal_band[i * D + d];
-            for (std::size_t t = 0; t < frame_count; ++t) {
-                rhs_d[t] = rhs[t * D + d];
-                x_d[t] = is_voiced(static_cast<int>(t)) ? x[t * D + d] : 0.0;
-            }
-            enhancer.Run(band_d.data(), rhs_d.data(), used, input.gv_mean[d], input.gv_variance[d], input.gv_weight,
-                         x_d.data());
-            for (std::size_t t = 0; t < frame_count; ++t) x[t * D + d] = x_d[t];
+        const int n = static_cast<int>(packed_rhs.size() / D);
+        GvEnhancer(packed_band.data(), bw, packed_rhs.data(), n, D, windows).Run(input, packed_x.data());
+        for (int t = 0, i = 0; t < frames; ++t) {
+            if (!is_voiced(t)) continue;
+            std::copy_n(&packed_x[static_cast<std::size_t>(i++) * D], D, &x[static_cast<std::size_t>(t) * D]);
         }
     }
 
