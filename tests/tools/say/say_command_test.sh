@@ -339,7 +339,7 @@ signals)
       sleep 0.05
       i=$((i + 1))
     done
-    kill -s "$sig" $pid
+    kill -s "$sig" $pid || fail "SIG$sig: sorvel-say had already ended"
     set +e
     wait $pid
     status=$?
