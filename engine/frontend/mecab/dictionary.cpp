@@ -200,6 +200,29 @@ bool ReadLines(const std::vector<std::string>& sources, bool files,
     return ok;
 }
 
+// The matrix sizes the ids are checked against: matrix.def's first line,
+// else matrix.bin's header, else the minimal 1 x 1. False (reported) when
+// matrix.def is there but its sizes are not whole numbers.
+bool MatrixSizes(const std::string& def, const std::string& bin, std::size_t& lsize, std::size_t& rsize) {
+    lsize = rsize = 1;
+    Connector text;
+    if (text.openText(def)) {
+        lsize = text.left_size();
+        rsize = text.right_size();
+        return true;
+    }
+    if (!text.what().empty()) {
+        OutputLog(kLogError, "%s", text.what().c_str());
+        return false;
+    }
+    Connector compiled;
+    if (compiled.open(bin)) {
+        lsize = compiled.left_size();
+        rsize = compiled.right_size();
+    }
+    return true;
+}
+
 void WriteLE32(std::ostream& os, std::uint32_t v) {
     const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 24)};
@@ -238,15 +261,11 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
     std::unique_ptr<Writer> writer;
     if (!node_format.empty()) writer = std::make_unique<Writer>();
 
-    Connector matrix;
     std::size_t msize_l = 1;
     std::size_t msize_r = 1;
     // Without either file the matrix is the minimal 1 x 1 one, which only
     // ids 0 fit: the id check below refuses every other row.
-    if (matrix.openText(matrix_file) || matrix.open(matrix_bin_file)) {
-        msize_l = matrix.left_size();
-        msize_r = matrix.right_size();
-    }
+    if (!MatrixSizes(matrix_file, matrix_bin_file, msize_l, msize_r)) return false;
 
     POSIDGenerator posid;
     posid.open(pos_id_file, &config_iconv);
@@ -364,18 +383,17 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             ++failures;
             return;
         }
+        // Such a row gives no entry; the rest still build.
         if (w.empty()) {
-            OutputLog(kLogWarning, "empty word is found, discard this line");
-            ++failures;
+            OutputLog(kLogWarning, "empty word is found, discard this line%s", Where(src, at).c_str());
             return;
         }
         if (iconv.is_open()) {
             bool ok = feature.empty() || iconv.convert(&feature);
             if (ok && type != MECAB_UNK_DIC) ok = iconv.convert(&w);
             if (!ok) {
-                OutputLog(kLogWarning, "iconv conversion failed. skip this entry: %.*s",
-                          static_cast<int>(line.size()), line.data());
-                ++failures;
+                OutputLog(kLogWarning, "iconv conversion failed. skip this entry%s: %.*s",
+                          Where(src, at).c_str(), static_cast<int>(line.size()), line.data());
                 return;
             }
         }
@@ -548,17 +566,9 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
     if (!property_ok) MECAB_REPORT("property.open(param)", "");
     property.set_charset(from.c_str());
 
-    Connector matrix;
     std::size_t msize_l = 1;
     std::size_t msize_r = 1;
-    if (matrix.openText(matrix_file) || matrix.open(matrix_bin_file)) {
-        msize_l = matrix.left_size();
-        msize_r = matrix.right_size();
-    } else {
-        MECAB_REPORT("matrix.openText(matrix_file) || matrix.open(matrix_bin_file)",
-                     "no such file or directory: " + matrix_file);
-        return false;
-    }
+    if (!MatrixSizes(matrix_file, matrix_bin_file, msize_l, msize_r)) return false;
     ContextID cid;
     const bool cid_ok = cid.open(left_id_file.c_str(), right_id_file.c_str(), &config_iconv);
     if (cid_ok && (cid.left_size() != msize_l || cid.right_size() != msize_r))
@@ -597,7 +607,7 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
             std::string ufeature, lfeature, rfeature;
             if (!rewriter.rewrite(feature, &ufeature, &lfeature, &rfeature)) {
                 MECAB_REPORT("rewriter.rewrite(feature, &ufeature, &lfeature, &rfeature)",
-                             "rewrite failed: " + feature);
+                             "rewrite failed: " + feature + Where(path, at));
                 ++failures;
                 return;
             }
@@ -605,9 +615,9 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
             const int rid = cid.rid(rfeature.c_str());
             if (!(lid >= 0 && rid >= 0 && static_cast<std::size_t>(lid) < msize_r &&
                   static_cast<std::size_t>(rid) < msize_l)) {
-                MECAB_REPORT(
-                    "lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
-                    "invalid ids are found lid=" + std::to_string(lid) + " rid=" + std::to_string(rid));
+                MECAB_REPORT("lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
+                             "invalid ids are found lid=" + std::to_string(lid) +
+                                 " rid=" + std::to_string(rid) + Where(path, at));
                 ++failures;
                 return;
             }

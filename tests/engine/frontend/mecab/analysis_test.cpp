@@ -308,7 +308,22 @@ TEST_F(AnalysisTest, UserDictionaryWithIdsOutsideTheMatrixFailsTheModel) {
     auto model = Open({"-u", csv.c_str(), "-@", "s"});
     const std::string err = sorvel_test::TakeCapturedLog();
     EXPECT_EQ(model, nullptr);
-    EXPECT_NE(err.find("invalid ids are found lid=9 rid=9"), std::string::npos) << err;
+    EXPECT_NE(err.find("invalid ids are found lid=9 rid=9 (line 1)"), std::string::npos) << err;
+    EXPECT_NE(std::string(getGlobalError()).find("cannot compile the user dictionary: " + csv),
+              std::string::npos)
+        << getGlobalError();
+}
+
+TEST_F(AnalysisTest, UserDictionaryRowsWithoutAWordAreDroppedAndTheRestServe) {
+    const std::string csv = ",1,1,100,noun,empty\n猫です,1,1,100,noun,user,猫です\n";
+    sorvel_test::CaptureLog();
+    auto model = Open({"-u", csv.c_str(), "-@", "s"});
+    const std::string err = sorvel_test::TakeCapturedLog();
+    ASSERT_NE(model, nullptr) << getGlobalError();
+    EXPECT_NE(err.find("empty word is found, discard this line (line 1)"), std::string::npos) << err;
+    EXPECT_EQ(model->dictionaryInfo()->next->size, 1u);
+    std::unique_ptr<Tagger> tagger(model->makeTagger());
+    EXPECT_EQ(Words(tagger->parseToNodes("私は猫です")), (std::vector<std::string>{"私", "は", "猫です"}));
 }
 
 TEST_F(AnalysisTest, NBestEnumeratesPathsInCostOrder) {

@@ -232,6 +232,20 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
          [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "cat,1,5,10,noun\n"); },
          {"-s"},
          "invalid ids are found lid=1 rid=5 (SRC/more.csv line 1)"},
+        // Matrix sizes are whole numbers of 16 bits: "-1 -1" read by atoi
+        // would make a sys.dic that takes any id.
+        {"matrix sizes negative",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "-1 -1\n"); },
+         {"-s"},
+         "format error: -1 -1 (SRC/matrix.def line 1)"},
+        {"matrix size with trailing text",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "5x 5\n0 0 1\n"); },
+         {"-s"},
+         "format error: 5x 5 (SRC/matrix.def line 1)"},
+        {"matrix with one size",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "5\n"); },
+         {"-s"},
+         "format error: 5 (SRC/matrix.def line 1)"},
         {"matrix row out of range",
          [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "2 2\n0 2 5\n"); },
          {"--build-matrix"},
@@ -272,6 +286,22 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
         EXPECT_NE(r.err.find(reason), std::string::npos) << c.name << ": " << r.err;
         EXPECT_TRUE(fs::is_empty(out_)) << c.name;
     }
+}
+
+TEST_F(CompilerFailureTest, RowsWithoutAWordOrThatCannotBeConvertedAreSkippedWithTheirLine) {
+    mecab_test::WriteText(src_ / "more.csv", ",1,1,10,noun,none\n犬,1,1,10,noun,犬\n😀,1,1,10,noun,emoji\n");
+    const RunResult r =
+        RunCompiler({"-d", src_.string(), "-o", out_.string(), "-s", "-f", "UTF-8", "-t", "EUC-JP"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string more = (src_ / "more.csv").string();
+    EXPECT_NE(r.err.find("empty word is found, discard this line (" + more + " line 1)"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("iconv conversion failed. skip this entry (" + more + " line 3)"), std::string::npos)
+        << r.err;
+    Dictionary sys;
+    ASSERT_TRUE(sys.open((out_ / "sys.dic").string())) << sys.what();
+    EXPECT_EQ(sys.size(), 7u);  // the six nouns and 犬
+    EXPECT_NE(sys.exactMatchSearch("\xB8\xA4", 2).value, -1);
 }
 
 TEST_F(CompilerFailureTest, BlankUnknownWordLinesAreFormatErrors) {
