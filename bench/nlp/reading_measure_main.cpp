@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     nlp::Initialize();
-    const std::string config =
-        (std::filesystem::temp_directory_path() / ("nlp-reading-measure-" + std::to_string(getpid()) + ".conf"))
-            .string();
-    const bool loaded = reading_measure::RegisterPackage(config, argv[1], "measure", argc == 4 ? argv[3] : "0x64");
+    const std::string config = (std::filesystem::temp_directory_path() /
+                                ("nlp-reading-measure-" + std::to_string(getpid()) + ".conf"))
+                                   .string();
+    const bool loaded =
+        reading_measure::RegisterPackage(config, argv[1], "measure", argc == 4 ? argv[3] : "0x64");
     std::filesystem::remove(config);
     if (!loaded) {
         std::fprintf(stderr, "nlp-reading-measure: the package %s does not load\n", argv[1]);

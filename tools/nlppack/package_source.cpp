@@ -327,7 +327,7 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
     // readings instead, or is refused by name when it is another word.
     std::vector<Word> list;
     std::map<std::pair<std::string, long>, std::size_t> seen;
-    std::size_t merged = 0;
+    std::size_t merged = 0, added = 0;
     for (const auto& [number, line] : lines) {
         if (report && ++row % kProgressRows == 0)
             progress(file + ": " + std::to_string(row) + " of " + std::to_string(lines.size()) +
@@ -356,28 +356,33 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
         word.prons = Alternatives(word.fields[11]);
         word.accents = Alternatives(word.fields[12]);
         const long left = std::strtol(word.fields[0].c_str(), nullptr, 10) & 0x1FFF;
-        const auto [it, fresh] = seen.emplace(std::make_pair(nlp::NormalizeToFullWidth(word.key), left), list.size());
+        const auto [it, fresh] =
+            seen.emplace(std::make_pair(nlp::NormalizeToFullWidth(word.key), left), list.size());
         if (fresh) {
             list.push_back(std::move(word));
             continue;
         }
         Word& first = list[it->second];
         if (first.fields.size() < 13 || !SameWord(first.fields, word.fields)) {
-            errors.push_back(At(file, number) + "repeats the key \"" + word.key + "\" and left id " +
-                             std::to_string(left) + " of line " + std::to_string(first.line) +
-                             " with another part of speech, conjugation or base form (give it a left id of its own)");
+            errors.push_back(
+                At(file, number) + "repeats the key \"" + word.key + "\" and left id " +
+                std::to_string(left) + " of line " + std::to_string(first.line) +
+                " with another part of speech, conjugation or base form (give it a left id of its own)");
             continue;
         }
         ++merged;
-        if (std::strtol(first.fields[2].c_str(), nullptr, 10) > std::strtol(word.fields[2].c_str(), nullptr, 10))
+        if (std::strtol(first.fields[2].c_str(), nullptr, 10) >
+            std::strtol(word.fields[2].c_str(), nullptr, 10))
             first.fields[2] = word.fields[2];  // the word is as likely as its likeliest reading
         for (std::size_t i = 0; i < word.readings.size(); ++i) {
             bool known = false;
             for (std::size_t k = 0; k < first.readings.size(); ++k)
-                known = known || (first.readings[k] == word.readings[i] &&
-                                  (k >= first.prons.size() || i >= word.prons.size() ||
-                                   first.prons[k] == word.prons[i]));
+                known =
+                    known ||
+                    (first.readings[k] == word.readings[i] &&
+                     (k >= first.prons.size() || i >= word.prons.size() || first.prons[k] == word.prons[i]));
             if (known) continue;
+            ++added;
             first.readings.push_back(word.readings[i]);
             if (i < word.prons.size()) first.prons.push_back(word.prons[i]);
             if (i < word.accents.size()) first.accents.push_back(word.accents[i]);
@@ -385,7 +390,8 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
     }
     if (merged != 0 && progress)
         progress(file + ": " + std::to_string(merged) +
-                 " rows repeat the key and left id of an earlier row: kept as its further readings");
+                 " rows repeat the key and left id of an earlier row: merged into its word, " +
+                 std::to_string(added) + " as further readings");
     for (const Word& word : list) {
         const std::string kept = word.fields.size() < 13 ? word.raw : Record(word);
         // The builder drops a record with faults of code 2 or more; name them.

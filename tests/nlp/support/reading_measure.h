@@ -83,10 +83,9 @@ inline std::string ReadingOf(const std::string& phonetic) {
 
 // The vowel of a katakana mora's last character, or 0.
 inline char VowelOf(const std::string& ch) {
-    static const char* const rows[] = {
-        "アカサタナハマヤラワガザダバパァャヮ", "イキシチニヒミリギジヂビピィ",
-        "ウクスツヌフムユルグズヅブプゥュヴ", "エケセテネヘメレゲゼデベペェ",
-        "オコソトノホモヨロヲゴゾドボポォョ"};
+    static const char* const rows[] = {"アカサタナハマヤラワガザダバパァャヮ", "イキシチニヒミリギジヂビピィ",
+                                       "ウクスツヌフムユルグズヅブプゥュヴ", "エケセテネヘメレゲゼデベペェ",
+                                       "オコソトノホモヨロヲゴゾドボポォョ"};
     const char vowels[] = {'a', 'i', 'u', 'e', 'o'};
     for (int v = 0; v < 5; ++v)
         for (const std::string& k : Characters(rows[v]))

@@ -23,10 +23,14 @@ TEST(ReadingMeasure, MarksAndLongVowelSpellingsDoNotCount) {
         const char* b;
         bool same;
     } cases[] = {
-        {"トウキョウ", "トーキョー", true},   {"オオサカ", "オーサカ", true},
-        {"センセイ", "センセー", true},       {"クウコウ", "クーコー", true},
-        {"ジュップン", "ジューブン", false},  {"オバサン", "オバーサン", false},
-        {"イエ", "イー", false},              {"ナニ", "ナン", false},
+        {"トウキョウ", "トーキョー", true},
+        {"オオサカ", "オーサカ", true},
+        {"センセイ", "センセー", true},
+        {"クウコウ", "クーコー", true},
+        {"ジュップン", "ジューブン", false},
+        {"オバサン", "オバーサン", false},
+        {"イエ", "イー", false},
+        {"ナニ", "ナン", false},
         {"ゴド", "ゴード", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Lenient(c.a) == Lenient(c.b), c.same) << c.a << " / " << c.b;

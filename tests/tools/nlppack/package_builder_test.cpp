@@ -93,20 +93,25 @@ TEST(PackageBuilder, RowsOfOneKeyAndLeftIdAreKeptAsReadingsOrRefusedByName) {
         const char* note;     // the progress line, or the error
     } cases[] = {
         {"two readings",
-         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent + "何,5,5,4427,名詞,代名詞,一般,*,*,*,何,ナン,ナン" + accent,
-         "\xCA\xCB/\xCA\xF3", "w.csv: 1 rows repeat the key and left id of an earlier row: kept as its further readings"},
+         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent +
+             "何,5,5,4427,名詞,代名詞,一般,*,*,*,何,ナン,ナン" + accent,
+         "\xCA\xCB/\xCA\xF3",
+         "w.csv: 1 rows repeat the key and left id of an earlier row: merged into its word, 1 as further readings"},
         {"a repeated reading",
-         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent + "何,5,5,3000,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent,
-         std::string("\xCA\xCB\0", 3), "w.csv: 1 rows repeat the key and left id of an earlier row: kept as its further readings"},
+         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent +
+             "何,5,5,3000,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent,
+         std::string("\xCA\xCB\0", 3),
+         "w.csv: 1 rows repeat the key and left id of an earlier row: merged into its word, 0 as further readings"},
         {"another word",
-         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent + "何,5,5,4427,名詞,一般,*,*,*,*,何,ナン,ナン" + accent,
+         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent +
+             "何,5,5,4427,名詞,一般,*,*,*,*,何,ナン,ナン" + accent,
          "", "w.csv:2: repeats the key \"何\" and left id 5 of line 1 with another part of speech"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors, lines;
         const nlppack::Members built =
-            nlppack::CompileWordList("w.csv", c.text, "w", nlp_test::TestDir("nlppack/repeats") + "/w", errors,
-                                     [&](const std::string& line) { lines.push_back(line); });
+            nlppack::CompileWordList("w.csv", c.text, "w", nlp_test::TestDir("nlppack/repeats") + "/w",
+                                     errors, [&](const std::string& line) { lines.push_back(line); });
         if (c.feature.empty()) {
             ASSERT_EQ(errors.size(), 1u) << c.name;
             EXPECT_EQ(errors[0].rfind(c.note, 0), 0u) << c.name << ": " << errors[0];
