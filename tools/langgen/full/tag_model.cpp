@@ -324,6 +324,16 @@ bool TagModel::Agrees(std::string_view tag, std::string_view lexicon_pos) const 
     return PosAgreesWithLexicon(CoarsePos(tag), lexicon_pos);
 }
 
+std::string TagModel::CandidatePosOf(std::string_view lowercase_word, std::string_view lexicon_pos) const {
+    if (lexicon_pos.empty() || lexicon_pos == "nil") return "";
+    std::vector<TagCount> tags = TagsOf(lowercase_word);
+    if (tags.empty()) tags = PoslexTagsOf(lowercase_word);
+    for (const TagCount& c : tags) {
+        if (Agrees(c.tag, lexicon_pos)) return CoarsePos(c.tag);
+    }
+    return lexicon_pos == "dt" ? "det" : std::string(lexicon_pos);
+}
+
 double TagModel::TagTotal(std::string_view tag) const {
     const auto found = tag_index_.find(std::string(tag));
     return found == tag_index_.end() ? 0.0 : tag_totals_[found->second];

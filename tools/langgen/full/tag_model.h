@@ -72,6 +72,12 @@ public:
     // cmudict-0.4 POS letter is `lexicon_pos` (n, v, v_p, j, dt; "" and "nil"
     // fit every tag).
     bool Agrees(std::string_view tag, std::string_view lexicon_pos) const;
+    // The POS value a lexicon candidate of the word should carry so that the
+    // pronunciation step picks it for the tagged part of speech: the coarse
+    // part of speech of the word's most frequent tag that agrees with the
+    // letter ("does" v: aux, "record" v: v), else the letter's own ("dt":
+    // det); empty for "" and "nil" (a class-free candidate).
+    std::string CandidatePosOf(std::string_view lowercase_word, std::string_view lexicon_pos) const;
     // pos, class, bigram, tag, oov, phrase and tobi lines, the normalizer's
     // fst lines and the abbreviations' word lines; `vocabulary` adds guessed
     // tag lines for its words that the corpus lacks.
