@@ -189,6 +189,9 @@ SORVEL_API_EXPORT int SorvelAPI_GetParam(ParameterBlock* block, uint32_t* size);
  * Both "/" and "\" separate path components. */
 SORVEL_API_EXPORT int SorvelAPI_LangLoad(const char* dirLang, const char* langName);
 SORVEL_API_EXPORT int SorvelAPI_LangClear(const char* langName);
+/* Reloads langName's analyzer with the user dictionary at userDicPath; a null
+ * userDicPath reloads it without one (dropping one loaded before) and gives 0.
+ * A path given that does not exist gives -1002. */
 SORVEL_API_EXPORT int SorvelAPI_UserDicLoad(const char* userDicPath, const char* langName);
 SORVEL_API_EXPORT int SorvelAPI_VoiceLoadFromFullPath(const char* path);
 SORVEL_API_EXPORT int SorvelAPI_VoiceClear(void);
