@@ -20,9 +20,16 @@ case "${1:-}" in
   *) echo "usage: scripts/japanese-package.sh [--measure]" >&2; exit 2 ;;
 esac
 
+command -v python3 >/dev/null || { echo "error: the conversion needs python3" >&2; exit 1; }
 . scripts/deps.sh
 sorvel_install_deps
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ ! -f build/build.ninja ]; then
+  # A fresh build of the packer takes most of the minute; ccache shortens it.
+  launcher=()
+  command -v ccache >/dev/null &&
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+fi
 targets=(sorvel-nlp-pack)
 [ "$measure" = 1 ] && targets+=(nlp-reading-measure)
 cmake --build build -j "${SORVEL_JOBS:-6}" --target "${targets[@]}"
