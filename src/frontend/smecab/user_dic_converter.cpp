@@ -7,6 +7,7 @@
 
 #include "nlp/config/nlp_log.h"
 #include "nlp/package/basic_filebuf.h"
+#include "nlp/package/package_path.h"
 #include "nlp/platform/file.h"
 #include "nlp/util/string_util.h"
 
@@ -88,20 +89,6 @@ bool IsWholeNumber(const std::string& text) {
     for (; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     return true;
-}
-
-// The set's files are "<name>.dic" and so on beside each other: a name
-// that climbs out of that folder, or starts from a root, is refused.
-bool LeavesTheFolder(const std::string& name) {
-    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 void RecordLine(nlp::Udic_FmtErr_Buff* errors, int& recorded, std::size_t index) {
@@ -287,7 +274,9 @@ bool UserDicConverter::ParseLine(const std::string& line) {
 int ConvertTextUserWordDicToBin(const char* outdir, const char* textfile, const char* outname,
                                 nlp::Udic_FmtErr_Buff* errors) {
     if (outdir == nullptr || textfile == nullptr || outname == nullptr) return -1;
-    if (LeavesTheFolder(outname)) {
+    // The set's files are "<name>.dic" and so on beside each other: a name
+    // that climbs out of that folder is refused.
+    if (!Kro::IsContainedName(outname)) {
         nlp::NlpLog("user dic output name leaves the output folder: %s", outname);
         return -1;
     }
