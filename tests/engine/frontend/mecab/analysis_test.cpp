@@ -309,7 +309,20 @@ TEST_F(AnalysisTest, UserDictionaryWithIdsOutsideTheMatrixFailsTheModel) {
     const std::string err = sorvel_test::TakeCapturedLog();
     EXPECT_EQ(model, nullptr);
     EXPECT_NE(err.find("invalid ids are found lid=9 rid=9 (line 1)"), std::string::npos) << err;
-    EXPECT_NE(std::string(getGlobalError()).find("cannot compile the user dictionary: " + csv),
+    EXPECT_NE(std::string(getGlobalError()).find("cannot compile the user dictionary text of userdic"),
+              std::string::npos)
+        << getGlobalError();
+    // A file is named.
+    const auto file = mecab_test::OutputDir("userfiles") / "bad.csv";
+    std::filesystem::create_directories(file.parent_path());
+    mecab_test::WriteText(file, csv);
+    sorvel_test::CaptureLog();
+    EXPECT_EQ(Open({"-u", file.c_str()}), nullptr);
+    const std::string file_err = sorvel_test::TakeCapturedLog();
+    EXPECT_NE(file_err.find("invalid ids are found lid=9 rid=9 (" + file.string() + " line 1)"),
+              std::string::npos)
+        << file_err;
+    EXPECT_NE(std::string(getGlobalError()).find("cannot compile the user dictionary " + file.string()),
               std::string::npos)
         << getGlobalError();
 }
