@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
+#include "common/text/utf8.h"
 #include "engine/foundation/engine_log.h"
 #include "engine/frontend/mecab/check_message.h"
 #include "engine/frontend/mecab/char_property.h"
@@ -147,17 +149,19 @@ std::string Where(const std::string& src, std::size_t number) {
 }
 
 // An id or cost column: empty reads as kEmpty. Anything but a whole decimal
-// integer of 32 bits (kEmpty excepted) is refused, as "x" or a twenty-digit
-// cost would otherwise compile as some other number.
-bool ReadNumberColumn(const char* s, int& value) {
+// integer of 32 bits is refused, as "x" or a twenty-digit cost would
+// otherwise compile as some other number; so is kEmpty written out, which
+// would silently mean an empty column. The reason, or empty.
+std::string ReadNumberColumn(const char* s, int& value) {
     if (*s == '\0') {
         value = kEmpty;
-        return true;
+        return std::string();
     }
     long long v = 0;
-    if (!ParseDecimal(s, v) || v <= std::numeric_limits<int>::min() || v >= kEmpty) return false;
+    if (!ParseDecimal(s, v) || v < std::numeric_limits<int>::min() || v > kEmpty) return "not a number";
+    if (v == kEmpty) return "a value reserved for an empty column";
     value = static_cast<int>(v);
-    return true;
+    return std::string();
 }
 
 // Lines of the sources: whole files or CSV texts. False when a file cannot
@@ -167,6 +171,14 @@ bool ReadLines(const std::vector<std::string>& sources, bool files,
     bool ok = true;
     for (const std::string& src : sources) {
         if (files) {
+            // A folder opens as a stream that reads nothing.
+            std::error_code ec;
+            if (std::filesystem::is_directory(native_path(std::string(src)), ec)) {
+                MECAB_REPORT("ifs", "cannot read " + src + ": " +
+                                        std::make_error_code(std::errc::is_a_directory).message());
+                ok = false;
+                continue;
+            }
             std::ifstream ifs(native_path(std::string(src)), std::ios::binary);
             if (!ifs) {
                 MECAB_REPORT("ifs", "no such file or directory: " + src);
@@ -256,6 +268,7 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
 
     Iconv iconv;
     iconv.open(from.c_str(), to.c_str());
+    const bool from_utf8 = decode_charset(from) == UTF8;
     Iconv config_iconv;
     config_iconv.open(config_charset.c_str(), from.c_str());
     std::unique_ptr<Writer> writer;
@@ -304,10 +317,11 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
         static const char* const kColumns[] = {"left id", "right id", "cost"};
         int* const values[] = {&lid, &rid, &cost};
         for (int c = 0; c < 3; ++c) {
-            if (!ReadNumberColumn(col[c + 1], *values[c])) {
-                MECAB_REPORT("column is a 32-bit integer", std::string("not a number in column ") +
-                                                               std::to_string(c + 2) + " (" + kColumns[c] +
-                                                               "): " + col[c + 1] + Where(src, at));
+            const std::string why = ReadNumberColumn(col[c + 1], *values[c]);
+            if (!why.empty()) {
+                MECAB_REPORT("column is a 32-bit integer", why + " in column " + std::to_string(c + 2) +
+                                                               " (" + kColumns[c] + "): " + col[c + 1] +
+                                                               Where(src, at));
                 ++failures;
                 return;
             }
@@ -386,6 +400,14 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
         // Such a row gives no entry; the rest still build.
         if (w.empty()) {
             OutputLog(kLogWarning, "empty word is found, discard this line%s", Where(src, at).c_str());
+            return;
+        }
+        // A UTF-8 source is checked where no conversion runs as well: the
+        // compiled text would be taken as UTF-8 as it stands.
+        if (from_utf8 &&
+            (!sorvel::utf8::IsValid(feature) || (type != MECAB_UNK_DIC && !sorvel::utf8::IsValid(w)))) {
+            OutputLog(kLogWarning, "invalid UTF-8. skip this entry%s: %.*s", Where(src, at).c_str(),
+                      static_cast<int>(line.size()), line.data());
             return;
         }
         if (iconv.is_open()) {

@@ -93,6 +93,26 @@ TEST(StagedFiles, AFolderAsTheLastTargetLeavesEveryEarlierTargetAsItWas) {
     EXPECT_EQ(Read(dir / "a.bin"), "old a");
 }
 
+TEST(StagedFiles, ARenameThatFailsPutsTheEarlierTargetsBack) {
+    // b.bin's temporary vanishes before the commit, so its rename fails after
+    // a.bin was replaced: a.bin must come back as it was, or go when new.
+    for (const bool old_a : {true, false}) {
+        const fs::path dir = FreshDir("put_back");
+        if (old_a) Put(dir / "a.bin", "old a");
+        sorvel::file::StagedFiles out;
+        ASSERT_TRUE(out.Stage((dir / "a.bin").string(), "new a"));
+        ASSERT_TRUE(out.Stage((dir / "b.bin").string(), "new b"));
+        for (const std::string& name : Names(dir))
+            if (name.rfind("b.bin.", 0) == 0) fs::remove(dir / name);
+        EXPECT_FALSE(out.Commit()) << old_a;
+        EXPECT_NE(out.error().find("cannot replace " + (dir / "b.bin").string() + ": "), std::string::npos)
+            << out.error();
+        EXPECT_EQ(Names(dir), old_a ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{})
+            << old_a;
+        if (old_a) EXPECT_EQ(Read(dir / "a.bin"), "old a");
+    }
+}
+
 TEST(StagedFiles, ACommitLeavesNoKeptOldFileBehind) {
     const fs::path dir = FreshDir("kept");
     Put(dir / "a.bin", "old a");

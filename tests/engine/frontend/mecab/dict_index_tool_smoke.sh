@@ -36,6 +36,15 @@ printf 'bird,x,y,z,noun\n' > "$work/src/bad.csv"
 if "$tool" -d "$work/src" -o "$work/out2" > "$work/log" 2>&1; then fail "a row of no numbers compiled"; fi
 grep -q "not a number in column 2 (left id): x (.*bad.csv line 1)" "$work/log" || fail "no reason: $(cat "$work/log")"
 rm "$work/src/bad.csv"
+printf -- '-1 -1\n' > "$work/src/matrix.def"
+"$tool" -d "$work/src" -o "$work/out2" -s > "$work/log" 2>&1
+[ $? -eq 1 ] || fail "matrix sizes -1 -1 not refused with exit 1: $(cat "$work/log")"
+grep -q "format error: -1 -1 (.*matrix.def line 1)" "$work/log" || fail "no reason: $(cat "$work/log")"
+printf '2 2\n0 0 0\n0 1 10\n1 0 10\n1 1 5\n' > "$work/src/matrix.def"
+mkdir "$work/src/d.csv"
+if "$tool" -d "$work/src" -o "$work/out2" -s > "$work/log" 2>&1; then fail "a folder d.csv was read as a source"; fi
+grep -q "cannot read .*d.csv: Is a directory" "$work/log" || fail "no reason: $(cat "$work/log")"
+rmdir "$work/src/d.csv"
 for option in -f -t; do
   if "$tool" -d "$work/src" -o "$work/out2" $option BOGUS > "$work/log" 2>&1; then fail "$option BOGUS accepted"; fi
   grep -q "unknown charset BOGUS" "$work/log" || fail "no reason for $option: $(cat "$work/log")"
