@@ -115,11 +115,25 @@ double FirstMaximum(double c0, double c1, double c2, double c3) {
         for (int k = 0; k < 200 && f(high) > 0.0; ++k) high *= 2.0;
         if (!(f(high) <= 0.0)) return 0.0;
     }
+    // Newton inside the bracket, bisection where Newton would leave it.
+    double e = 0.5 * (low + high);
     for (int k = 0; k < 100 && high - low > 1e-15 * high; ++k) {
-        const double mid = 0.5 * (low + high);
-        (f(mid) > 0.0 ? low : high) = mid;
+        const double value = f(e);
+        if (value > 0.0) {
+            low = e;
+        } else {
+            high = e;
+        }
+        const double slope = c1 + e * (2.0 * c2 + e * 3.0 * c3);
+        const double next = slope < 0.0 ? e - value / slope : low - 1.0;
+        if (next > low && next < high) {
+            if (std::abs(next - e) <= 1e-15 * e) return next;
+            e = next;
+        } else {
+            e = 0.5 * (low + high);
+        }
     }
-    return 0.5 * (low + high);
+    return e;
 }
 
 // Global-variance enhancement over n frames that carry a value (the voiced
@@ -174,23 +188,54 @@ public:
         z_.resize(size);
         direction_.assign(size, 0.0);
         rd_.resize(size);
-        std::vector<double> slope(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D), c1(D), b2(D), c2(D), e(D);
+        // The preconditioner: the inverse HMM curvature of each value.
+        precondition_.resize(size);
+        for (std::size_t i = 0, t = 0; i < size; i += D, ++t) {
+            const double* diag = band_ + t * bw_ * D;
+            for (std::size_t d = 0; d < D; ++d) precondition_[i + d] = diag[d] > 0.0 ? 1.0 / (omega_ * diag[d]) : 1.0;
+        }
+        std::vector<double> slope(D), gradient_mean(D), z_mean(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D),
+            c1(D), b2(D), c2(D), e(D);
+        const double* __restrict rhs = rhs_;
+        const double* __restrict mean = mean_.data();
+        const double* __restrict precondition = precondition_.data();
+        double* __restrict rx = rx_.data();
+        double* __restrict gradient = gradient_.data();
+        double* __restrict z = z_.data();
+        double* __restrict direction = direction_.data();
+        double* __restrict rd = rd_.data();
+        auto zero = [](std::vector<double>& v) { std::fill(v.begin(), v.end(), 0.0); };
         for (int iteration = 0; iteration < kIterations && active > 0; ++iteration) {
             for (std::size_t d = 0; d < D; ++d) slope[d] = kappa_[d] * (variance_[d] - input.gv_mean[d]) * 2.0 * inv_n;
+            zero(gradient_mean);
             for (std::size_t i = 0; i < size; i += D) {
                 for (std::size_t d = 0; d < D; ++d) {
-                    gradient_[i + d] = omega_ * (rhs_[i + d] - rx_[i + d]) - slope[d] * (x[i + d] - mean_[d]);
+                    const double g = omega_ * (rhs[i + d] - rx[i + d]) - slope[d] * (x[i + d] - mean[d]);
+                    gradient[i + d] = g;
+                    gradient_mean[d] += g;
                 }
             }
-            RemoveMeans(gradient_);
-            for (std::size_t i = 0, t = 0; i < size; i += D, ++t) {
-                const double* diag = band_ + t * bw_ * D;
-                for (std::size_t d = 0; d < D; ++d) {
-                    z_[i + d] = diag[d] > 0.0 ? gradient_[i + d] / (omega_ * diag[d]) : gradient_[i + d];
+            for (double& m : gradient_mean) m *= inv_n;
+            // The gradient and the step are both taken zero-mean; as the
+            // centred gradient sums to 0, z . g needs no centred z.
+            zero(z_mean);
+            zero(zg);
+            {
+                const double* __restrict centre = gradient_mean.data();
+                double* __restrict z_sum = z_mean.data();
+                double* __restrict z_dot_g = zg.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        const double g = gradient[i + d] - centre[d];
+                        const double step = g * precondition[i + d];
+                        gradient[i + d] = g;
+                        z[i + d] = step;
+                        z_sum[d] += step;
+                        z_dot_g[d] += step * g;
+                    }
                 }
             }
-            RemoveMeans(z_);
-            Dots(z_, gradient_, zg);
+            for (double& m : z_mean) m *= inv_n;
             for (std::size_t d = 0; d < D; ++d) {
                 if (active_[d] && !(zg[d] > 0.0)) {
                     active_[d] = 0;
@@ -199,10 +244,35 @@ public:
                 beta[d] = iteration == 0 || !active_[d] ? 0.0 : zg[d] / previous_zg[d];
                 previous_zg[d] = zg[d];
             }
-            for (std::size_t i = 0; i < size; i += D) {
-                for (std::size_t d = 0; d < D; ++d) direction_[i + d] = z_[i + d] + beta[d] * direction_[i + d];
+            // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
+            // variance becomes v + e c1 + e^2 c2.
+            auto line_terms = [&] {
+                zero(dg);
+                zero(a1);
+                zero(c1);
+                zero(c2);
+                double* __restrict climb = dg.data();
+                double* __restrict hmm = a1.data();
+                double* __restrict spread = c1.data();
+                double* __restrict length = c2.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        const double dir = direction[i + d];
+                        climb[d] += dir * gradient[i + d];
+                        hmm[d] += dir * (rhs[i + d] - rx[i + d]);
+                        spread[d] += dir * (x[i + d] - mean[d]);
+                        length[d] += dir * dir;
+                    }
+                }
+            };
+            {
+                const double* __restrict centre = z_mean.data();
+                const double* __restrict keep = beta.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) direction[i + d] = (z[i + d] - centre[d]) + keep[d] * direction[i + d];
+                }
             }
-            Dots(direction_, gradient_, dg);
+            line_terms();
             bool restart = false;
             for (std::size_t d = 0; d < D; ++d) {
                 if (active_[d] && !(dg[d] > 0.0)) restart = true;
@@ -210,28 +280,19 @@ public:
             if (restart) {
                 // A conjugate direction that no longer climbs: fall back to
                 // the preconditioned gradient for those dimensions.
+                std::vector<unsigned char> reset(D);
+                for (std::size_t d = 0; d < D; ++d) reset[d] = !(dg[d] > 0.0);
                 for (std::size_t i = 0; i < size; i += D) {
                     for (std::size_t d = 0; d < D; ++d) {
-                        if (!(dg[d] > 0.0)) direction_[i + d] = z_[i + d];
+                        if (reset[d]) direction[i + d] = z[i + d] - z_mean[d];
                     }
                 }
+                line_terms();
             }
-            BandProduct(band_, bw_, D, direction_.data(), n_, rd_.data());
-
-            // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
-            // variance becomes v + e c1 + e^2 c2.
-            std::fill(a1.begin(), a1.end(), 0.0);
-            std::fill(c1.begin(), c1.end(), 0.0);
-            std::fill(b2.begin(), b2.end(), 0.0);
-            std::fill(c2.begin(), c2.end(), 0.0);
+            BandProduct(band_, bw_, D, direction, n_, rd);
+            zero(b2);
             for (std::size_t i = 0; i < size; i += D) {
-                for (std::size_t d = 0; d < D; ++d) {
-                    const double dir = direction_[i + d];
-                    a1[d] += dir * (rhs_[i + d] - rx_[i + d]);
-                    c1[d] += dir * (x[i + d] - mean_[d]);
-                    b2[d] += dir * rd_[i + d];
-                    c2[d] += dir * dir;
-                }
+                for (std::size_t d = 0; d < D; ++d) b2[d] += direction[i + d] * rd[i + d];
             }
             for (std::size_t d = 0; d < D; ++d) {
                 e[d] = 0.0;
@@ -259,8 +320,8 @@ public:
             }
             for (std::size_t i = 0; i < size; i += D) {
                 for (std::size_t d = 0; d < D; ++d) {
-                    x[i + d] += e[d] * direction_[i + d];
-                    rx_[i + d] += e[d] * rd_[i + d];
+                    x[i + d] += e[d] * direction[i + d];
+                    rx[i + d] += e[d] * rd[i + d];
                 }
             }
         }
@@ -284,32 +345,14 @@ private:
         for (double& v : variance) v /= n_;
     }
 
-    void RemoveMeans(std::vector<double>& a) {
-        sums_.assign(D_, 0.0);
-        for (std::size_t i = 0; i < a.size(); i += D_) {
-            for (std::size_t d = 0; d < D_; ++d) sums_[d] += a[i + d];
-        }
-        for (double& s : sums_) s /= n_;
-        for (std::size_t i = 0; i < a.size(); i += D_) {
-            for (std::size_t d = 0; d < D_; ++d) a[i + d] -= sums_[d];
-        }
-    }
-
-    void Dots(const std::vector<double>& a, const std::vector<double>& b, std::vector<double>& out) const {
-        std::fill(out.begin(), out.end(), 0.0);
-        for (std::size_t i = 0; i < a.size(); i += D_) {
-            for (std::size_t d = 0; d < D_; ++d) out[d] += a[i + d] * b[i + d];
-        }
-    }
-
     const double* band_;
     const double* rhs_;
     int bw_, n_;
     std::size_t D_;
     double omega_;
-    std::vector<double> mean_, variance_, kappa_, scale_, sums_;
+    std::vector<double> mean_, variance_, kappa_, scale_;
     std::vector<unsigned char> active_;
-    std::vector<double> rx_, gradient_, z_, direction_, rd_;
+    std::vector<double> rx_, gradient_, z_, direction_, rd_, precondition_;
 };
 
 }  // namespace
