@@ -148,11 +148,12 @@ double FirstMaximum(double c0, double c1, double c2, double c3) {
 class GvEnhancer {
 public:
     GvEnhancer(const double* band, int bw, const double* rhs, int n, std::size_t dims, int windows)
-        : band_(band), rhs_(rhs), bw_(bw), n_(n), D_(dims), omega_(1.0 / (static_cast<double>(windows) * n)) {}
+        : band_(band), rhs_(rhs), bw_(bw), n_(n), D_(dims), windows_(windows) {}
 
     // x: the ML tracks (t * D + d), enhanced in place.
     void Run(const StreamInput& input, double* x) {
         if (n_ < 2) return;
+        omega_ = 1.0 / (static_cast<double>(windows_) * n_);
         const std::size_t D = D_;
         const std::size_t size = static_cast<std::size_t>(n_) * D;
         const double inv_n = 1.0 / n_;
@@ -349,7 +350,8 @@ private:
     const double* rhs_;
     int bw_, n_;
     std::size_t D_;
-    double omega_;
+    int windows_;
+    double omega_ = 0.0;
     std::vector<double> mean_, variance_, kappa_, scale_;
     std::vector<unsigned char> active_;
     std::vector<double> rx_, gradient_, z_, direction_, rd_, precondition_;
