@@ -145,6 +145,30 @@ TEST(LabelAnalyzer, ManyWildcardsDoNotMakeTheMatchExplode) {
     EXPECT_EQ(recorder.calls[1], (std::pair<std::uint64_t, std::string>{60, "x"}));
 }
 
+// Placing a pattern looks at every way it fits: the many paths of the case
+// above all give one placement, so it is taken; a pattern that fits two
+// different fields is refused with the fields named.
+TEST(LabelAnalyzer, PatternPlacementFindsOneWayThroughManyWildcardsAndRefusesTwo) {
+    std::string format = "*";
+    for (int i = 0; i < 60; ++i) format += "-*";
+    format += "=*";
+    LabelAnalyzer analyzer;
+    analyzer.SetFormat(format);
+    std::string pattern;
+    for (int i = 0; i < 30; ++i) pattern += "*-";
+    Recorder recorder;
+    std::string reason;
+    ASSERT_TRUE(analyzer.AnalyzePattern(pattern + "x=y", recorder, &reason)) << reason;
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0], (std::pair<std::uint64_t, std::string>{61, "y"}));
+    EXPECT_EQ(recorder.calls[1], (std::pair<std::uint64_t, std::string>{60, "x"}));
+
+    Recorder refused;
+    EXPECT_FALSE(analyzer.AnalyzePattern("*-x-*", refused, &reason));
+    EXPECT_TRUE(refused.calls.empty());
+    EXPECT_NE(reason.find("more than one way (fields 1 or 2)"), std::string::npos) << reason;
+}
+
 TEST(LabelAnalyzer, OneFieldFormatReportsTheMiddle) {
     LabelAnalyzer analyzer;
     analyzer.SetFormat("<*>");
