@@ -80,6 +80,30 @@ void BandProduct(const double* band, int bw, std::size_t D, const double* x, int
     }
 }
 
+// Solves L D L' x = b in place for every dimension at once, with the factor
+// stored as the band is: D(t) at k = 0 and L(t + k, t) at k > 0.
+void SolveFactored(const double* factor, int bw, std::size_t D, int n, double* x) {
+    auto at = [&](int t, int k) { return factor + (static_cast<std::size_t>(t) * bw + k) * D; };
+    for (int t = 1; t < n; ++t) {
+        double* row = x + static_cast<std::size_t>(t) * D;
+        for (int i = 1; i < bw && i <= t; ++i) {
+            const double* l = at(t - i, i);
+            const double* prev = x + static_cast<std::size_t>(t - i) * D;
+            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * prev[d];
+        }
+    }
+    for (int t = n - 1; t >= 0; --t) {
+        double* row = x + static_cast<std::size_t>(t) * D;
+        const double* diag = at(t, 0);
+        for (std::size_t d = 0; d < D; ++d) row[d] /= diag[d];
+        for (int i = 1; i < bw && t + i < n; ++i) {
+            const double* l = at(t, i);
+            const double* next = x + static_cast<std::size_t>(t + i) * D;
+            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * next[d];
+        }
+    }
+}
+
 // The first local maximum at e > 0 of a quartic whose derivative is
 // c0 + c1 e + c2 e^2 + c3 e^3, with c0 > 0 and c3 < 0: the first root of
 // the derivative. The derivative is monotone between the roots of its own
@@ -142,13 +166,17 @@ double FirstMaximum(double c0, double c1, double c2, double c3) {
 // down to one term per frame and window, plus the log-likelihood of the
 // track's variance under the GV Gaussian. Every step is zero-mean, so a track
 // keeps the level the ML solution gave it: GV restores the spread.
-// Preconditioned conjugate gradients; along each direction the objective is
-// a quartic, so the line search is exact. All dimensions step together, each
-// with its own scalars, so the passes run over contiguous memory.
+// Conjugate gradients preconditioned by the HMM term's own curvature (the
+// ML factor solves it), so only the GV term's bend is left to iterate on: a
+// few steps settle it. Along each direction the objective is a quartic, so
+// the line search is exact. All dimensions step together, each with its own
+// scalars, so the passes run over contiguous memory.
 class GvEnhancer {
 public:
-    GvEnhancer(const double* band, int bw, const double* rhs, int n, std::size_t dims, int windows)
-        : band_(band), rhs_(rhs), bw_(bw), n_(n), D_(dims), windows_(windows) {}
+    // band: R of the voiced frames; factor: its L D L' factor.
+    GvEnhancer(const double* band, const double* factor, int bw, const double* rhs, int n, std::size_t dims,
+               int windows)
+        : band_(band), factor_(factor), rhs_(rhs), bw_(bw), n_(n), D_(dims), windows_(windows) {}
 
     // x: the ML tracks (t * D + d), enhanced in place.
     void Run(const StreamInput& input, double* x) {
@@ -189,17 +217,10 @@ public:
         z_.resize(size);
         direction_.assign(size, 0.0);
         rd_.resize(size);
-        // The preconditioner: the inverse HMM curvature of each value.
-        precondition_.resize(size);
-        for (std::size_t i = 0, t = 0; i < size; i += D, ++t) {
-            const double* diag = band_ + t * bw_ * D;
-            for (std::size_t d = 0; d < D; ++d) precondition_[i + d] = diag[d] > 0.0 ? 1.0 / (omega_ * diag[d]) : 1.0;
-        }
         std::vector<double> slope(D), gradient_mean(D), z_mean(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D),
             c1(D), b2(D), c2(D), e(D);
         const double* __restrict rhs = rhs_;
         const double* __restrict mean = mean_.data();
-        const double* __restrict precondition = precondition_.data();
         double* __restrict rx = rx_.data();
         double* __restrict gradient = gradient_.data();
         double* __restrict z = z_.data();
@@ -219,20 +240,31 @@ public:
             for (double& m : gradient_mean) m *= inv_n;
             // The gradient and the step are both taken zero-mean; as the
             // centred gradient sums to 0, z . g needs no centred z.
+            // The step is the gradient under the inverse HMM curvature
+            // (R / (W N))^-1, solved with the factor the ML track left.
+            {
+                const double* __restrict centre = gradient_mean.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        const double g = gradient[i + d] - centre[d];
+                        gradient[i + d] = g;
+                        z[i + d] = g;
+                    }
+                }
+            }
+            SolveFactored(factor_, bw_, D, n_, z);
             zero(z_mean);
             zero(zg);
             {
-                const double* __restrict centre = gradient_mean.data();
+                const double inv_omega = 1.0 / omega_;
                 double* __restrict z_sum = z_mean.data();
                 double* __restrict z_dot_g = zg.data();
                 for (std::size_t i = 0; i < size; i += D) {
                     for (std::size_t d = 0; d < D; ++d) {
-                        const double g = gradient[i + d] - centre[d];
-                        const double step = g * precondition[i + d];
-                        gradient[i + d] = g;
+                        const double step = z[i + d] * inv_omega;
                         z[i + d] = step;
                         z_sum[d] += step;
-                        z_dot_g[d] += step * g;
+                        z_dot_g[d] += step * gradient[i + d];
                     }
                 }
             }
@@ -329,7 +361,7 @@ public:
     }
 
 private:
-    static constexpr int kIterations = 25;
+    static constexpr int kIterations = 15;
     static constexpr double kTolerance = 1e-12;
 
     void Moments(const double* x, std::vector<double>& variance) {
@@ -347,6 +379,7 @@ private:
     }
 
     const double* band_;
+    const double* factor_;
     const double* rhs_;
     int bw_, n_;
     std::size_t D_;
@@ -354,7 +387,7 @@ private:
     double omega_ = 0.0;
     std::vector<double> mean_, variance_, kappa_, scale_;
     std::vector<unsigned char> active_;
-    std::vector<double> rx_, gradient_, z_, direction_, rd_, precondition_;
+    std::vector<double> rx_, gradient_, z_, direction_, rd_;
 };
 
 }  // namespace
@@ -449,29 +482,13 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
         }
     }
     std::vector<double> x(rhs);
-    for (int t = 1; t < frames; ++t) {
-        double* row = &x[static_cast<std::size_t>(t) * D];
-        for (int i = 1; i < bw && i <= t; ++i) {
-            const double* l = A(t - i, i);
-            const double* prev = &x[static_cast<std::size_t>(t - i) * D];
-            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * prev[d];
-        }
-    }
-    for (int t = frames - 1; t >= 0; --t) {
-        double* row = &x[static_cast<std::size_t>(t) * D];
-        const double* diag = A(t, 0);
-        for (std::size_t d = 0; d < D; ++d) row[d] /= diag[d];
-        for (int i = 1; i < bw && t + i < frames; ++i) {
-            const double* l = A(t, i);
-            const double* next = &x[static_cast<std::size_t>(t + i) * D];
-            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * next[d];
-        }
-    }
+    SolveFactored(band.data(), bw, D, frames, x.data());
 
     if (input.use_gv) {
         // Pack the voiced frames; a plain stream packs to itself.
-        std::vector<double> packed_band, packed_rhs, packed_x;
+        std::vector<double> packed_band, packed_factor, packed_rhs, packed_x;
         packed_band.reserve(normal_band.size());
+        packed_factor.reserve(band.size());
         packed_rhs.reserve(rhs.size());
         packed_x.reserve(x.size());
         for (int t = 0; t < frames; ++t) {
@@ -479,13 +496,16 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
             const std::size_t row = static_cast<std::size_t>(t) * D;
             packed_band.insert(packed_band.end(), normal_band.begin() + static_cast<std::ptrdiff_t>(row * bw),
                                normal_band.begin() + static_cast<std::ptrdiff_t>((row + D) * bw));
+            packed_factor.insert(packed_factor.end(), band.begin() + static_cast<std::ptrdiff_t>(row * bw),
+                                 band.begin() + static_cast<std::ptrdiff_t>((row + D) * bw));
             packed_rhs.insert(packed_rhs.end(), rhs.begin() + static_cast<std::ptrdiff_t>(row),
                               rhs.begin() + static_cast<std::ptrdiff_t>(row + D));
             packed_x.insert(packed_x.end(), x.begin() + static_cast<std::ptrdiff_t>(row),
                             x.begin() + static_cast<std::ptrdiff_t>(row + D));
         }
         const int n = static_cast<int>(packed_rhs.size() / D);
-        GvEnhancer(packed_band.data(), bw, packed_rhs.data(), n, D, windows).Run(input, packed_x.data());
+        GvEnhancer(packed_band.data(), packed_factor.data(), bw, packed_rhs.data(), n, D, windows)
+            .Run(input, packed_x.data());
         for (int t = 0, i = 0; t < frames; ++t) {
             if (!is_voiced(t)) continue;
             std::copy_n(&packed_x[static_cast<std::size_t>(i++) * D], D, &x[static_cast<std::size_t>(t) * D]);
