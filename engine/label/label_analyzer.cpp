@@ -157,15 +157,22 @@ struct LabelAnalyzer::Placements {
         bool starred = false;
     };
 
+    // Real patterns have a few wildcards; one with so many that the search
+    // outgrows this is placed as the matcher places it.
+    static constexpr std::size_t kBudgetBytes = 256 * 1024;
+
     const LabelAnalyzer& analyzer;
     std::string_view middle;
     std::unordered_map<std::uint64_t, Found> memo;
+    std::size_t spent = 0;
+    bool exhausted = false;
 
-    static void Add(std::vector<Assignment>& into, Assignment a) {
+    void Add(std::vector<Assignment>& into, Assignment a) {
         if (into.size() >= 2) return;
         for (const Assignment& b : into) {
             if (b == a) return;
         }
+        spent += sizeof(Assignment) + a.size() * sizeof(Assignment::value_type);
         into.push_back(std::move(a));
     }
 
@@ -178,7 +185,7 @@ struct LabelAnalyzer::Placements {
 
     // Adds every assignment of `rest`, shifted by `shift` fields, behind an
     // optional fixed value of field 0.
-    static void Combine(Found& found, const Found& rest, std::uint64_t shift, const std::string_view* value,
+    void Combine(Found& found, const Found& rest, std::uint64_t shift, const std::string_view* value,
                         int value_tier) {
         found.starred = found.starred || rest.starred;
         for (int tier = 0; tier < 2; ++tier) {
@@ -195,6 +202,12 @@ struct LabelAnalyzer::Placements {
         const auto& delimiters = analyzer.delimiters_;
         const std::uint64_t key = static_cast<std::uint64_t>(position) * (delimiters.size() + 1) + first_delimiter;
         if (const auto at = memo.find(key); at != memo.end()) return at->second;
+        static const Found kNothing;
+        spent += sizeof(Found) + 4 * sizeof(void*);
+        if (exhausted || spent > kBudgetBytes) {
+            exhausted = true;
+            return kNothing;
+        }
         Found found;
         const std::size_t inner_end = delimiters.size() - 1;
         const std::string_view text = middle.substr(position);
@@ -247,6 +260,10 @@ bool LabelAnalyzer::AnalyzePattern(std::string_view pattern, IResult& result, st
     if (!Middle(pattern, middle)) return refuse("its ends do not fit the label format");
     Placements placements{*this, middle, {}};
     const Placements::Found& found = placements.Of(0, 1);
+    if (placements.exhausted) {
+        if (Analyze(pattern, result)) return true;
+        return refuse("it does not fit the label format");
+    }
     // The placements that read no delimiter into a value go first.
     const std::vector<Placements::Assignment>& best = found.tiers[found.tiers[0].empty() ? 1 : 0];
     if (best.empty()) {

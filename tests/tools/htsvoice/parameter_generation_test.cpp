@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -144,8 +145,16 @@ TEST(ParameterGeneration, ShortAndUnvoicedStretchesKeepTheStaticMean) {
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const StreamInput in = MakeInput(kDeltaWindows, 2, c.frames, Voicing(c.voicing));
+        StreamInput in = MakeInput(kDeltaWindows, 2, c.frames, Voicing(c.voicing));
         const std::vector<double> got = GenerateParameters(in, -1e10);
+        // GV needs two voiced frames to see a spread; with fewer it changes
+        // nothing.
+        if (std::count(c.voicing.begin(), c.voicing.end(), 'v') + (c.voicing.empty() ? c.frames : 0) < 2) {
+            in.use_gv = true;
+            in.gv_mean = {1.0, 2.0};
+            in.gv_variance = {0.1, 0.1};
+            EXPECT_EQ(GenerateParameters(in, -1e10), got);
+        }
         ASSERT_EQ(got.size(), static_cast<std::size_t>(2 * c.frames));
         for (int t = 0; t < c.frames; ++t) {
             for (int d = 0; d < 2; ++d) {

@@ -80,6 +80,30 @@ void BandProduct(const double* band, int bw, std::size_t D, const double* x, int
     }
 }
 
+// Solves L D L' x = b in place for every dimension at once, with the factor
+// stored as the band is: D(t) at k = 0 and L(t + k, t) at k > 0.
+void SolveFactored(const double* factor, int bw, std::size_t D, int n, double* x) {
+    auto at = [&](int t, int k) { return factor + (static_cast<std::size_t>(t) * bw + k) * D; };
+    for (int t = 1; t < n; ++t) {
+        double* row = x + static_cast<std::size_t>(t) * D;
+        for (int i = 1; i < bw && i <= t; ++i) {
+            const double* l = at(t - i, i);
+            const double* prev = x + static_cast<std::size_t>(t - i) * D;
+            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * prev[d];
+        }
+    }
+    for (int t = n - 1; t >= 0; --t) {
+        double* row = x + static_cast<std::size_t>(t) * D;
+        const double* diag = at(t, 0);
+        for (std::size_t d = 0; d < D; ++d) row[d] /= diag[d];
+        for (int i = 1; i < bw && t + i < n; ++i) {
+            const double* l = at(t, i);
+            const double* next = x + static_cast<std::size_t>(t + i) * D;
+            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * next[d];
+        }
+    }
+}
+
 // The first local maximum at e > 0 of a quartic whose derivative is
 // c0 + c1 e + c2 e^2 + c3 e^3, with c0 > 0 and c3 < 0: the first root of
 // the derivative. The derivative is monotone between the roots of its own
@@ -115,11 +139,25 @@ double FirstMaximum(double c0, double c1, double c2, double c3) {
         for (int k = 0; k < 200 && f(high) > 0.0; ++k) high *= 2.0;
         if (!(f(high) <= 0.0)) return 0.0;
     }
+    // Newton inside the bracket, bisection where Newton would leave it.
+    double e = 0.5 * (low + high);
     for (int k = 0; k < 100 && high - low > 1e-15 * high; ++k) {
-        const double mid = 0.5 * (low + high);
-        (f(mid) > 0.0 ? low : high) = mid;
+        const double value = f(e);
+        if (value > 0.0) {
+            low = e;
+        } else {
+            high = e;
+        }
+        const double slope = c1 + e * (2.0 * c2 + e * 3.0 * c3);
+        const double next = slope < 0.0 ? e - value / slope : low - 1.0;
+        if (next > low && next < high) {
+            if (std::abs(next - e) <= 1e-15 * e) return next;
+            e = next;
+        } else {
+            e = 0.5 * (low + high);
+        }
     }
-    return 0.5 * (low + high);
+    return e;
 }
 
 // Global-variance enhancement over n frames that carry a value (the voiced
@@ -128,17 +166,22 @@ double FirstMaximum(double c0, double c1, double c2, double c3) {
 // down to one term per frame and window, plus the log-likelihood of the
 // track's variance under the GV Gaussian. Every step is zero-mean, so a track
 // keeps the level the ML solution gave it: GV restores the spread.
-// Preconditioned conjugate gradients; along each direction the objective is
-// a quartic, so the line search is exact. All dimensions step together, each
-// with its own scalars, so the passes run over contiguous memory.
+// Conjugate gradients preconditioned by the HMM term's own curvature (the
+// ML factor solves it), so only the GV term's bend is left to iterate on: a
+// few steps settle it. Along each direction the objective is a quartic, so
+// the line search is exact. All dimensions step together, each with its own
+// scalars, so the passes run over contiguous memory.
 class GvEnhancer {
 public:
-    GvEnhancer(const double* band, int bw, const double* rhs, int n, std::size_t dims, int windows)
-        : band_(band), rhs_(rhs), bw_(bw), n_(n), D_(dims), omega_(1.0 / (static_cast<double>(windows) * n)) {}
+    // band: R of the voiced frames; factor: its L D L' factor.
+    GvEnhancer(const double* band, const double* factor, int bw, const double* rhs, int n, std::size_t dims,
+               int windows)
+        : band_(band), factor_(factor), rhs_(rhs), bw_(bw), n_(n), D_(dims), windows_(windows) {}
 
     // x: the ML tracks (t * D + d), enhanced in place.
     void Run(const StreamInput& input, double* x) {
         if (n_ < 2) return;
+        omega_ = 1.0 / (static_cast<double>(windows_) * n_);
         const std::size_t D = D_;
         const std::size_t size = static_cast<std::size_t>(n_) * D;
         const double inv_n = 1.0 / n_;
@@ -174,23 +217,58 @@ public:
         z_.resize(size);
         direction_.assign(size, 0.0);
         rd_.resize(size);
-        std::vector<double> slope(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D), c1(D), b2(D), c2(D), e(D);
+        std::vector<double> slope(D), gradient_mean(D), z_mean(D), zg(D), previous_zg(D, 0.0), beta(D), dg(D), a1(D),
+            c1(D), b2(D), c2(D), e(D);
+        const double* __restrict rhs = rhs_;
+        const double* __restrict mean = mean_.data();
+        double* __restrict rx = rx_.data();
+        double* __restrict gradient = gradient_.data();
+        double* __restrict z = z_.data();
+        double* __restrict direction = direction_.data();
+        double* __restrict rd = rd_.data();
+        auto zero = [](std::vector<double>& v) { std::fill(v.begin(), v.end(), 0.0); };
         for (int iteration = 0; iteration < kIterations && active > 0; ++iteration) {
             for (std::size_t d = 0; d < D; ++d) slope[d] = kappa_[d] * (variance_[d] - input.gv_mean[d]) * 2.0 * inv_n;
+            zero(gradient_mean);
             for (std::size_t i = 0; i < size; i += D) {
                 for (std::size_t d = 0; d < D; ++d) {
-                    gradient_[i + d] = omega_ * (rhs_[i + d] - rx_[i + d]) - slope[d] * (x[i + d] - mean_[d]);
+                    const double g = omega_ * (rhs[i + d] - rx[i + d]) - slope[d] * (x[i + d] - mean[d]);
+                    gradient[i + d] = g;
+                    gradient_mean[d] += g;
                 }
             }
-            RemoveMeans(gradient_);
-            for (std::size_t i = 0, t = 0; i < size; i += D, ++t) {
-                const double* diag = band_ + t * bw_ * D;
-                for (std::size_t d = 0; d < D; ++d) {
-                    z_[i + d] = diag[d] > 0.0 ? gradient_[i + d] / (omega_ * diag[d]) : gradient_[i + d];
+            for (double& m : gradient_mean) m *= inv_n;
+            // The gradient and the step are both taken zero-mean; as the
+            // centred gradient sums to 0, z . g needs no centred z.
+            // The step is the gradient under the inverse HMM curvature
+            // (R / (W N))^-1, solved with the factor the ML track left.
+            {
+                const double* __restrict centre = gradient_mean.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        const double g = gradient[i + d] - centre[d];
+                        gradient[i + d] = g;
+                        z[i + d] = g;
+                    }
                 }
             }
-            RemoveMeans(z_);
-            Dots(z_, gradient_, zg);
+            SolveFactored(factor_, bw_, D, n_, z);
+            zero(z_mean);
+            zero(zg);
+            {
+                const double inv_omega = 1.0 / omega_;
+                double* __restrict z_sum = z_mean.data();
+                double* __restrict z_dot_g = zg.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        const double step = z[i + d] * inv_omega;
+                        z[i + d] = step;
+                        z_sum[d] += step;
+                        z_dot_g[d] += step * gradient[i + d];
+                    }
+                }
+            }
+            for (double& m : z_mean) m *= inv_n;
             for (std::size_t d = 0; d < D; ++d) {
                 if (active_[d] && !(zg[d] > 0.0)) {
                     active_[d] = 0;
@@ -199,10 +277,35 @@ public:
                 beta[d] = iteration == 0 || !active_[d] ? 0.0 : zg[d] / previous_zg[d];
                 previous_zg[d] = zg[d];
             }
-            for (std::size_t i = 0; i < size; i += D) {
-                for (std::size_t d = 0; d < D; ++d) direction_[i + d] = z_[i + d] + beta[d] * direction_[i + d];
+            // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
+            // variance becomes v + e c1 + e^2 c2.
+            auto line_terms = [&] {
+                zero(dg);
+                zero(a1);
+                zero(c1);
+                zero(c2);
+                double* __restrict climb = dg.data();
+                double* __restrict hmm = a1.data();
+                double* __restrict spread = c1.data();
+                double* __restrict length = c2.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) {
+                        const double dir = direction[i + d];
+                        climb[d] += dir * gradient[i + d];
+                        hmm[d] += dir * (rhs[i + d] - rx[i + d]);
+                        spread[d] += dir * (x[i + d] - mean[d]);
+                        length[d] += dir * dir;
+                    }
+                }
+            };
+            {
+                const double* __restrict centre = z_mean.data();
+                const double* __restrict keep = beta.data();
+                for (std::size_t i = 0; i < size; i += D) {
+                    for (std::size_t d = 0; d < D; ++d) direction[i + d] = (z[i + d] - centre[d]) + keep[d] * direction[i + d];
+                }
             }
-            Dots(direction_, gradient_, dg);
+            line_terms();
             bool restart = false;
             for (std::size_t d = 0; d < D; ++d) {
                 if (active_[d] && !(dg[d] > 0.0)) restart = true;
@@ -210,28 +313,19 @@ public:
             if (restart) {
                 // A conjugate direction that no longer climbs: fall back to
                 // the preconditioned gradient for those dimensions.
+                std::vector<unsigned char> reset(D);
+                for (std::size_t d = 0; d < D; ++d) reset[d] = !(dg[d] > 0.0);
                 for (std::size_t i = 0; i < size; i += D) {
                     for (std::size_t d = 0; d < D; ++d) {
-                        if (!(dg[d] > 0.0)) direction_[i + d] = z_[i + d];
+                        if (reset[d]) direction[i + d] = z[i + d] - z_mean[d];
                     }
                 }
+                line_terms();
             }
-            BandProduct(band_, bw_, D, direction_.data(), n_, rd_.data());
-
-            // Along x + e d: the HMM term changes by e a1 - e^2 b2 / 2, the
-            // variance becomes v + e c1 + e^2 c2.
-            std::fill(a1.begin(), a1.end(), 0.0);
-            std::fill(c1.begin(), c1.end(), 0.0);
-            std::fill(b2.begin(), b2.end(), 0.0);
-            std::fill(c2.begin(), c2.end(), 0.0);
+            BandProduct(band_, bw_, D, direction, n_, rd);
+            zero(b2);
             for (std::size_t i = 0; i < size; i += D) {
-                for (std::size_t d = 0; d < D; ++d) {
-                    const double dir = direction_[i + d];
-                    a1[d] += dir * (rhs_[i + d] - rx_[i + d]);
-                    c1[d] += dir * (x[i + d] - mean_[d]);
-                    b2[d] += dir * rd_[i + d];
-                    c2[d] += dir * dir;
-                }
+                for (std::size_t d = 0; d < D; ++d) b2[d] += direction[i + d] * rd[i + d];
             }
             for (std::size_t d = 0; d < D; ++d) {
                 e[d] = 0.0;
@@ -259,15 +353,15 @@ public:
             }
             for (std::size_t i = 0; i < size; i += D) {
                 for (std::size_t d = 0; d < D; ++d) {
-                    x[i + d] += e[d] * direction_[i + d];
-                    rx_[i + d] += e[d] * rd_[i + d];
+                    x[i + d] += e[d] * direction[i + d];
+                    rx[i + d] += e[d] * rd[i + d];
                 }
             }
         }
     }
 
 private:
-    static constexpr int kIterations = 25;
+    static constexpr int kIterations = 15;
     static constexpr double kTolerance = 1e-12;
 
     void Moments(const double* x, std::vector<double>& variance) {
@@ -284,30 +378,14 @@ private:
         for (double& v : variance) v /= n_;
     }
 
-    void RemoveMeans(std::vector<double>& a) {
-        sums_.assign(D_, 0.0);
-        for (std::size_t i = 0; i < a.size(); i += D_) {
-            for (std::size_t d = 0; d < D_; ++d) sums_[d] += a[i + d];
-        }
-        for (double& s : sums_) s /= n_;
-        for (std::size_t i = 0; i < a.size(); i += D_) {
-            for (std::size_t d = 0; d < D_; ++d) a[i + d] -= sums_[d];
-        }
-    }
-
-    void Dots(const std::vector<double>& a, const std::vector<double>& b, std::vector<double>& out) const {
-        std::fill(out.begin(), out.end(), 0.0);
-        for (std::size_t i = 0; i < a.size(); i += D_) {
-            for (std::size_t d = 0; d < D_; ++d) out[d] += a[i + d] * b[i + d];
-        }
-    }
-
     const double* band_;
+    const double* factor_;
     const double* rhs_;
     int bw_, n_;
     std::size_t D_;
-    double omega_;
-    std::vector<double> mean_, variance_, kappa_, scale_, sums_;
+    int windows_;
+    double omega_ = 0.0;
+    std::vector<double> mean_, variance_, kappa_, scale_;
     std::vector<unsigned char> active_;
     std::vector<double> rx_, gradient_, z_, direction_, rd_;
 };
@@ -404,29 +482,13 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
         }
     }
     std::vector<double> x(rhs);
-    for (int t = 1; t < frames; ++t) {
-        double* row = &x[static_cast<std::size_t>(t) * D];
-        for (int i = 1; i < bw && i <= t; ++i) {
-            const double* l = A(t - i, i);
-            const double* prev = &x[static_cast<std::size_t>(t - i) * D];
-            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * prev[d];
-        }
-    }
-    for (int t = frames - 1; t >= 0; --t) {
-        double* row = &x[static_cast<std::size_t>(t) * D];
-        const double* diag = A(t, 0);
-        for (std::size_t d = 0; d < D; ++d) row[d] /= diag[d];
-        for (int i = 1; i < bw && t + i < frames; ++i) {
-            const double* l = A(t, i);
-            const double* next = &x[static_cast<std::size_t>(t + i) * D];
-            for (std::size_t d = 0; d < D; ++d) row[d] -= l[d] * next[d];
-        }
-    }
+    SolveFactored(band.data(), bw, D, frames, x.data());
 
     if (input.use_gv) {
         // Pack the voiced frames; a plain stream packs to itself.
-        std::vector<double> packed_band, packed_rhs, packed_x;
+        std::vector<double> packed_band, packed_factor, packed_rhs, packed_x;
         packed_band.reserve(normal_band.size());
+        packed_factor.reserve(band.size());
         packed_rhs.reserve(rhs.size());
         packed_x.reserve(x.size());
         for (int t = 0; t < frames; ++t) {
@@ -434,13 +496,16 @@ std::vector<double> GenerateParameters(const StreamInput& input, double unvoiced
             const std::size_t row = static_cast<std::size_t>(t) * D;
             packed_band.insert(packed_band.end(), normal_band.begin() + static_cast<std::ptrdiff_t>(row * bw),
                                normal_band.begin() + static_cast<std::ptrdiff_t>((row + D) * bw));
+            packed_factor.insert(packed_factor.end(), band.begin() + static_cast<std::ptrdiff_t>(row * bw),
+                                 band.begin() + static_cast<std::ptrdiff_t>((row + D) * bw));
             packed_rhs.insert(packed_rhs.end(), rhs.begin() + static_cast<std::ptrdiff_t>(row),
                               rhs.begin() + static_cast<std::ptrdiff_t>(row + D));
             packed_x.insert(packed_x.end(), x.begin() + static_cast<std::ptrdiff_t>(row),
                             x.begin() + static_cast<std::ptrdiff_t>(row + D));
         }
         const int n = static_cast<int>(packed_rhs.size() / D);
-        GvEnhancer(packed_band.data(), bw, packed_rhs.data(), n, D, windows).Run(input, packed_x.data());
+        GvEnhancer(packed_band.data(), packed_factor.data(), bw, packed_rhs.data(), n, D, windows)
+            .Run(input, packed_x.data());
         for (int t = 0, i = 0; t < frames; ++t) {
             if (!is_voiced(t)) continue;
             std::copy_n(&packed_x[static_cast<std::size_t>(i++) * D], D, &x[static_cast<std::size_t>(t) * D]);
