@@ -385,17 +385,17 @@ ZuMorph* SplitMultiAccent(SentenceWork& work, ZuMorph* m) {
     ZuYomi* y = Selected(*m);
     if (y == nullptr) return m;
     const int count = y->accent.CountItems();
-    if (count <= 0) return m;
     std::vector<AccentPart> parts;
     std::size_t at = 0;
-    for (int i = 0; i < count; ++i) {
+    // A list without an accented item still says whether a pause follows.
+    for (int i = 0; i < std::max(count, 1); ++i) {
         AccentPart p;
         int cls = 0;
         at = y->accent.GetItem(cls, p.nucleus, p.morae, p.kind, at);
         parts.push_back(p);
         if (at == 0) break;
     }
-    if (count == 1 || parts.size() < 2) {
+    if (count <= 1 || parts.size() < 2) {
         if (m->btypeId == 0 || m->btypeId == kSplitAccent)
             m->btypeId = SeparatorBoundary(parts[0].kind, m->btypeId);
         if (parts[0].kind >= 0) DropSeparatorMarks(y->pron);

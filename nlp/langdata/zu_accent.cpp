@@ -52,10 +52,18 @@ std::size_t ParseItem(const std::string& text, int& accClass, int& nucleus, int&
     if (pos >= text.size()) return 0;
     if (text[pos] == 'p' || text[pos] == 's') {
         std::size_t i = pos;
+        int passedS = -1;
         for (;;) {
             i = text.find(',', i);
-            if (i == std::string::npos) return 0;
+            if (i == std::string::npos) {
+                // A piece without an accent of its own ("p-1,s1": a word the
+                // accent table lacks, then a pause) keeps its pause.
+                sValue = passedS;
+                return 0;
+            }
             if (i + 1 < text.size() && IsDigit(text[i + 1])) break;
+            if (i + 2 < text.size() && text[i + 1] == 's' && IsDigit(text[i + 2]))
+                passedS = LeadingNumber(text, i + 2);
             ++i;
         }
         pos = i + 1;

@@ -5,12 +5,13 @@
 // a small question set: in the first word of an accent phrase a mora is high
 // when the word's own rule pattern says so; in a later word while the phrase
 // has not yet fallen, which the network finds by looking back up to
-// kDefaultHlLookBack morae for a fall in the phrase's first word; an accent
-// phrase starts where the rule passes started one. It predicts nothing of
-// its own. It misses what its labels do not tell: a nucleus that a chain
-// rule moved past the first word (the later words then stay high), and a
-// fall further back than it looks. The README says what a model that
-// replaces it must be.
+// kDefaultHlLookBack morae for a fall in the phrase's first word, or, when
+// that word rises to its end (a numeral put the nucleus past it: 二千
+// ニセ!ン), at the own nucleus of a second word of up to two morae; an
+// accent phrase starts where the rule passes started one. It predicts
+// nothing of its own. It misses what its labels do not tell: a nucleus
+// further on than the second word, and a fall further back than it looks.
+// The README says what a model that replaces it must be.
 //
 //   jagen writes DefaultHlQuestions() into dict.bin; the build turns
 //   DefaultHlNetwork() into the library's model bytes.

@@ -52,8 +52,15 @@ TEST(LangdataAccent, GetItemGivesClassNucleusMoraeAndExtra) {
         int accClass, nucleus, morae, sValue;
         std::size_t next;
     } cases[] = {
-        {"0-1", 0, 0, 1, -1, 0},   {"0-3", 2, 0, 3, -1, 0},     {"1-3", 1, 1, 3, -1, 0},
-        {"2-4,s5", 2, 2, 4, 5, 0}, {"3-5,0-5", 2, 3, 5, -1, 4}, {"p1-3,2-3", 2, 2, 3, -1, 0},
+        {"0-1", 0, 0, 1, -1, 0},
+        {"0-3", 2, 0, 3, -1, 0},
+        {"1-3", 1, 1, 3, -1, 0},
+        {"2-4,s5", 2, 2, 4, 5, 0},
+        {"3-5,0-5", 2, 3, 5, -1, 4},
+        {"p1-3,2-3", 2, 2, 3, -1, 0},
+        // A piece without an accent keeps the pause after it.
+        {"p-1,s1", 0, 0, 0, 1, 0},
+        {"p-1", 0, 0, 0, -1, 0},
     };
     for (const auto& c : cases) {
         ZuAccent a;

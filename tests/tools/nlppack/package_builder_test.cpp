@@ -441,4 +441,32 @@ TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
     nlp::Terminate();
 }
 
+// The sample with "－" taken out of its sign table reads a telephone number
+// with "ノ" and a pause between its groups; "ノ" has no row in the accent
+// table, and the pause after it stays a pause mark (not the letter ｐ).
+TEST(PackageBuilder, APauseAfterAReadingWithoutAnAccentRowStaysAPause) {
+    nlppack::BuildResult built = nlppack::BuildPackage(NLPPACK_SAMPLE_SOURCE);
+    ASSERT_TRUE(built.errors.empty());
+    const std::string signs = nlp_test::Cp932("[符号]\n－\n");
+    bool edited = false;
+    for (auto& [name, bytes] : built.members)
+        if (const std::size_t at = bytes.find(signs); name == "bancharc" && at != std::string::npos) {
+            bytes.replace(at, signs.size(), nlp_test::Cp932("[符号]\n"));
+            edited = true;
+        }
+    ASSERT_TRUE(edited);
+    const std::string scratch = nlp_test::TestDir("nlppack/no_sign");
+    std::string error;
+    ASSERT_TRUE(nlppack::WriteDirectoryPackage(built.members, scratch + "/package", error)) << error;
+    nlp::Initialize();
+    ASSERT_TRUE(nlp_test::RegisterPackage(scratch, scratch + "/package", "nosign", "0x74"));
+    std::unique_ptr<nlp::INLP, void (*)(nlp::INLP*)> nlp(nlp::CreateNLP("nosign", nullptr, nullptr),
+                                                         nlp::DestroyNLP);
+    ASSERT_NE(nlp, nullptr);
+    EXPECT_EQ(nlp_test::PhoneticText(*nlp, "０３－１２３４－５６７８"),
+              "<S>ゼ!ロサン|0ノ$1_1イチ!ニー|0サ!ンヨン|0ノ$1_1ゴ!ーロク|0ナ!ナハチ<N>");
+    nlp.reset();
+    nlp::Terminate();
+}
+
 }  // namespace

@@ -281,6 +281,7 @@ jagen::JaFixture PhraseWords() {
         {"も", 2, 500, "助詞,係助詞,*,*,*,*,も,モ,モ,0/1,*,-1"},
         {"と", 2, 500, "助詞,格助詞,一般,*,*,*,と,ト,ト,0/1,*,-1"},
         {"より", 2, 500, "助詞,格助詞,一般,*,*,*,より,ヨリ,ヨリ,0/2,*,-1"},
+        {"円", 1, 1000, "名詞,接尾,助数詞,*,*,*,円,エン,エン,1/2,*,-1"},
     };
     for (const jagen::JaWord& w : words) f.words.push_back(w);
     // Every mora has phonemes, so that every mora has a label.
@@ -337,6 +338,18 @@ TEST(JapaneseDnnHlAnalyzer, TheDefaultModelGivesTheRuleLettersOfEveryPhrase) {
         "猫がは、東京から、妹がは。",
         "雨？私の猫がは",
         "私は、猫からは、いる。",
+        // Numbers, where a numeral puts the nucleus past the first word
+        // (ニセ!ン, ニヒャ!ク) or leaves it there, and prices.
+        "２０２４の猫",
+        "５６７８の猫",
+        "１２３４５６の猫",
+        "２００の猫",
+        "６００の猫",
+        "３００の猫",
+        "１５の猫",
+        "１００円の猫",
+        "３５００円の猫",
+        "１２０００円",
     };
     for (const char* sentence : texts) {
         StructuredText byNetwork, byRules;
@@ -351,6 +364,11 @@ TEST(JapaneseDnnHlAnalyzer, TheDefaultModelGivesTheRuleLettersOfEveryPhrase) {
     text.GetDataManager().InsertWord(0, "猫がは", false, false);
     ASSERT_TRUE(estimator.Analyze(text, nullptr));
     EXPECT_EQ(Letters(text), "hl l l");
+    // The phrase falls after ニセ (accent 2), not all high after its first word.
+    StructuredText year;
+    year.GetDataManager().InsertWord(0, "２０２４の猫", false, false);
+    ASSERT_TRUE(estimator.Analyze(year, nullptr));
+    EXPECT_EQ(Letters(year), "l hl l ll ll l hl");
 }
 
 TEST(JapaneseDnnHlAnalyzer, WithTheEstimatorTheAccentTypeModelIsNotUsed) {
