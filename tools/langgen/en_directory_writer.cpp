@@ -51,6 +51,7 @@ struct Description {
     std::vector<std::pair<std::string, double>> oov;                 // detailed POS, weight
     std::vector<std::tuple<std::string, std::string, double>> tags;  // spelling, detailed, weight
     std::vector<std::tuple<std::string, std::string, double>> bigrams;
+    std::vector<std::tuple<std::string, std::string, std::string, double>> trigrams;
     std::vector<std::tuple<std::string, std::string, double, double>> phrases;
     std::vector<std::pair<std::string, std::vector<std::string>>> numbers;
     std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string, std::string, double>> fst;
@@ -143,6 +144,9 @@ Description Parse(const std::string& text) {
         } else if (kind == "tag") {
             need(4);
             d.tags.emplace_back(f[1], f[2], Number(f[3], number));
+        } else if (kind == "trigram") {
+            need(5);
+            d.trigrams.emplace_back(f[1], f[2], f[3], Number(f[4], number));
         } else if (kind == "bigram") {
             need(4);
             d.bigrams.emplace_back(f[1], f[2], Number(f[3], number));
@@ -350,11 +354,16 @@ Directory BuildDirectory(const std::string& text) {
     {
         auto& tagger = a.GetPosAnalyzer();
         const std::uint32_t width = static_cast<std::uint32_t>(detailed_table.GetSize() + 1);
-        tagger.GetNgram() = FullNgrammar({width, width});
+        tagger.GetNgram() =
+            d.trigrams.empty() ? FullNgrammar({width, width}) : FullNgrammar({width, width, width});
         for (const auto& [left, right, count] : d.bigrams) {
             const std::uint64_t ids[2] = {detailed_id(left), detailed_id(right)};
             tagger.GetNgram().Add(ids, 2, count);
             if (ids[0] == start) tagger.GetNgram().Add(ids, 1, count);
+        }
+        for (const auto& [first, second, third, count] : d.trigrams) {
+            const std::uint64_t ids[3] = {detailed_id(first), detailed_id(second), detailed_id(third)};
+            tagger.GetNgram().Add(ids, 3, count);
         }
         // A spelling with tag lines takes its candidates and weights from
         // them alone; word and mark lines offer theirs at weight 1.

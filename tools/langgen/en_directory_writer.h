@@ -16,6 +16,10 @@
 //                                weight; a spelling with tag lines takes its
 //                                candidates from them alone
 //   bigram DETAILED DETAILED N   n-gram count of a detailed-POS pair
+//   trigram DETAILED DETAILED DETAILED N
+//                                n-gram count of a detailed-POS triple; with
+//                                any, the tagger's model has three levels
+//                                (each count also counts the last pair)
 //   phrase POS POS SEEN BREAKS   how often a POS pair was seen / broken
 //   number TEXT WORD...          the normalizer reads TEXT as WORD...
 //   fst FROM TO IN OUT [WEIGHT]  an arc of the normalizer's transducer (IN one

@@ -90,6 +90,12 @@ TEST(TagModel, CountsWordsTagsAndBigrams) {
     EXPECT_EQ(model.BigramCount("at", "nn"), 4);
     EXPECT_EQ(model.BigramCount("nn", "at"), 0);
     EXPECT_EQ(model.TagTotal("vbz"), 2);  // fw-vbz counts as vbz
+    // Rare tags fold into plainer ones: here every tag is rare.
+    EXPECT_EQ(model.Fold("ppss+md"), "ppss");
+    EXPECT_EQ(model.TagTotal("ppss+md"), 0);
+    EXPECT_EQ(model.TagTotal("ppss"), 2);
+    EXPECT_EQ(model.Fold("nn"), "nn");
+    EXPECT_EQ(model.Fold("wps+bez"), "wps+bez");  // never seen: as it is
 }
 
 TEST(TagModel, MapsTagsToTheVoicesWordClassesAndTheLexiconsLetters) {
@@ -126,8 +132,9 @@ TEST(TagModel, WritesADescriptionTheAnalyzerTagsWith) {
     const std::string lines = model.DescriptionLines({"recording", "records"});
     for (const char* line :
          {"pos at det\n", "pos vbd v_p\n", "pos pp$ pps\n", "class det\n", "class wp\n", "bigram <s> at 3\n",
-          "bigram at nn 4\n", "tag record nn 0.428571\n", "tag record vb 0.25\n", "phrase punc cc 1 1\n",
-          "phrase n v 3 0\n", "tobi L-L% period\n", "tobi H-H% question\n", "tobi L-H% comma\n"}) {
+          "trigram <s> at nn 2\n", "trigram at nn vbz 1\n", "tag record nn 0.428571\n",
+          "tag record vb 0.25\n", "phrase punc cc 1 1\n", "phrase n v 3 0\n", "tobi L-L% period\n",
+          "tobi H-H% question\n", "tobi L-H% comma\n"}) {
         EXPECT_NE(lines.find(line), std::string::npos) << line;
     }
     EXPECT_NE(lines.find("\noov "), std::string::npos);
@@ -207,7 +214,7 @@ TEST(TagModel, TagsHeldOutBrownSentencesToNinetyFivePercent) {
                     static_cast<double>(score.words_right) / score.words, score.unseen,
                     static_cast<double>(score.unseen_right) / score.unseen);
         EXPECT_EQ(score.failed, 0u);
-        EXPECT_GE(score.Accuracy(), with_lexicon ? 0.95 : 0.94);
+        EXPECT_GE(score.Accuracy(), 0.95);
     }
 }
 
