@@ -32,9 +32,11 @@
 //                                for none); tried in order
 //   onset|nucleus|coda default LABEL
 //   syllable-end LETTERS         a letter syllable ends after these letters
-//   tobi LABEL MARKCLASS         the tone of a phrase whose last word is
-//                                followed by MARKCLASS (question, period...);
-//                                the first tobi line is the default tone
+//   tobi LABEL MARKCLASS [CLASS] the tone of a phrase whose last word is
+//                                followed by MARKCLASS (question, period...)
+//                                and, when given, whose first word has the
+//                                word class CLASS (that line wins); the first
+//                                tobi line is the default tone
 #pragma once
 
 #include <string>

@@ -452,7 +452,16 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
         out << '\n';
     }
 
-    std::vector<std::pair<std::string, PairCounts>> phrases(phrases_.begin(), phrases_.end());
+    // A break mark breaks before every kind of word, also one the corpus
+    // never showed after it.
+    std::map<std::string, PairCounts> all_phrases(phrases_.begin(), phrases_.end());
+    for (std::size_t t = 1; t < tags_.size(); ++t) {
+        const std::string pos = CoarsePos(tags_[t]);
+        if (pos == "punc" || pos == "quote") continue;
+        PairCounts& after = all_phrases["punc " + pos];
+        if (after.seen == 0) after = PairCounts{1, 1};
+    }
+    std::vector<std::pair<std::string, PairCounts>> phrases(all_phrases.begin(), all_phrases.end());
     std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [pair, counts] : phrases) {
         out << "phrase " << pair << ' ' << Number(counts.seen) << ' ' << Number(counts.breaks) << '\n';

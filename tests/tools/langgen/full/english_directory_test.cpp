@@ -159,6 +159,8 @@ TEST(EnglishDirectory, BreaksAtPunctuationWithEndTones) {
     } cases[] = {
         {"The record is old.", {"L-L%"}},
         {"Is it old?", {"H-H%"}},
+        {"Who will read three books?", {"L-L%"}},
+        {"They record music, who will sing?", {"L-H%", "L-L%"}},
         {"The record is old, and it is mine!", {"L-H%", "L-L%"}},
         {"They record music; it is old", {"L-L%", "L-L%"}},
     };
