@@ -33,6 +33,9 @@ constexpr double kEndingTrust = 5.0;
 constexpr double kLeastGuess = 0.02;
 // A word the corpus lacks is taken as half as frequent as one seen once.
 constexpr double kUnseenWordCount = 0.5;
+// With the analyzer's break scale of 2.5, an unmarked pair breaks when a
+// writer marks it more often than 1 / (3.5 * this): 57% of the time.
+constexpr double kUnmarkedBreak = 0.5;
 // Tags seen fewer times than this fold into a plainer tag.
 constexpr double kLeastTagCount = 50;
 
@@ -281,6 +284,10 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& raw) {
 
     // Phrase statistics: how often writers put a break mark between two
     // kinds of word, and that a break mark is always followed by a break.
+    // Between words a break mark counts only kUnmarkedBreak of a break: the
+    // writer of a text that has none there chose not to part the words, so
+    // only pairs that writers part most of the time part unmarked (an
+    // interjection and the next word, a number or noun before a new clause).
     for (const TaggedSentence& sentence : sentences) {
         std::string left;
         bool broken = false;
@@ -294,7 +301,7 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& raw) {
             if (!left.empty()) {
                 PairCounts& counts = m.phrases_[left + " " + pos];
                 counts.seen += 1;
-                if (broken) counts.breaks += 1;
+                if (broken) counts.breaks += kUnmarkedBreak;
             }
             if (broken) {
                 PairCounts& after = m.phrases_["punc " + pos];
