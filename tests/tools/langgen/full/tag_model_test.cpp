@@ -133,7 +133,7 @@ TEST(TagModel, WritesADescriptionTheAnalyzerTagsWith) {
     for (const char* line :
          {"pos at det\n", "pos vbd v_p\n", "pos pp$ pps\n", "class det\n", "class wp\n", "bigram <s> at 3\n",
           "trigram <s> at nn 2\n", "trigram at nn vbz 1\n", "tag record nn 0.428571\n",
-          "tag record vb 0.25\n", "phrase punc cc 1 1\n", "phrase n v 3 0\n", "phrase j cc 1 0.5\n",
+          "tag record vb 0.25\n", "phrase punc cc 1 1\n", "phrase n v 3 0\n", "phrase n cc 1 0.5\n",
           "tobi L-L% period\n", "tobi H-H% question\n", "tobi L-H% comma\n"}) {
         EXPECT_NE(lines.find(line), std::string::npos) << line;
     }
