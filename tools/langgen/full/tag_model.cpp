@@ -30,12 +30,15 @@ constexpr std::size_t kLongestEnding = 4;
 // How many rare words an ending needs before it outweighs a shorter one.
 constexpr double kEndingTrust = 5.0;
 // Guessed tags below this share are dropped.
-constexpr double kLeastGuess = 0.02;
+constexpr double kLeastGuess = 0.05;
 // A word the corpus lacks is taken as half as frequent as one seen once.
 constexpr double kUnseenWordCount = 0.5;
 // With the analyzer's break scale of 2.5, an unmarked pair breaks when a
-// writer marks it more often than 1 / (3.5 * this): 57% of the time.
-constexpr double kUnmarkedBreak = 0.5;
+// writer marks it more often than 1 / (3.5 * this): 71% of the time. At
+// half weight a noun before a determiner (marked 66% of the time) broke
+// "gave the man | a book".
+constexpr double kUnmarkedBreak = 0.4;
+constexpr double kLeastPairCount = 20;
 // Tags seen fewer times than this fold into a plainer tag.
 constexpr double kLeastTagCount = 50;
 
@@ -286,8 +289,8 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& raw) {
     // kinds of word, and that a break mark is always followed by a break.
     // Between words a break mark counts only kUnmarkedBreak of a break: the
     // writer of a text that has none there chose not to part the words, so
-    // only pairs that writers part most of the time part unmarked (an
-    // interjection and the next word, a number or noun before a new clause).
+    // only pairs that writers nearly always part part unmarked (an
+    // interjection and the next word: "oh | yes").
     for (const TaggedSentence& sentence : sentences) {
         std::string left;
         bool broken = false;
@@ -471,6 +474,8 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
     std::vector<std::pair<std::string, PairCounts>> phrases(all_phrases.begin(), all_phrases.end());
     std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [pair, counts] : phrases) {
+        // A pair of words seen a few times says nothing of how it parts.
+        if (pair.rfind("punc ", 0) != 0 && counts.seen < kLeastPairCount) continue;
         out << "phrase " << pair << ' ' << Number(counts.seen) << ' ' << Number(counts.breaks) << '\n';
     }
 

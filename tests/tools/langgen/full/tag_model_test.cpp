@@ -130,16 +130,21 @@ TEST(TagModel, WritesADescriptionTheAnalyzerTagsWith) {
     const std::vector<TaggedSentence> corpus = TagModel::ParseCorpusText(kCorpus);
     const TagModel model = TagModel::TrainOn(corpus);
     const std::string lines = model.DescriptionLines({"recording", "records"});
-    for (const char* line :
-         {"pos at det\n", "pos vbd v_p\n", "pos pp$ pps\n", "class det\n", "class wp\n", "bigram <s> at 3\n",
-          "trigram <s> at nn 2\n", "trigram at nn vbz 1\n", "tag record nn 0.428571\n",
-          "tag record vb 0.25\n", "phrase punc cc 1 1\n", "phrase n v 3 0\n", "phrase n cc 1 0.5\n",
-          "tobi L-L% period\n", "tobi H-H% question\n", "tobi L-H% comma\n"}) {
+    for (const char* line : {"pos at det\n", "pos vbd v_p\n", "pos pp$ pps\n", "class det\n", "class wp\n",
+                             "bigram <s> at 3\n", "trigram <s> at nn 2\n", "trigram at nn vbz 1\n",
+                             "tag record nn 0.428571\n", "tag record vb 0.25\n", "phrase punc cc 1 1\n",
+                             "tobi L-L% period\n", "tobi H-H% question\n", "tobi L-H% comma\n"}) {
         EXPECT_NE(lines.find(line), std::string::npos) << line;
     }
     EXPECT_NE(lines.find("\noov "), std::string::npos);
-    EXPECT_NE(lines.find("\ntag records "), std::string::npos);       // guessed from its ending
-    EXPECT_EQ(lines.find("\ntag recording at "), std::string::npos);  // closed classes are never guessed
+    // Word pairs seen fewer than 20 times are left to the analyzer's default.
+    EXPECT_EQ(lines.find("phrase n v "), std::string::npos);
+    std::string many;
+    for (int k = 0; k < 20; ++k) many += "\tThe/at music/nn and/cc ./.\n\tThe/at music/nn ,/, and/cc ./.\n";
+    const std::string counted = TagModel::TrainOn(TagModel::ParseCorpusText(many)).DescriptionLines();
+    EXPECT_NE(counted.find("phrase n cc 40 8\n"), std::string::npos);  // a mark counts 0.4 of a break
+    EXPECT_NE(lines.find("\ntag records "), std::string::npos);        // guessed from its ending
+    EXPECT_EQ(lines.find("\ntag recording at "), std::string::npos);   // closed classes are never guessed
 
     // The analyzer's decoder with these lines tags the corpus back; the
     // homograph "record" follows its context.
