@@ -259,6 +259,15 @@ std::string NumberReadingLines() {
                 const Words rest = Minutes(y % 100, "hundred");
                 words.insert(words.end(), rest.begin(), rest.end());
                 net.Say(node, closing, words);
+                // Decades: "1960s" is "nineteen sixties".
+                if (y % 10 != 0) return;
+                Words decade = words;
+                const std::string last = decade.back();
+                decade.back() = last.back() == 'y' ? last.substr(0, last.size() - 1) + "ies" : last + "s";
+                const std::uint64_t plural = net.New();
+                net.Say(plural, closing, decade);
+                net.Arc(net.Read(node, "s"), plural, "", "");
+                net.Arc(net.Read(node, "'s"), plural, "", "");
             },
             1.0);
     }
@@ -270,13 +279,20 @@ std::string NumberReadingLines() {
             hours.emplace_back(std::to_string(h), h);
             if (h < 10) hours.emplace_back(Digits(h, 2), h);
         }
+        // "am" or "pm" written onto the time: the abbreviations' words.
+        const std::uint64_t time = net.New();
+        net.Arc(time, closing, "", "");
+        for (const char* half : {"am", "pm", "a.m.", "p.m.", "AM", "PM", "A.M.", "P.M."}) {
+            const std::string said = std::string(1, static_cast<char>(half[0] | 0x20)) + ".m.";
+            net.Say(net.Read(time, half), closing, {said});
+        }
         for (const auto& [written, h] : hours) {
             const std::uint64_t colon = net.Read(start, written + ":");
             net.Trie(colon, Full(2, 60), [&, h = h](std::uint64_t node, int m) {
                 Words words = h == 0 ? Words{"zero"} : Below100(h);
                 const Words rest = Minutes(m, h >= 1 && h <= 12 ? "o'clock" : "hundred");
                 words.insert(words.end(), rest.begin(), rest.end());
-                net.Say(node, closing, words);
+                net.Say(node, time, words);
             });
         }
     }

@@ -104,6 +104,7 @@ TEST(EnglishDirectory, NormalisesNumbersMoneyTimesAndAbbreviations) {
          "It is one million two hundred thirty four thousand five hundred sixty seven [.]"},
         {"In 1984 and 2005, at 10:30", "In nineteen eighty four and two thousand five [,] at ten thirty [.]"},
         {"At 9:05 or 3:00?", "At nine oh five or three o'clock [?]"},
+        {"At 10:30pm in the 1960s", "At ten thirty p.m. in the nineteen sixties [.]"},
         {"It is 3.14 or 50% of 5kg", "It is three point one four or fifty percent of five kilograms [.]"},
         {"The 21st and 2nd", "The twenty first and second [.]"},
         {"Call 007", "Call zero zero seven [.]"},
