@@ -70,6 +70,9 @@ TEST(EnglishDirectory, NormalisesNumbersMoneyTimesAndAbbreviations) {
         {"It is 3.14 or 50% of 5kg", "It is three point one four or fifty percent of five kilograms [.]"},
         {"The 21st and 2nd", "The twenty first and second [.]"},
         {"Call 007", "Call zero zero seven [.]"},
+        {"The 12th, 13th, 100th and 40th", "The twelfth [,] thirteenth [,] one hundredth and fortieth [.]"},
+        {"0 10 105 1,000 2,000,000 1000000", "zero ten one hundred five one thousand two million one million [.]"},
+        {"$2,500 or $0.99", "two thousand five hundred dollars or zero dollars and ninety nine cents [.]"},
         {"Mr. Smith vs. the U.S. etc.", "Mr. Smith vs. the U.S. etc. [.]"},
     };
     for (const auto& c : cases) {
