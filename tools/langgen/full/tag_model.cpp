@@ -40,7 +40,7 @@ constexpr double kUnseenWordCount = 0.5;
 constexpr double kUnmarkedBreak = 0.4;
 constexpr double kLeastPairCount = 20;
 // Tags seen fewer times than this fold into a plainer tag.
-constexpr double kLeastTagCount = 50;
+constexpr double kLeastTagCount = 200;
 
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;

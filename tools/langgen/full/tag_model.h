@@ -42,7 +42,7 @@ public:
     // skipped. Returns the number of words taken.
     std::size_t AddPoslex(std::string_view text);
     // The same from sentences already read (fixtures, tests). Tags seen
-    // fewer than 50 times fold into a plainer one (see Fold).
+    // fewer than 200 times fold into a plainer one (see Fold).
     static TagModel TrainOn(const std::vector<TaggedSentence>& sentences);
 
     // Corpus files are "c" + genre letter + two digits; those whose number

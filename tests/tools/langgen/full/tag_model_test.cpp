@@ -205,6 +205,7 @@ TEST(TagModel, TagsHeldOutBrownSentencesToNinetyFivePercent) {
     const TagModel model = TagModel::Train(BrownDir(), PoslexFile());
     const std::vector<TaggedSentence> held_out = TagModel::ReadCorpus(BrownDir(), true);
     ASSERT_GT(held_out.size(), 4000u);
+    std::printf("%zu detailed tags\n", model.Tags().size() - 1);
     // Words the corpus lacks are tagged through the out-of-vocabulary
     // candidates, or, when the lexicon holds them, by their endings.
     std::vector<std::string> lexicon;
