@@ -71,7 +71,11 @@ TEST(EnglishDirectory, NormalisesNumbersMoneyTimesAndAbbreviations) {
         {"The 21st and 2nd", "The twenty first and second [.]"},
         {"Call 007", "Call zero zero seven [.]"},
         {"The 12th, 13th, 100th and 40th", "The twelfth [,] thirteenth [,] one hundredth and fortieth [.]"},
-        {"0 10 105 1,000 2,000,000 1000000", "zero ten one hundred five one thousand two million one million [.]"},
+        {"0 10 105 1,000 2,000,000 1000000",
+         "zero ten one hundred five one thousand two million one million [.]"},
+        {"1,000,500 and 7,010,000 and 999,999,999",
+         "one million five hundred and seven million ten thousand and nine hundred ninety nine million nine hundred "
+         "ninety nine thousand nine hundred ninety nine [.]"},
         {"$2,500 or $0.99", "two thousand five hundred dollars or zero dollars and ninety nine cents [.]"},
         {"Mr. Smith vs. the U.S. etc.", "Mr. Smith vs. the U.S. etc. [.]"},
     };
