@@ -1,7 +1,14 @@
 // The English tagger's data learnt from the Brown corpus (Form C, word/tag
 // tokens): the detailed tag set, the tags each word was seen with, the tag
-// bigrams the analyzer's n-gram decodes with, word classes, phrase-break
-// statistics and end tones, written as language description lines.
+// trigrams the analyzer's n-gram decodes with, word classes, phrase-break
+// statistics and end tones, written as language description lines, with
+// the normalizer's number readings and common abbreviations.
+//
+// A full language joins DescriptionLines(lexicon words) to the lexicon's
+// word lines. A word line's DETAILED should be a tag of Tags() (TagsOf's
+// first, say); a homograph's candidates carry filter=CandidatePosOf(word,
+// cmudict letter), which the pronunciation step matches against the tagged
+// part of speech.
 //
 // Detailed tags are Brown's, lower-cased and simplified: the title, headline
 // and cited-word marks (-tl, -hl, -nc) and the foreign-word prefix (fw-) go,
@@ -9,9 +16,9 @@
 // which stays one tag: the analyzer keeps a contraction it knows as one word.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
