@@ -5,7 +5,10 @@
 // engine's, and the peak memory of the process.
 //
 //   bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR]
+//             [--lang-dir ROOT]
 //
+// --lang-dir speaks with the language directory ROOT/en_US (the full one of
+// scripts/english-language.sh is out/lang) instead of the sample.
 // --repeat speaks the text N times, one job each; --copies makes one job
 // speak N copies of it in a row (one long utterance, for peak memory).
 //
@@ -27,6 +30,7 @@
 
 #include "engine/api/sorvel_api.h"
 #include "tools/demovoice/demo_voice_writer.h"
+#include "bench/support/english_prose.h"
 #include "tools/langgen/en_directory_writer.h"
 
 namespace {
@@ -35,17 +39,7 @@ namespace fs = std::filesystem;
 
 // About 150 words of plain prose; unknown words go through the sample
 // language's letter-to-sound rules.
-constexpr const char* kText =
-    "The old house stood at the end of a long road, where the fields met the river. "
-    "Every morning the farmer walked down to the water and looked at the sky, "
-    "hoping for rain that would not come. His daughter kept the books and counted "
-    "the days until the harvest, and in the evening they sat by the fire and talked "
-    "about the town, the market, the price of bread and the news from the city. "
-    "One winter a stranger came to the door and asked for shelter from the storm. "
-    "He stayed for three nights, mended the broken gate and the roof of the barn, "
-    "and told them stories of ships, mountains and distant countries. "
-    "When the snow melted he was gone, but the gate still stands, and the children "
-    "of the village still tell his stories on long summer nights.";
+constexpr const char* kText = bench::kEnglishProse;
 
 struct Api {
     int (*Init)(const InitConfig*);
@@ -135,6 +129,7 @@ int main(int argc, char** argv) {
     std::string work = (fs::temp_directory_path() / "sorvel_bench_e2e").string();
     int repeat = 5;
     int copies = 1;
+    std::string lang;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--library")
@@ -147,17 +142,21 @@ int main(int argc, char** argv) {
             copies = std::atoi(argv[i + 1]);
         else if (option == "--work")
             work = argv[i + 1];
+        else if (option == "--lang-dir")
+            lang = argv[i + 1];
         else {
             std::fprintf(
                 stderr,
-                "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR]\n");
+                "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR] "
+                "[--lang-dir ROOT]\n");
             return 2;
         }
     }
     if (argc % 2 == 0 || repeat < 1 || copies < 1) {
         std::fprintf(
             stderr,
-            "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR]\n");
+            "usage: bench_e2e [--library ENGINE.so] [--model PLUGIN.so] [--repeat N] [--copies N] [--work DIR] "
+                "[--lang-dir ROOT]\n");
         return 2;
     }
     std::string text;
@@ -168,7 +167,10 @@ int main(int argc, char** argv) {
     fs::remove_all(work, error);
     const fs::path voice_dir = fs::path(work) / "voices" / "demo";
     try {
-        langgen::WriteDirectory(langgen::BuildDirectory(langgen::SampleDescription()), work + "/lang");
+        if (lang.empty()) {
+            lang = work + "/lang";
+            langgen::WriteDirectory(langgen::BuildDirectory(langgen::SampleDescription()), lang);
+        }
         demovoice::WriteDemoVoice(voice_dir.string(), BENCH_E2E_TIMING_PLUGIN);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_e2e: %s\n", e.what());
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
     const std::string voice_root = (fs::path(work) / "voices").string();
     InitConfig config = {0, voice_root.c_str()};
     int rc = g_api.Init(&config);
-    if (rc == SORVEL_OK) rc = g_api.LangLoad((work + "/lang/en_US").c_str(), "lang");
+    if (rc == SORVEL_OK) rc = g_api.LangLoad((lang + "/en_US").c_str(), "lang");
     if (rc == SORVEL_OK) rc = g_api.VoiceLoadFromFullPath((voice_dir / "voice.bin").c_str());
     uint32_t size = 0;
     g_api.GetParam(nullptr, &size);

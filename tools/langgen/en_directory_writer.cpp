@@ -37,10 +37,19 @@ struct Rule {
     std::string label;
 };
 
+struct Node {
+    bool leaf = true;
+    std::uint32_t column = 0;
+    std::string text;  // question value or leaf label
+    std::uint32_t child = 0;
+};
+
 struct Tree {
     std::vector<Rule> rules;
     std::string fallback = "-";
+    std::vector<Node> nodes;  // a whole tree, instead of rules
 };
+
 
 struct Description {
     std::vector<std::pair<std::string, std::string>> config;
@@ -59,6 +68,8 @@ struct Description {
     Tree trees[3];  // onset, nucleus, coda
     std::string syllable_ends;
     std::vector<std::tuple<std::string, std::string, std::string>> tobi;  // label, mark class, first class
+    std::vector<std::string> ssep_templates;
+    std::vector<std::pair<std::string, std::vector<double>>> ssep_features;
 };
 
 [[noreturn]] void Fail(std::size_t line, const std::string& what) {
@@ -176,6 +187,31 @@ Description Parse(const std::string& text) {
                 need(4);
                 tree.rules.push_back(Rule{static_cast<std::uint32_t>(Number(f[1], number)), f[2], f[3]});
             }
+        } else if (kind == "node") {
+            need(4);
+            if (f[1] != "onset" && f[1] != "nucleus" && f[1] != "coda") Fail(number, "unknown tree " + f[1]);
+            Tree& tree = d.trees[f[1] == "onset" ? 0 : f[1] == "nucleus" ? 1 : 2];
+            Node node;
+            if (f[2] == "leaf") {
+                node.text = f[3];
+            } else if (f[2] == "ask") {
+                need(6);
+                node.leaf = false;
+                node.column = static_cast<std::uint32_t>(Number(f[3], number));
+                node.text = f[4];
+                node.child = static_cast<std::uint32_t>(Number(f[5], number));
+            } else {
+                Fail(number, "expected leaf or ask: " + f[2]);
+            }
+            tree.nodes.push_back(node);
+        } else if (kind == "ssep-template") {
+            need(2);
+            d.ssep_templates.push_back(f[1]);
+        } else if (kind == "ssep-feature") {
+            need(3);
+            std::vector<double> weights;
+            for (std::size_t k = 2; k < f.size(); ++k) weights.push_back(Number(f[k], number));
+            d.ssep_features.emplace_back(f[1], std::move(weights));
         } else if (kind == "syllable-end") {
             need(2);
             d.syllable_ends += f[1];
@@ -184,6 +220,12 @@ Description Parse(const std::string& text) {
             d.tobi.emplace_back(f[1], f[2], f.size() > 3 ? f[3] : "");
         } else {
             Fail(number, "unknown line kind: " + kind);
+        }
+    }
+    for (const Tree& tree : d.trees) {
+        if (!tree.nodes.empty() && !tree.rules.empty()) Fail(number, "a tree has both rules and nodes");
+        for (const Node& node : tree.nodes) {
+            if (!node.leaf && node.child + 1 >= tree.nodes.size()) Fail(number, "a tree node points past the tree");
         }
     }
     return d;
@@ -237,6 +279,16 @@ std::string NumberNetworkText(const Description& d) {
 
 void BuildTree(const Tree& tree, StreamableDecisionTree& out) {
     out.Clear();
+    if (!tree.nodes.empty()) {
+        for (const Node& node : tree.nodes) {
+            if (node.leaf) {
+                out.AddLeaf(node.text);
+            } else {
+                out.AddStringQuestion(node.column, node.text, node.child);
+            }
+        }
+        return;
+    }
     // Rule k asks at node 2k; its label is node 2k+1, the next rule 2k+2.
     for (std::size_t k = 0; k < tree.rules.size(); ++k) {
         out.AddStringQuestion(tree.rules[k].column, tree.rules[k].value,
@@ -284,6 +336,11 @@ std::string SyllableModel(const Description& d) {
     crfgen::TinyModel m;
     m.xsize = 1;
     m.labels = {"0", "1"};
+    if (!d.ssep_templates.empty()) {
+        m.templates = d.ssep_templates;
+        for (const auto& [key, weights] : d.ssep_features) m.features.push_back({key, weights});
+        return m.binary();
+    }
     m.templates = {"U00:%x[0,0]"};
     for (char c = 'a'; c <= 'z'; ++c) {
         const bool ends = d.syllable_ends.find(c) != std::string::npos;

@@ -31,7 +31,14 @@
 //                                gives LABEL (phonemes joined by "/", "-"
 //                                for none); tried in order
 //   onset|nucleus|coda default LABEL
+//   node onset|nucleus|coda ask COLUMN VALUE CHILD
+//   node onset|nucleus|coda leaf LABEL
+//                                a whole tree, one line per node from the
+//                                root (instead of rules): row[COLUMN] ==
+//                                VALUE leads to node CHILD, else CHILD + 1
 //   syllable-end LETTERS         a letter syllable ends after these letters
+//   ssep-template TEMPLATE       syllable model template (labels 0, 1);
+//   ssep-feature KEY WEIGHT...   with its features, it replaces syllable-end
 //   tobi LABEL MARKCLASS [CLASS] the tone of a phrase whose last word is
 //                                followed by MARKCLASS (question, period...)
 //                                and, when given, whose first word has the

@@ -1,0 +1,62 @@
+#include "tools/langgen/full/syllable_trainer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/frontend/toolkit/crf_classifier.h"
+
+namespace langgen {
+namespace {
+
+SyllabifiedWord Word(const std::string& cut) {
+    SyllabifiedWord word;
+    for (char c : cut) {
+        if (c == '|') {
+            word.ends.back() = true;
+            continue;
+        }
+        word.letters += c;
+        word.ends.push_back(false);
+    }
+    word.ends.back() = true;
+    return word;
+}
+
+// Syllables end after a vowel followed by a consonant and a vowel, and
+// between two consonants.
+TEST(SyllableTrainer, ItsModelCutsUnseenWordsAsTheTrainingWordsAreCutThroughTheEngineClassifier) {
+    std::vector<SyllabifiedWord> words;
+    for (const char* cut : {"ba|na|na", "pa|per", "tan|go", "lem|on", "mo|ment", "sis|ter", "ti|ger", "pen|ny",
+                            "ro|bot", "bas|ket", "me|lon", "gar|den", "la|dy", "win|ter", "po|ny", "hap|pen"}) {
+        words.push_back(Word(cut));
+    }
+    const crfgen::TinyModel model = TrainSyllableModel(words);
+    EXPECT_EQ(model.templates.back(), "B");
+    EXPECT_EQ(model.templates.front(), "U00:%x[-3,0]");
+
+    const std::string path = std::string(SORVEL_TEST_OUTPUT_DIR) + "/ssep.bin";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string bytes = model.binary();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    orvane2::CrfClassifier classifier;
+    ASSERT_TRUE(classifier.Load(path));
+    for (const char* cut : {"ba|na|na", "sis|ter", "to|ken", "mar|ket", "pa|ta|ta"}) {
+        const SyllabifiedWord expected = Word(cut);
+        std::vector<std::vector<std::string>> rows;
+        for (char c : expected.letters) rows.push_back({std::string(1, c)});
+        std::vector<std::string> tags;
+        ASSERT_TRUE(classifier.estimate(rows, tags));
+        std::string got;
+        for (std::size_t k = 0; k < tags.size(); ++k) {
+            got += expected.letters[k];
+            if (tags[k] == "1" && k + 1 < tags.size()) got += '|';
+        }
+        EXPECT_EQ(got, cut);
+    }
+}
+
+}  // namespace
+}  // namespace langgen

@@ -1,0 +1,157 @@
+#include "tools/langgen/full/syllable_trainer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+namespace langgen {
+
+namespace {
+
+// One unigram template as the letter offsets it joins with "/".
+struct Template {
+    std::string name;  // "U07:"
+    std::vector<int> offsets;
+};
+
+std::vector<Template> Templates(int window) {
+    std::vector<std::vector<int>> shapes;
+    for (int r = -window; r <= window; ++r) shapes.push_back({r});
+    for (int r = -window; r < window; ++r) shapes.push_back({r, r + 1});
+    for (int r = -window; r + 2 <= window; ++r) shapes.push_back({r, r + 1, r + 2});
+    for (int r = -window; r + 3 <= window; ++r) shapes.push_back({r, r + 1, r + 2, r + 3});
+    std::vector<Template> out;
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const std::string id = std::to_string(k);
+        out.push_back({"U" + std::string(id.size() < 2 ? "0" : "") + id + ":", shapes[k]});
+    }
+    return out;
+}
+
+std::string Letter(const std::string& letters, long at) {
+    const long n = static_cast<long>(letters.size());
+    if (at >= 0 && at < n) return std::string(1, letters[static_cast<std::size_t>(at)]);
+    return std::string("_B") + (at < 0 ? '-' : '+') + static_cast<char>('0' + (at < 0 ? -at : at - n + 1));
+}
+
+std::string Key(const Template& t, const std::string& letters, std::size_t position) {
+    std::string key = t.name;
+    for (std::size_t k = 0; k < t.offsets.size(); ++k) {
+        if (k > 0) key += '/';
+        key += Letter(letters, static_cast<long>(position) + t.offsets[k]);
+    }
+    return key;
+}
+
+struct Weights {
+    std::array<double, 2> w{};
+    std::array<double, 2> u{};  // update sums weighted by time, for averaging
+};
+
+}  // namespace
+
+std::vector<std::string> SyllableTemplates(int window) {
+    std::vector<std::string> out;
+    for (const Template& t : Templates(window)) {
+        std::string line = t.name;
+        for (std::size_t k = 0; k < t.offsets.size(); ++k) {
+            line += (k > 0 ? "/" : "") + std::string("%x[") + std::to_string(t.offsets[k]) + ",0]";
+        }
+        out.push_back(line);
+    }
+    out.push_back("B");
+    return out;
+}
+
+crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
+                                     const SyllableTrainerOptions& options) {
+    const std::vector<Template> templates = Templates(options.window);
+    std::unordered_map<std::string, Weights> unigram;
+    std::array<double, 4> bigram{}, bigram_u{};
+    double time = 1;
+
+    // Feature ids of every word once, so epochs only add numbers.
+    std::vector<std::vector<std::vector<Weights*>>> features(words.size());
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::string& letters = words[w].letters;
+        features[w].resize(letters.size());
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            for (const Template& t : templates) features[w][i].push_back(&unigram[Key(t, letters, i)]);
+        }
+    }
+
+    std::vector<std::array<double, 2>> score;
+    std::vector<std::array<int, 2>> back;
+    std::vector<int> path;
+    for (int epoch = 0; epoch < options.epochs; ++epoch) {
+        for (std::size_t w = 0; w < words.size(); ++w, time += 1) {
+            const std::size_t n = words[w].letters.size();
+            if (n == 0) continue;
+            score.assign(n, {0, 0});
+            back.assign(n, {0, 0});
+            for (std::size_t i = 0; i < n; ++i) {
+                std::array<double, 2> local{};
+                for (const Weights* f : features[w][i]) {
+                    local[0] += f->w[0];
+                    local[1] += f->w[1];
+                }
+                for (int y = 0; y < 2; ++y) {
+                    if (i == 0) {
+                        score[i][y] = local[y];
+                        continue;
+                    }
+                    const double from0 = score[i - 1][0] + bigram[0 * 2 + y];
+                    const double from1 = score[i - 1][1] + bigram[1 * 2 + y];
+                    back[i][y] = from1 > from0 ? 1 : 0;
+                    score[i][y] = local[y] + std::max(from0, from1);
+                }
+            }
+            path.assign(n, 0);
+            path[n - 1] = score[n - 1][1] > score[n - 1][0] ? 1 : 0;
+            for (std::size_t i = n - 1; i > 0; --i) path[i - 1] = back[i][path[i]];
+            for (std::size_t i = 0; i < n; ++i) {
+                const int gold = words[w].ends[i] ? 1 : 0;
+                const int guess = path[i];
+                if (gold != guess) {
+                    for (Weights* f : features[w][i]) {
+                        f->w[gold] += 1;
+                        f->u[gold] += time;
+                        f->w[guess] -= 1;
+                        f->u[guess] -= time;
+                    }
+                }
+                if (i > 0) {
+                    const int gold_prev = words[w].ends[i - 1] ? 1 : 0;
+                    if (gold_prev != path[i - 1] || gold != guess) {
+                        bigram[gold_prev * 2 + gold] += 1;
+                        bigram_u[gold_prev * 2 + gold] += time;
+                        bigram[path[i - 1] * 2 + guess] -= 1;
+                        bigram_u[path[i - 1] * 2 + guess] -= time;
+                    }
+                }
+            }
+        }
+    }
+
+    crfgen::TinyModel model;
+    model.xsize = 1;
+    model.labels = {"0", "1"};
+    model.templates = SyllableTemplates(options.window);
+    std::vector<std::pair<std::string, std::array<double, 2>>> kept;
+    for (const auto& [key, weights] : unigram) {
+        const std::array<double, 2> average = {weights.w[0] - weights.u[0] / time,
+                                               weights.w[1] - weights.u[1] / time};
+        if (std::abs(average[0]) < 1e-6 && std::abs(average[1]) < 1e-6) continue;
+        kept.push_back({key, average});
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const auto& [key, average] : kept) model.features.push_back({key, {average[0], average[1]}});
+    std::vector<double> transitions(4);
+    for (int k = 0; k < 4; ++k) transitions[k] = bigram[k] - bigram_u[k] / time;
+    model.features.push_back({"B", transitions});
+    return model;
+}
+
+}  // namespace langgen
