@@ -40,16 +40,6 @@ Words Below100(int n) {
     return words;
 }
 
-Words Group(int n) {
-    Words words;
-    if (n >= 100) {
-        words = {kUnits[n / 100], "hundred"};
-    }
-    const Words rest = Below100(n % 100);
-    words.insert(words.end(), rest.begin(), rest.end());
-    return words;
-}
-
 std::string Ordinal(const std::string& word) {
     static const std::map<std::string, std::string> kIrregular = {
         {"one", "first"},    {"two", "second"}, {"three", "third"},   {"five", "fifth"},
@@ -128,57 +118,113 @@ private:
     std::ostringstream lines_;
 };
 
-std::vector<std::pair<std::string, int>> Leading(bool with_zero) {
-    std::vector<std::pair<std::string, int>> strings;
-    if (with_zero) strings.emplace_back("0", 0);
-    for (int n = 1; n < 1000; ++n) strings.emplace_back(std::to_string(n), n);
-    return strings;
-}
-
 std::vector<std::pair<std::string, int>> Full(int width, int count) {
     std::vector<std::pair<std::string, int>> strings;
     for (int n = 0; n < count; ++n) strings.emplace_back(Digits(n, width), n);
     return strings;
 }
 
+// Where a group of digits has been read: the words still to say (the last
+// one, which an ordinal changes), whether the group was exactly "1", and
+// whether it was all zeros (then no scale word follows it).
+using GroupEnd = std::function<void(std::uint64_t, const Words&, bool, bool)>;
+
+// One group of digits from `start`: a leading group of one to three digits
+// (no leading zero; "0" alone when `zero` is set) or a full group of three.
+// Words are said as soon as the digits fix them; the last word waits for
+// the group's end, so that one end state serves every group that ends in
+// the same word.
+void ReadGroup(Network& net, std::uint64_t start, bool leading, bool zero, const GroupEnd& end) {
+    std::map<std::string, std::uint64_t> ends;
+    auto end_at = [&](const Words& pending, bool exactly_one = false, bool all_zero = false) {
+        std::string key = exactly_one ? "=1" : all_zero ? "=0" : "";
+        for (const std::string& w : pending) key += " " + w;
+        const auto found = ends.find(key);
+        if (found != ends.end()) return found->second;
+        const std::uint64_t node = net.New();
+        ends.emplace(key, node);
+        end(node, pending, exactly_one, all_zero);
+        return node;
+    };
+    auto digit = [](int d) { return std::to_string(d); };
+
+    // Tens and units, after the hundreds or alone: the state after tens digit b.
+    std::uint64_t tens[10] = {};
+    for (int b = 1; b < 10; ++b) tens[b] = net.New();
+    for (int c = 0; c < 10; ++c) net.Arc(tens[1], end_at({kTeens[c]}), digit(c), "");
+    for (int b = 2; b < 10; ++b) {
+        net.Arc(tens[b], end_at({kTens[b]}), "0", "");
+        for (int c = 1; c < 10; ++c) net.Arc(tens[b], end_at({kUnits[c]}), digit(c), kTens[b]);
+    }
+    // After a hundreds digit other than 0 (said on its arc): "hundred" waits
+    // only when nothing follows it.
+    const std::uint64_t hundreds = net.New();
+    const std::uint64_t hundreds_zero = net.New();
+    net.Arc(hundreds, hundreds_zero, "0", "");
+    for (int b = 1; b < 10; ++b) net.Arc(hundreds, tens[b], digit(b), "hundred");
+    net.Arc(hundreds_zero, end_at({"hundred"}), "0", "");
+    for (int c = 1; c < 10; ++c) net.Arc(hundreds_zero, end_at({kUnits[c]}), digit(c), "hundred");
+    for (int a = 1; a < 10; ++a) net.Arc(start, hundreds, digit(a), kUnits[a]);
+
+    if (leading) {
+        if (zero) net.Arc(start, end_at({"zero"}), "0", "");
+        for (int d = 1; d < 10; ++d) {
+            net.Arc(start, end_at({kUnits[d]}, d == 1), digit(d), "");
+            net.Arc(start, tens[d], digit(d), "");
+        }
+        return;
+    }
+    const std::uint64_t no_hundreds = net.New();
+    const std::uint64_t no_tens = net.New();
+    net.Arc(start, no_hundreds, "0", "");
+    net.Arc(no_hundreds, no_tens, "0", "");
+    for (int b = 1; b < 10; ++b) net.Arc(no_hundreds, tens[b], digit(b), "");
+    net.Arc(no_tens, end_at({}, false, true), "0", "");
+    for (int c = 1; c < 10; ++c) net.Arc(no_tens, end_at({kUnits[c]}), digit(c), "");
+}
+
 // Cardinals of one to three groups from `start`; `finish` is called where
-// the last group's digits are read, with the words of the whole number so
-// far left to say and whether the number is exactly one.
+// the last group's digits are read, with the words of the number still to
+// say and whether the number is exactly one.
 void Cardinals(Network& net, std::uint64_t start,
                const std::function<void(std::uint64_t, const Words&, bool)>& finish) {
     static const char* kScale[] = {"", "thousand", "million"};
     for (int groups = 1; groups <= 3; ++groups) {
+        const std::uint64_t copy = net.New();
+        net.Arc(start, copy, "", "");
         if (groups == 1) {
-            net.Trie(start, Leading(true), [&](std::uint64_t node, int n) {
-                finish(node, n == 0 ? Words{"zero"} : Group(n), n == 1);
+            ReadGroup(net, copy, true, true, [&](std::uint64_t node, const Words& pending, bool one, bool) {
+                finish(node, pending, one);
             });
             continue;
         }
         // The leading group, then full groups; commas between them optional.
-        std::vector<std::uint64_t> after;
-        net.Trie(start, Leading(false), [&](std::uint64_t node, int n) {
-            if (after.empty()) after.push_back(net.New());
-            Words words = Group(n);
-            words.push_back(kScale[groups - 1]);
-            net.Say(node, after[0], words);
-        });
-        std::uint64_t at = after[0];
+        std::uint64_t at = net.New();
+        ReadGroup(net, copy, true, false,
+                  [&, at, groups](std::uint64_t node, const Words& pending, bool, bool) {
+                      Words words = pending;
+                      words.push_back(kScale[groups - 1]);
+                      net.Say(node, at, words);
+                  });
         for (int g = groups - 2; g >= 0; --g) {
             const std::uint64_t group_start = net.New();
             net.Arc(at, group_start, "", "");
             net.Arc(at, group_start, ",", "");
             if (g == 0) {
-                net.Trie(group_start, Full(3, 1000),
-                         [&](std::uint64_t node, int n) { finish(node, Group(n), false); });
-            } else {
-                const std::uint64_t next = net.New();
-                net.Trie(group_start, Full(3, 1000), [&](std::uint64_t node, int n) {
-                    Words words = Group(n);
-                    if (n != 0) words.push_back(kScale[g]);
-                    net.Say(node, next, words);
-                });
-                at = next;
+                ReadGroup(net, group_start, false, false,
+                          [&](std::uint64_t node, const Words& pending, bool, bool) {
+                              finish(node, pending, false);
+                          });
+                break;
             }
+            const std::uint64_t next = net.New();
+            ReadGroup(net, group_start, false, false,
+                      [&, next, g](std::uint64_t node, const Words& pending, bool, bool all_zero) {
+                          Words words = pending;
+                          if (!all_zero) words.push_back(kScale[g]);
+                          net.Say(node, next, words);
+                      });
+            at = next;
         }
     }
 }
@@ -259,6 +305,15 @@ std::string NumberReadingLines() {
                 const Words rest = Minutes(y % 100, "hundred");
                 words.insert(words.end(), rest.begin(), rest.end());
                 net.Say(node, closing, words);
+                // Decades: "1960s" is "nineteen sixties".
+                if (y % 10 != 0) return;
+                Words decade = words;
+                const std::string last = decade.back();
+                decade.back() = last.back() == 'y' ? last.substr(0, last.size() - 1) + "ies" : last + "s";
+                const std::uint64_t plural = net.New();
+                net.Say(plural, closing, decade);
+                net.Arc(net.Read(node, "s"), plural, "", "");
+                net.Arc(net.Read(node, "'s"), plural, "", "");
             },
             1.0);
     }
@@ -270,13 +325,20 @@ std::string NumberReadingLines() {
             hours.emplace_back(std::to_string(h), h);
             if (h < 10) hours.emplace_back(Digits(h, 2), h);
         }
+        // "am" or "pm" written onto the time: the abbreviations' words.
+        const std::uint64_t time = net.New();
+        net.Arc(time, closing, "", "");
+        for (const char* half : {"am", "pm", "a.m.", "p.m.", "AM", "PM", "A.M.", "P.M."}) {
+            const std::string said = std::string(1, static_cast<char>(half[0] | 0x20)) + ".m.";
+            net.Say(net.Read(time, half), closing, {said});
+        }
         for (const auto& [written, h] : hours) {
             const std::uint64_t colon = net.Read(start, written + ":");
             net.Trie(colon, Full(2, 60), [&, h = h](std::uint64_t node, int m) {
                 Words words = h == 0 ? Words{"zero"} : Below100(h);
                 const Words rest = Minutes(m, h >= 1 && h <= 12 ? "o'clock" : "hundred");
                 words.insert(words.end(), rest.begin(), rest.end());
-                net.Say(node, closing, words);
+                net.Say(node, time, words);
             });
         }
     }

@@ -30,9 +30,17 @@ constexpr std::size_t kLongestEnding = 4;
 // How many rare words an ending needs before it outweighs a shorter one.
 constexpr double kEndingTrust = 5.0;
 // Guessed tags below this share are dropped.
-constexpr double kLeastGuess = 0.02;
+constexpr double kLeastGuess = 0.05;
 // A word the corpus lacks is taken as half as frequent as one seen once.
 constexpr double kUnseenWordCount = 0.5;
+// With the analyzer's break scale of 2.5, an unmarked pair breaks when a
+// writer marks it more often than 1 / (3.5 * this): 71% of the time. At
+// half weight a noun before a determiner (marked 66% of the time) broke
+// "gave the man | a book".
+constexpr double kUnmarkedBreak = 0.4;
+constexpr double kLeastPairCount = 20;
+// Tags seen fewer times than this fold into a plainer tag.
+constexpr double kLeastTagCount = 200;
 
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -211,16 +219,49 @@ std::size_t TagModel::TagIndex(const std::string& tag) {
     return tags_.size() - 1;
 }
 
-TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& sentences) {
+std::string TagModel::Fold(std::string_view tag) const {
+    const auto found = folds_.find(std::string(tag));
+    return found == folds_.end() ? std::string(tag) : found->second;
+}
+
+TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& raw) {
     TagModel m;
+    // Rare tags fold into a plainer one, which keeps the dense trigram table
+    // small: a compound into its first part, a negated or possessive form
+    // into its plain form.
+    std::unordered_map<std::string, double> raw_counts;
+    for (const TaggedSentence& sentence : raw) {
+        for (const auto& token : sentence.tokens) raw_counts[token.second] += 1;
+    }
+    for (const auto& [tag, count] : raw_counts) {
+        if (count >= kLeastTagCount) continue;
+        std::string plain = tag;
+        const std::size_t plus = plain.find('+');
+        if (plus != std::string::npos && plus > 0) plain.resize(plus);
+        while (plain.size() > 1 && (plain.back() == '*' || plain.back() == '$') &&
+               raw_counts[plain] < kLeastTagCount) {
+            plain.pop_back();
+        }
+        if (plain != tag && raw_counts.count(plain) != 0) m.folds_[tag] = plain;
+    }
+    std::vector<TaggedSentence> folded = raw;
+    for (TaggedSentence& sentence : folded) {
+        for (auto& token : sentence.tokens) token.second = m.Fold(token.second);
+    }
+    const std::vector<TaggedSentence>& sentences = folded;
     m.TagIndex("<s>");
     for (const TaggedSentence& sentence : sentences) {
         std::size_t previous = 0;
         m.tag_totals_[0] += 1;
+        std::size_t before = 0;
+        bool first_token = true;
         for (const auto& [word, tag] : sentence.tokens) {
             const std::size_t t = m.TagIndex(tag);
             m.tag_totals_[t] += 1;
             m.bigrams_[PairKey(previous, t)] += 1;
+            if (!first_token) m.trigrams_[(PairKey(before, previous) << 16) | t] += 1;
+            first_token = false;
+            before = previous;
             auto& seen = m.words_[Lower(word)];
             auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == t; });
             if (at == seen.end())
@@ -246,6 +287,10 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& sentences) {
 
     // Phrase statistics: how often writers put a break mark between two
     // kinds of word, and that a break mark is always followed by a break.
+    // Between words a break mark counts only kUnmarkedBreak of a break: the
+    // writer of a text that has none there chose not to part the words, so
+    // only pairs that writers nearly always part part unmarked (an
+    // interjection and the next word: "oh | yes").
     for (const TaggedSentence& sentence : sentences) {
         std::string left;
         bool broken = false;
@@ -259,7 +304,7 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& sentences) {
             if (!left.empty()) {
                 PairCounts& counts = m.phrases_[left + " " + pos];
                 counts.seen += 1;
-                if (broken) counts.breaks += 1;
+                if (broken) counts.breaks += kUnmarkedBreak;
             }
             if (broken) {
                 PairCounts& after = m.phrases_["punc " + pos];
@@ -358,8 +403,17 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
 
     std::vector<std::pair<std::uint64_t, double>> bigrams(bigrams_.begin(), bigrams_.end());
     std::sort(bigrams.begin(), bigrams.end());
+    // The sentence's first tag counts as a pair after the start symbol,
+    // every later one as a triple (which also counts its last pair).
     for (const auto& [key, count] : bigrams) {
+        if (key / 65536 != 0) continue;
         out << "bigram " << tags_[key / 65536] << ' ' << tags_[key % 65536] << ' ' << Number(count) << '\n';
+    }
+    std::vector<std::pair<std::uint64_t, double>> trigrams(trigrams_.begin(), trigrams_.end());
+    std::sort(trigrams.begin(), trigrams.end());
+    for (const auto& [key, count] : trigrams) {
+        out << "trigram " << tags_[key >> 32] << ' ' << tags_[(key >> 16) & 65535] << ' '
+            << tags_[key & 65535] << ' ' << Number(count) << '\n';
     }
 
     // Candidates weigh P(word | tag), the emission the decoder multiplies in.
@@ -408,9 +462,20 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
         out << '\n';
     }
 
-    std::vector<std::pair<std::string, PairCounts>> phrases(phrases_.begin(), phrases_.end());
+    // A break mark breaks before every kind of word, also one the corpus
+    // never showed after it.
+    std::map<std::string, PairCounts> all_phrases(phrases_.begin(), phrases_.end());
+    for (std::size_t t = 1; t < tags_.size(); ++t) {
+        const std::string pos = CoarsePos(tags_[t]);
+        if (pos == "punc" || pos == "quote") continue;
+        PairCounts& after = all_phrases["punc " + pos];
+        if (after.seen == 0) after = PairCounts{1, 1};
+    }
+    std::vector<std::pair<std::string, PairCounts>> phrases(all_phrases.begin(), all_phrases.end());
     std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [pair, counts] : phrases) {
+        // A pair of words seen a few times says nothing of how it parts.
+        if (pair.rfind("punc ", 0) != 0 && counts.seen < kLeastPairCount) continue;
         out << "phrase " << pair << ' ' << Number(counts.seen) << ' ' << Number(counts.breaks) << '\n';
     }
 

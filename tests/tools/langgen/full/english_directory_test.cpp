@@ -10,6 +10,7 @@
 #include "engine/label/text_label_maker.h"
 #include "tests/engine/frontend/english/support/english_text_builder.h"
 #include "tools/langgen/en_directory_writer.h"
+#include "tests/tools/langgen/full/support/fixture_language.h"
 #include "tools/langgen/full/tag_model.h"
 
 namespace {
@@ -18,43 +19,6 @@ namespace fs = std::filesystem;
 using langgen::TagModel;
 using orvane2::StructuredText;
 
-constexpr char kCorpus[] =
-    "\tDr./np Smith/np paid/vbd for/in the/at books/nns on/in Monday/nr ./.\n\n"
-    "\tThey/ppss record/vb the/at music/nn and/cc sing/vb ./.\n\n"
-    "\tThe/at record/nn is/bez old/jj ,/, and/cc it/pps is/bez mine/pp$$ ./.\n\n"
-    "\tHis/pp$ record/nn was/bedz made/vbn in/in 1984/cd ./.\n\n"
-    "\tWho/wps will/md read/vb three/cd books/nns ?/.\n\n"
-    "\tShe/pps came/vbd on/in the/at fifth/od of/in May/np ./.\n\n"
-    "\tWe/ppss want/vb to/to pay/vb fifty/cd dollars/nns ./.\n\n"
-    "\tIs/bez it/pps old/jj ?/.\n\n"
-    "\tIt/pps is/bez old/jj ;/. they/ppss sing/vb often/rb ./.\n\n";
-
-constexpr char kLexicon[] =
-    "config SILENCE_PHONEME sil\n"
-    "config PAUSE_PHONEME pau\n"
-    "word smith s,m,ih1,th np\n"
-    "word paid p,ey1,d vbd\n"
-    "word for f,ao1,r in\n"
-    "word the dh,ax0 at\n"
-    "word books b,uh1,k,s nns\n"
-    "word on aa1,n in\n"
-    "word may m,ey1 np\n"
-    "word record r,eh1|k,er0,d nn filter=n\n"
-    "word record r,ih0|k,ao1,r,d vb filter=v\n"
-    "word they dh,ey1 ppss\n"
-    "word music m,y,uw1|z,ih0,k nn\n"
-    "word is ih1,z bez\n"
-    "word old ow1,l,d jj\n"
-    "word it ih1,t pps\n"
-    "word twelve t,w,eh1,l,v cd\n"
-    "word dollars d,aa1|l,er0,z nns\n"
-    "word and ae1,n,d cc\n"
-    "word fifty f,ih1,f|t,iy0 cd\n"
-    "word cents s,eh1,n,t,s nns\n"
-    "word three th,r,iy1 cd\n"
-    "word fifth f,ih1,f,th od\n"
-    "word o'clock ax0|k,l,aa1,k rb\n";
-
 struct Directory {
     orvane2::EnglishTextAnalyzer analyzer;
     StructuredText text;
@@ -62,9 +26,7 @@ struct Directory {
     Directory() {
         static const fs::path root = [] {
             const fs::path path = fs::path(SORVEL_TEST_OUTPUT_DIR) / "english-full";
-            const TagModel model = TagModel::TrainOn(TagModel::ParseCorpusText(kCorpus));
-            langgen::WriteDirectory(langgen::BuildDirectory(std::string(kLexicon) + model.DescriptionLines()),
-                                    path.string());
+            langgen_test::WriteFixtureLanguage(path.string());
             return path;
         }();
         EXPECT_TRUE(analyzer.Load(root.string(), ""));
@@ -104,9 +66,17 @@ TEST(EnglishDirectory, NormalisesNumbersMoneyTimesAndAbbreviations) {
          "It is one million two hundred thirty four thousand five hundred sixty seven [.]"},
         {"In 1984 and 2005, at 10:30", "In nineteen eighty four and two thousand five [,] at ten thirty [.]"},
         {"At 9:05 or 3:00?", "At nine oh five or three o'clock [?]"},
+        {"At 10:30pm in the 1960s", "At ten thirty p.m. in the nineteen sixties [.]"},
         {"It is 3.14 or 50% of 5kg", "It is three point one four or fifty percent of five kilograms [.]"},
         {"The 21st and 2nd", "The twenty first and second [.]"},
         {"Call 007", "Call zero zero seven [.]"},
+        {"The 12th, 13th, 100th and 40th", "The twelfth [,] thirteenth [,] one hundredth and fortieth [.]"},
+        {"0 10 105 1,000 2,000,000 1000000",
+         "zero ten one hundred five one thousand two million one million [.]"},
+        {"1,000,500 and 7,010,000 and 999,999,999",
+         "one million five hundred and seven million ten thousand and nine hundred ninety nine million nine hundred "
+         "ninety nine thousand nine hundred ninety nine [.]"},
+        {"$2,500 or $0.99", "two thousand five hundred dollars or zero dollars and ninety nine cents [.]"},
         {"Mr. Smith vs. the U.S. etc.", "Mr. Smith vs. the U.S. etc. [.]"},
     };
     for (const auto& c : cases) {
@@ -159,6 +129,8 @@ TEST(EnglishDirectory, BreaksAtPunctuationWithEndTones) {
     } cases[] = {
         {"The record is old.", {"L-L%"}},
         {"Is it old?", {"H-H%"}},
+        {"Who will read three books?", {"L-L%"}},
+        {"They record music, who will sing?", {"L-H%", "L-L%"}},
         {"The record is old, and it is mine!", {"L-H%", "L-L%"}},
         {"They record music; it is old", {"L-L%", "L-L%"}},
     };
