@@ -14,6 +14,53 @@ static int IsSpaceByte(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
+/* Words after whose closing period the sentence goes on (say_abbreviations.inc). */
+static const char* const kWordsBeforeMore[] = {
+#include "tools/say/say_abbreviations.inc"
+};
+#define SAY_LONGEST_ABBREVIATION 7u
+
+/* 1 when a word may begin at p[t]: the text starts there, or white space,
+ * ASCII punctuation or an opening curly quote comes before it. */
+static int WordStartsAt(const unsigned char* p, size_t t) {
+    if (t == 0) return 1;
+    const unsigned char c = p[t - 1];
+    if (c < 0x80) return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    /* “ and ‘ */
+    return t >= 3 && p[t - 3] == 0xE2 && p[t - 2] == 0x80 && (c == 0x9C || c == 0x98);
+}
+
+/* 1 when the period at p[i] ends a word that the sentence goes on after:
+ * one of the table's ("Dr. Smith"), or a single capital letter, an initial
+ * ("J. Smith"). Only ASCII letters and periods make such a word. */
+static int PeriodEndsWordBeforeMore(const unsigned char* p, size_t i) {
+    size_t t = i;
+    while (t > 0 && i - t <= SAY_LONGEST_ABBREVIATION &&
+           ((p[t - 1] >= 'A' && p[t - 1] <= 'Z') || (p[t - 1] >= 'a' && p[t - 1] <= 'z') || p[t - 1] == '.')) {
+        --t;
+    }
+    const size_t n = i - t;
+    if (n == 0 || n > SAY_LONGEST_ABBREVIATION || !WordStartsAt(p, t)) return 0;
+    if (n == 1 && p[t] >= 'A' && p[t] <= 'Z') return 1;
+    for (size_t k = 0; k < sizeof kWordsBeforeMore / sizeof kWordsBeforeMore[0]; ++k) {
+        if (strlen(kWordsBeforeMore[k]) == n && memcmp(kWordsBeforeMore[k], p + t, n) == 0) return 1;
+    }
+    return 0;
+}
+
+/* After a period and the white space at p[j]: 1 when the next character
+ * shows that the sentence goes on (a sentence does not begin with a
+ * lower-case letter or a digit: "3 a.m. today", "No. 5"), 0 when it may
+ * end there, -1 when the held text ends before that character. White
+ * space that runs to SAY_MAX_PIECE ends the sentence. */
+static int SentenceGoesOnAt(const unsigned char* p, size_t length, size_t j) {
+    size_t k = j;
+    while (k < length && k < SAY_MAX_PIECE && IsSpaceByte(p[k])) ++k;
+    if (k >= SAY_MAX_PIECE) return 0;
+    if (k == length) return -1;
+    return (p[k] >= 'a' && p[k] <= 'z') || (p[k] >= '0' && p[k] <= '9');
+}
+
 /* Bytes of a closing quote or bracket at p (ASCII, 」 』 ） ” ’), 0 when none;
  * -1 when p holds only the start of a character that might be one. */
 static int CloserAt(const unsigned char* p, size_t n) {
@@ -83,9 +130,15 @@ size_t SayFindCut(const char* text, size_t length, int at_end, SayCut* cut) {
         int undecided = 0;
         size_t j = 0;
         if (p[i] == '.' || p[i] == '!' || p[i] == '?') {
+            if (p[i] == '.' && PeriodEndsWordBeforeMore(p, i)) continue;
             j = SkipClosers(p, length, i + 1, 1, &undecided);
             /* "3.14" and "e.g" go on; only white space after the mark ends a sentence. */
             if (!undecided && !IsSpaceByte(p[j])) continue;
+            if (!undecided && p[i] == '.') {
+                const int goes_on = SentenceGoesOnAt(p, length, j);
+                if (goes_on > 0) continue;
+                if (goes_on < 0) undecided = 1;
+            }
             if (!undecided || at_end) {
                 *cut = SAY_CUT_SENTENCE;
                 return j;

@@ -1,9 +1,12 @@
 /* The text sorvel-say speaks, read in bounded chunks and cut into pieces,
- * the units of its jobs: at sentence ends (. ! ? and 。．！？ with
- * their closing quotes and brackets), at blank lines, or, where a sentence
- * runs on, at a bounded length (after the last white space when there is
- * one). Memory stays bounded by one chunk and one piece, whatever the length
- * of the text. */
+ * the units of its jobs: at sentence ends (. ! ? followed by white space,
+ * and 。．！？, with their closing quotes and brackets), at blank lines, or,
+ * where a sentence runs on, at a bounded length (after the last white space
+ * when there is one). A period is no sentence end after a word that is
+ * nearly always followed by more of the sentence ("Dr.", "e.g.", the table
+ * in say_abbreviations.inc), after an initial ("J."), or where the next
+ * character is a lower-case letter or a digit. Memory stays bounded by one
+ * chunk and one piece, whatever the length of the text. */
 #ifndef SORVEL_SAY_PIECES_H
 #define SORVEL_SAY_PIECES_H
 
