@@ -255,6 +255,23 @@ CASES
   exec 3>&-
   wait $pid || fail "reading a pipe: exit $?"
   check_wav arrive.wav
+  # "Dr." does not end a sentence: "Dr. Smith came." is one job, the same
+  # speech as that sentence read with a blank line after it (sentences
+  # already read share a job), also from a pipe that pauses after "Dr. ".
+  printf 'Dr. Smith came.\n\n' > title.txt
+  run 0 $S -f title.txt -o title-job.wav
+  run 0 $S -t "Dr. Smith came." -o title.wav
+  cmp -s title.wav title-job.wav || fail "'Dr. Smith came.' was not spoken as one job"
+  mkfifo title.fifo
+  timeout 30 $S -f title.fifo -o title-pipe.wav 2> title-pipe.txt &
+  pid=$!
+  exec 3> title.fifo
+  printf 'Dr. ' >&3
+  sleep 0.3
+  printf 'Smith came.' >&3
+  exec 3>&-
+  wait $pid || fail "a pipe pausing after 'Dr. ': exit $?"
+  cmp -s title-pipe.wav title-job.wav || fail "a pipe pausing after 'Dr. ' did not give one job"
   ;;
 voices)
   "$demovoice" voices/other > /dev/null
