@@ -56,6 +56,8 @@ TEST_F(PhoneticInput, MarksOfEveryFormatComeOutAsMarks) {
         {"#[[TOI type=zu-kana]]abc", "<S>abc<F>"},
         {"東京に#[[TOI type=zu-kana]]アxイ#[[TOI type=normal]]行く。",
          "<S>トウキョウニ$2_2アxイ|0イク!＊<F>"},
+        // JEITA keeps only what its converter could read.
+        {"#[[TOI type=jeita]]abc", "<S><F>"},
         // Kana input that ends in an accent or voicing mark: the phrase ends
         // with the plain boundary, and the mark is not written again there.
         {"東京に#[[TOI type=zu-kana]]アイ!#[[TOI type=normal]]京都へ行く。",
