@@ -283,6 +283,12 @@ TEST(ParameterConcatenator, SeekBringsEarlierSourcesToWhereALaterOneStopped) {
     joined.PushBackGenerator(&second, 1);
     EXPECT_EQ(joined.Seek(25, FROM_BEGIN), 10u);
     EXPECT_EQ(first.GetPosition(), 10u);
+    // From the current position too: the earlier source is brought to the
+    // frame the later one reached, not moved on by it.
+    ASSERT_EQ(joined.Seek(2, FROM_BEGIN), 2u);
+    EXPECT_EQ(joined.Seek(20, FROM_CURRENT), 10u);
+    EXPECT_EQ(first.GetPosition(), 10u);
+    EXPECT_EQ(second.GetPosition(), 10u);
 }
 
 TEST(ParameterConcatenator, RelativeSeekMovesEverySourceToTheSamePosition) {

@@ -52,6 +52,18 @@ TEST_F(PhoneticInput, MarksOfEveryFormatComeOutAsMarks) {
         // The end of the kana input ends its phrase too.
         {"東京に#[[TOI type=zu-kana]]アイ|0ウエ#[[TOI type=normal]]京都へ行く。",
          "<S>トウキョウニ$2_2アイ|0ウエ|0キョ!ートエ$2_2イク!＊<F>"},
+        // Kana text with characters outside its alphabet is read as written.
+        {"#[[TOI type=zu-kana]]abc", "<S>abc<F>"},
+        {"東京に#[[TOI type=zu-kana]]アxイ#[[TOI type=normal]]行く。",
+         "<S>トウキョウニ$2_2アxイ|0イク!＊<F>"},
+        // JEITA keeps only what its converter could read.
+        {"#[[TOI type=jeita]]abc", "<S><F>"},
+        // Kana input that ends in an accent or voicing mark: the phrase ends
+        // with the plain boundary, and the mark is not written again there.
+        {"東京に#[[TOI type=zu-kana]]アイ!#[[TOI type=normal]]京都へ行く。",
+         "<S>トウキョウニ$2_2アイ!|0キョ!ートエ$2_2イク!＊<F>"},
+        {"東京に#[[TOI type=zu-kana]]ア!イ^#[[TOI type=normal]]京都へ行く。",
+         "<S>トウキョウニ$2_2ア!イ|0キョ!ートエ$2_2イク!＊<F>"},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.input), c.text) << c.input;
 }

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -306,6 +307,62 @@ static long Drain(int64_t job, int* peak, int* saw_end) {
 }
 
 /* ---- the scenarios ---------------------------------------------------------- */
+
+/* A text the front end refuses reaches the host's log (SORVEL_LOG, on
+ * standard error) as its length in bytes and at most its first 100
+ * characters, for a kana job and a speech job alike. The log's level is read
+ * once per process, so a child of its own runs the jobs with the log on. */
+static void RefusedTextIsLoggedAsItsLengthAndFirstCharacters(void) {
+    const char* log_path = Path("refused.log");
+    /* "#" makes the stand-in front end refuse the text; 120 kana of 3 bytes
+     * and a tail that the log must not show follow it. */
+    char text[512] = "#";
+    for (int i = 0; i < 120; ++i) strcat(text, "\xE3\x81\x82");
+    strcat(text, " TAIL");
+    char shown[512] = "#";
+    for (int i = 0; i < 99; ++i) strcat(shown, "\xE3\x81\x82");
+    char line[600];
+    snprintf(line, sizeof line, "sorvel: error: Text (%zu bytes): %s...\n", strlen(text), shown);
+
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    CHECK(child >= 0);
+    if (child < 0) return;
+    if (child == 0) {
+        setenv("SORVEL_LOG", "error", 1);
+        if (freopen(log_path, "w", stderr) == NULL) _exit(2);
+        void* library = LoadApi(SORVEL_TEST_LIBRARY);
+        InitConfig config = {0, Path("voices")};
+        int64_t job = 0;
+        CHECK_EQ(SORVEL_OK, api.Init(&config));
+        CHECK_EQ(SORVEL_OK, api.LangLoad(Path("lang/zh_CN"), "zh"));
+        CHECK_EQ(SORVEL_OK, api.VoiceLoadFromFullPath(Path("voices/plain/voice.bin")));
+        CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.TextToKana(&job, "zh", &kana_mode, text));
+        CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+                 api.TextToSpeech(&job, "zh", &speech_mode, text, NULL, 0, NULL, 0, NULL, 0));
+        CHECK_EQ(SORVEL_OK, api.End());
+        dlclose(library);
+        fflush(stderr);
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    CHECK_EQ(child, waitpid(child, &status, 0));
+    CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char log[8192] = "";
+    FILE* f = fopen(log_path, "rb");
+    CHECK(f != NULL);
+    if (f != NULL) {
+        log[fread(log, 1, sizeof log - 1, f)] = '\0';
+        fclose(f);
+    }
+    const char* kana = strstr(log, "SorvelAPI_TextToKana(), QzAnalyzer::Analyze() failed");
+    const char* speech = strstr(log, "SorvelAPI_TextToSpeech(), QzAnalyzer::Analyze() failed");
+    CHECK(kana != NULL && strstr(kana, line) != NULL);
+    CHECK(speech != NULL && strstr(speech, line) != NULL);
+    CHECK(strstr(log, "TAIL") == NULL);
+    if (failures != 0) fprintf(stderr, "the child's log:\n%s\n", log);
+}
 
 static void BeforeInit(void) {
     CHECK_EQ(SORVEL_ERROR_NOT_SUPPORTED, api.VersionInfo());
@@ -857,6 +914,7 @@ int main(int argc, char** argv) {
     SleepMs(50);
     const int threads_before = CountThreads();
 
+    RefusedTextIsLoggedAsItsLengthAndFirstCharacters();
     BeforeInit();
     ExportsNeedInit();
     InitAndLoad();
