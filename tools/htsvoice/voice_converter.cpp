@@ -1,5 +1,6 @@
 #include "tools/htsvoice/voice_converter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -270,6 +271,12 @@ ConvertedVoice ConvertVoice(const std::string& htsvoice_bytes) {
     }
     const std::string option = file.Stream("OPTION[MCP]");
     out.alpha = option.rfind("ALPHA=", 0) == 0 ? Trim(option.substr(6)) : "0.42";
+    {
+        char* end = nullptr;
+        const double alpha = std::strtod(out.alpha.c_str(), &end);
+        if (end == out.alpha.c_str() || *end != '\0' || !(alpha > -1.0 && alpha < 1.0))
+            throw Fault("ALPHA of the MCP stream is not a warping factor: " + out.alpha);
+    }
 
     // The voice block again, with every question over our labels.
     voicegen::VoiceWriter writer;
@@ -352,6 +359,7 @@ ConvertedVoice ConvertVoice(const std::string& htsvoice_bytes) {
     PutU32(out.model, out.states);
     PutU32(out.model, static_cast<std::uint32_t>(questions.Size()));
     PutI32(out.model, gv_off_question);
+    PutF32(out.model, std::stof(out.alpha));
     for (const auto& m : models) AppendModel(out.model, *m);
     return out;
 }

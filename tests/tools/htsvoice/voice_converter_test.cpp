@@ -181,7 +181,8 @@ TEST(VoiceConverterTest, PluginRefusesADamagedModelFile) {
         {"no states", with_u32(8, 0)},
         {"question count past the trees", with_u32(12, 1)},
         {"GV-off question out of range", with_u32(16, 100000)},
-        {"huge PDF count", with_u32(32, 0x7FFFFFFF)},
+        {"warping outside (-1, 1)", with_u32(20, 0x3F800000)},  // 1.0f
+        {"huge PDF count", with_u32(36, 0x7FFFFFFF)},
     };
     int index = 0;
     for (const auto& c : kCases) {
@@ -198,6 +199,44 @@ TEST(VoiceConverterTest, PluginRefusesADamagedModelFile) {
 std::atomic<int> g_finished{0};
 void OnWaveform(int32_t code, int64_t, uint64_t, int64_t) {
     if (code == SORVEL_WAVE_END) g_finished = 1;
+}
+
+// One job of the loaded voice and language "en", drained to its end.
+std::vector<int16_t> Speak(const std::string& text) {
+    std::vector<int16_t> samples;
+    uint32_t size = 0;
+    SorvelAPI_GetParam(nullptr, &size);
+    std::vector<unsigned char> storage(size);
+    auto* block = reinterpret_cast<ParameterBlock*>(storage.data());
+    block->size = size;
+    if (SorvelAPI_GetParam(block, &size) != SORVEL_OK) return samples;
+    block->waveformCallback = OnWaveform;
+    if (SorvelAPI_SetParam(block) != SORVEL_OK) return samples;
+    JobParam mode = {11};
+    int64_t job = 0;
+    g_finished = 0;
+    if (SorvelAPI_TextToSpeech(&job, "en", &mode, text.c_str(), nullptr, 0, nullptr, 0, nullptr, 0) != SORVEL_OK) {
+        ADD_FAILURE() << "SorvelAPI_TextToSpeech refuses the text";
+        return samples;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int16_t chunk[4096];
+        uint32_t got = 0;
+        const bool was_finished = g_finished != 0;
+        const int rc = SorvelAPI_GetData(static_cast<int32_t>(job), chunk, 4096, &got);
+        if (rc == SORVEL_OK) {
+            samples.insert(samples.end(), chunk, chunk + got);
+        } else if (rc == SORVEL_NO_DATA) {
+            if (was_finished) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } else {
+            ADD_FAILURE() << "SorvelAPI_GetData: " << rc;
+            break;
+        }
+    }
+    EXPECT_EQ(SorvelAPI_CloseSpeech(static_cast<int32_t>(job)), SORVEL_OK);
+    return samples;
 }
 
 // Conversion, loading and synthesis of the small voice through the public
@@ -263,42 +302,46 @@ TEST(VoiceConverterTest, ConvertedSmallVoiceSpeaksThroughThePublicInterface) {
     std::free(c0);
     std::free(lf0);
 
-    uint32_t size = 0;
-    SorvelAPI_GetParam(nullptr, &size);
-    std::vector<unsigned char> storage(size);
-    auto* block = reinterpret_cast<ParameterBlock*>(storage.data());
-    block->size = size;
-    ASSERT_EQ(SorvelAPI_GetParam(block, &size), SORVEL_OK);
-    block->waveformCallback = OnWaveform;
-    ASSERT_EQ(SorvelAPI_SetParam(block), SORVEL_OK);
-    JobParam mode = {11};
-    int64_t job = 0;
-    g_finished = 0;
-    ASSERT_EQ(SorvelAPI_TextToSpeech(&job, "en", &mode, "Hello world, how are you today?", nullptr, 0, nullptr, 0,
-                                     nullptr, 0),
-              SORVEL_OK);
-    std::vector<int16_t> samples;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int16_t chunk[4096];
-        uint32_t got = 0;
-        const bool was_finished = g_finished != 0;
-        const int rc = SorvelAPI_GetData(static_cast<int32_t>(job), chunk, 4096, &got);
-        if (rc == SORVEL_OK) {
-            samples.insert(samples.end(), chunk, chunk + got);
-        } else if (rc == SORVEL_NO_DATA) {
-            if (was_finished) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } else {
-            FAIL() << "SorvelAPI_GetData: " << rc;
-        }
-    }
-    EXPECT_EQ(SorvelAPI_CloseSpeech(static_cast<int32_t>(job)), SORVEL_OK);
+    const std::vector<int16_t> samples = Speak("Hello world, how are you today?");
     // 48 kHz out of 32 kHz frames of 160 samples.
     EXPECT_NEAR(static_cast<double>(samples.size()), frames * 240.0, 240.0 * 2);
     double energy = 0.0;
     for (int16_t s : samples) energy += static_cast<double>(s) * s;
     EXPECT_GT(energy / static_cast<double>(std::max<std::size_t>(samples.size(), 1)), 100.0);
+    EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
+}
+
+// Global variance sharpens some frames of the public voice beyond what the
+// filter or the samples can hold; none of a long text may reach full scale.
+TEST(VoiceConverterTest, PublicVoiceSpeaksALongTextWithoutClipping) {
+    const std::string path = htsvoice_test::RealVoicePath();
+    if (path.empty()) GTEST_SKIP() << "the public SLT voice is not on this machine";
+    const std::string root = OutputDir("long_slt");
+    WriteVoiceFolder(ConvertVoice(htsvoice_test::ReadFile(path)), root + "/voices/slt", HTSVOICE_PLUGIN_PATH);
+    htsvoice_test::LabelsOfSentences(root + "/lang");
+    InitConfig config = {0, nullptr};
+    const std::string voices = root + "/voices";
+    config.voiceDirectory = voices.c_str();
+    ASSERT_EQ(SorvelAPI_Init(&config), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_LangLoad((root + "/lang/en_US").c_str(), "en"), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_VoiceLoadFromFullPath((voices + "/slt/voice.bin").c_str()), SORVEL_OK);
+    const std::string text = htsvoice_test::ReadFile(std::string(SORVEL_SOURCE_DIR) + "/tests/tools/demovoice/long_text.txt");
+    std::size_t pieces = 0, clipped = 0, samples = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find_first_of(".!?", from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string piece = text.substr(from, end - from);
+        from = end;
+        if (piece.find_first_not_of(" \n") == std::string::npos) continue;
+        const std::vector<int16_t> speech = Speak(piece);
+        ++pieces;
+        samples += speech.size();
+        for (int16_t v : speech) clipped += (v >= 32700 || v <= -32700) ? 1 : 0;
+    }
+    EXPECT_GE(pieces, 20u);
+    EXPECT_GT(samples, 48000u * 150);
+    EXPECT_EQ(clipped, 0u);
     EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
 }
 
