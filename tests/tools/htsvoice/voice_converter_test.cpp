@@ -302,6 +302,31 @@ TEST(VoiceConverterTest, ConvertedSmallVoiceSpeaksThroughThePublicInterface) {
     std::free(c0);
     std::free(lf0);
 
+    // The host's rate reaches the voice's durations (through the phoneme
+    // model the converter derives from the state model).
+    {
+        uint32_t size = 0;
+        SorvelAPI_GetParam(nullptr, &size);
+        std::vector<unsigned char> storage(size);
+        auto* block = reinterpret_cast<ParameterBlock*>(storage.data());
+        block->size = size;
+        ASSERT_EQ(SorvelAPI_GetParam(block, &size), SORVEL_OK);
+        ASSERT_GT(block->speakerCount, 0u);
+        block->speakers[0].speed = 2.0f;
+        ASSERT_EQ(SorvelAPI_SetParam(block), SORVEL_OK);
+        ASSERT_EQ(SorvelAPI_GetPhonemeData("en", "Hello world, how are you today?", tagged, &elapsed, &n_elapsed,
+                                           &c0, &n_c0, &lf0, &n_lf0),
+                  SORVEL_OK);
+        double fast = 0.0;
+        for (int32_t i = 0; i < n_elapsed; ++i) fast += elapsed[i];
+        EXPECT_NEAR(fast / total, 0.5, 0.05);
+        std::free(elapsed);
+        std::free(c0);
+        std::free(lf0);
+        block->speakers[0].speed = 1.0f;
+        ASSERT_EQ(SorvelAPI_SetParam(block), SORVEL_OK);
+    }
+
     const std::vector<int16_t> samples = Speak("Hello world, how are you today?");
     // 48 kHz out of 32 kHz frames of 160 samples.
     EXPECT_NEAR(static_cast<double>(samples.size()), frames * 240.0, 240.0 * 2);
