@@ -426,6 +426,8 @@ constexpr int kGrid = 128;
 
 class SpectrumGuard {
 public:
+    // Tables are laid out coefficient by coefficient, so that a spectrum is
+    // a sum of whole rows.
     SpectrumGuard(std::uint32_t coefficients, double alpha)
         : n_(coefficients), warped_((kGrid + 1) * coefficients), linear_((kGrid + 1) * coefficients) {
         for (int k = 0; k <= kGrid; ++k) {
@@ -433,8 +435,8 @@ public:
             // The warped frequency of the linear frequency w.
             const double u = w + 2.0 * std::atan(alpha * std::sin(w) / (1.0 - alpha * std::cos(w)));
             for (std::uint32_t d = 0; d < n_; ++d) {
-                warped_[k * n_ + d] = std::cos((d + 1) * w);
-                linear_[k * n_ + d] = std::cos((d + 1) * u);
+                warped_[d * (kGrid + 1) + k] = std::cos((d + 1) * w);
+                linear_[d * (kGrid + 1) + k] = std::cos((d + 1) * u);
             }
         }
     }
@@ -473,11 +475,11 @@ public:
 private:
     void Evaluate(const std::vector<double>& table, const double* c, double scale, std::vector<double>& out) const {
         out.assign(kGrid + 1, 0.0);
-        for (int k = 0; k <= kGrid; ++k) {
-            const double* row = table.data() + static_cast<std::size_t>(k) * n_;
-            double v = 0.0;
-            for (std::uint32_t d = 0; d < n_; ++d) v += c[d] * row[d];
-            out[static_cast<std::size_t>(k)] = scale * v;
+        double* __restrict sum = out.data();
+        for (std::uint32_t d = 0; d < n_; ++d) {
+            const double* __restrict row = table.data() + static_cast<std::size_t>(d) * (kGrid + 1);
+            const double weight = scale * c[d];
+            for (int k = 0; k <= kGrid; ++k) sum[k] += weight * row[k];
         }
     }
 
@@ -507,6 +509,11 @@ void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::v
                 for (std::uint32_t d = 0; d < count; ++d) c[d] *= kLogAmplitudeBound / peak;
             }
         }
+        // The level is at most exp(C0) times the largest amplitude.
+        guard->Warped(c, enhanced);
+        double highest = 0.0;
+        for (double a : enhanced) highest = std::max(highest, a);
+        if (c0[i] + highest + 0.05 <= std::log(kLevelBound)) continue;
         if (guard->Level(c0[i], c, 1.0, work) <= kLevelBound) continue;
         // The level falls as the spectrum flattens: halve the interval.
         double low = 0.0, high = 1.0;
