@@ -162,6 +162,44 @@ TEST(VoiceConverterTest, PluginTreeWalkEqualsTheEnginesTreesOnThePublicVoice) {
     ExpectPluginWalksTheEnginesTrees(htsvoice_test::ReadFile(path), "walk_slt", 100);
 }
 
+TEST(VoiceConverterTest, RefusesMalformedVoiceFilesWithAReason) {
+    const std::string good = htsvoice_test::SmallHtsVoice();
+    const std::size_t data = good.find("[DATA]\n");
+    ASSERT_NE(data, std::string::npos);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kCases[] = {
+        {"empty", ""},
+        {"no data section", good.substr(0, data)},
+        {"data cut short", good.substr(0, data + 100)},
+        {"range past the data", replaced("GV_TREE[LF0]:", "GV_TREE[LF0]:99999999-99999999,")},
+        {"reversed range", replaced("DURATION_PDF:", "DURATION_PDF:50-10,")},
+        {"no states", replaced("NUM_STATES:5", "NUM_STATES:0")},
+        {"states not a number", replaced("NUM_STATES:5", "NUM_STATES:5x")},
+        {"log F0 not multi-space", replaced("IS_MSD[LF0]:1", "IS_MSD[LF0]:0")},
+        {"no warping factor", replaced("ALPHA=0.45", "ALPHA=1.5")},
+        {"a pattern of no field", replaced("\"*/A:0_*\"", "\"*/A:0_0_0_*\"")},
+        {"a tree naming an unknown question", replaced(" -2 L-silences", " -2 No-Such-Question")},
+    };
+    for (const auto& c : kCases) {
+        try {
+            ConvertVoice(c.bytes);
+            ADD_FAILURE() << c.what << ": converted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()), "") << c.what;
+        }
+    }
+    EXPECT_NO_THROW(ConvertVoice(good));
+}
+
 TEST(VoiceConverterTest, PluginRefusesADamagedModelFile) {
     const ConvertedVoice voice = ConvertVoice(htsvoice_test::SmallHtsVoice());
     const std::string good = voice.model;
