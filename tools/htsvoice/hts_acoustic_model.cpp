@@ -92,6 +92,7 @@ private:
 struct Voice {
     std::uint32_t states = 0, questions = 0;
     std::int32_t gv_off = -1;
+    float alpha = 0.0f;
     Model models[kModelCount];
 };
 
@@ -161,7 +162,8 @@ bool ReadVoice(const std::string& path, Voice& voice) {
     Reader r(std::move(bytes));
     char magic[8];
     if (!r.Bytes(magic, 8) || std::memcmp(magic, htsvoice::kModelMagic, 8) != 0) return false;
-    if (!r.U32(voice.states) || !r.U32(voice.questions) || !r.I32(voice.gv_off)) return false;
+    if (!r.U32(voice.states) || !r.U32(voice.questions) || !r.I32(voice.gv_off) || !r.F32(voice.alpha)) return false;
+    if (!(voice.alpha > -1.0f && voice.alpha < 1.0f)) return false;
     if (voice.states == 0 || voice.states > 16 || voice.questions == 0 || voice.questions > 65536) return false;
     if (voice.gv_off >= static_cast<std::int32_t>(voice.questions) || voice.gv_off < -1) return false;
     for (Model& m : voice.models) {
@@ -251,10 +253,40 @@ Frame FrameOf(const Voice& v, const float* row) {
     return f;
 }
 
+// The level a frame may have: pulses and noise both carry unit power, so a
+// frame's level is exp(C0) times the root mean square of its amplitude over
+// the linear frequency axis. About -15 dB of full scale, so that noise
+// peaks stay below it.
+constexpr double kLevelBound = 6000.0;
+
+// Global variance may move a frame no further than kReach standard
+// deviations of its own state from the maximum-likelihood track. Frames at
+// the ends of a run have only their static window, and the cheapest way to
+// widen a track's spread is to throw such a frame far out (a C0 of 12 where
+// its state says 4): that is not a louder voice but a click.
+constexpr double kReach = 3.0;
+
+std::vector<double> GenerateWithinReach(htsvoice::StreamInput& input) {
+    std::vector<double> track = htsvoice::GenerateParameters(input);
+    if (!input.use_gv) return track;
+    input.use_gv = false;
+    const std::vector<double> plain = htsvoice::GenerateParameters(input);
+    input.use_gv = true;
+    const std::size_t d_count = static_cast<std::size_t>(input.dimensions);
+    const std::size_t w_count = input.windows.size();
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        if (!input.voiced.empty() && !input.voiced[i / d_count]) continue;
+        const std::size_t t = i / d_count, d = i % d_count;
+        const double reach = kReach * std::sqrt(input.variances[t * w_count * d_count + d]);
+        track[i] = std::clamp(track[i], plain[i] - reach, plain[i] + reach);
+    }
+    return track;
+}
+
 // Generates dimensions [first, first + count) of the MCP stream over the
 // frames; global variance applies on the runs of frames it is meant for.
 void GenerateMcp(const Voice& v, const std::vector<Frame>& frames, std::uint32_t first, std::uint32_t count,
-                 std::vector<double>& out) {
+                 std::vector<double>& out, bool with_gv = true) {
     const Model& m = v.models[htsvoice::kMcp];
     const Model& gv = v.models[htsvoice::kGvMcp];
     const std::size_t t_total = frames.size();
@@ -282,7 +314,7 @@ void GenerateMcp(const Voice& v, const std::vector<Frame>& frames, std::uint32_t
                 }
             }
         }
-        if (frames[begin].gv_on) {
+        if (with_gv && frames[begin].gv_on) {
             const float* g = gv.Pdf(frames[begin].gv_mcp);
             input.use_gv = true;
             for (std::uint32_t d = 0; d < count; ++d) {
@@ -290,7 +322,7 @@ void GenerateMcp(const Voice& v, const std::vector<Frame>& frames, std::uint32_t
                 input.gv_variance.push_back(std::max<double>(g[d_all + first + d], 1e-10));
             }
         }
-        const std::vector<double> track = htsvoice::GenerateParameters(input);
+        const std::vector<double> track = GenerateWithinReach(input);
         std::copy(track.begin(), track.end(), out.begin() + static_cast<std::ptrdiff_t>(begin * count));
         begin = end;
     }
@@ -323,7 +355,7 @@ void GenerateLf0(const Voice& v, const std::vector<Frame>& frames, std::vector<d
     input.use_gv = true;
     input.gv_mean = {g[0]};
     input.gv_variance = {std::max<double>(g[1], 1e-10)};
-    lf0 = htsvoice::GenerateParameters(input);
+    lf0 = GenerateWithinReach(input);
     std::ptrdiff_t last = -1;
     for (std::size_t i = 0; i <= t; ++i) {
         if (i < t && !voiced[i]) continue;
@@ -365,7 +397,7 @@ void Cnn1(const Voice& v, const float* in, float* out) {
             float* row = out + (static_cast<std::ptrdiff_t>(begin) + static_cast<std::ptrdiff_t>(i)) * htsvoice::kCnn1Out;
             row[0] = static_cast<float>(lf0[i]);
             row[1] = voiced[i] ? 1.0f : 0.0f;
-            row[2] = static_cast<float>(c0[i]);
+            row[2] = static_cast<float>(std::min(c0[i], std::log(kLevelBound)));
         }
     });
 }
@@ -376,6 +408,120 @@ void Bands(bool voiced, float* bands) {
     for (int b = 0; b < 11; ++b) {
         bands[b] = voiced ? (b < 9 ? 1.0f : 0.6f) : 0.0f;
         bands[11 + b] = 0.0f;
+    }
+}
+
+// Two limits on the spectrum of each frame (C1 onwards; C0 is CNN1's):
+// - the vocoder's filter realises the exponential of the log amplitude by a
+//   Pade approximation that holds while it stays within about 6.2; global
+//   variance can sharpen a resonance past that and the filter then rings at
+//   full scale. Such frames move back towards the plain maximum-likelihood
+//   frame (and flatten, should that too be beyond) until every point of a
+//   fine grid of the warped axis is within kLogAmplitudeBound.
+// - sharpened sibilants can ask for more level than the samples hold: their
+//   spectrum flattens until the level is kLevelBound (CNN1 keeps exp(C0)
+//   itself within it).
+constexpr double kLogAmplitudeBound = 6.0;
+constexpr int kGrid = 128;
+
+class SpectrumGuard {
+public:
+    // Tables are laid out coefficient by coefficient, so that a spectrum is
+    // a sum of whole rows.
+    SpectrumGuard(std::uint32_t coefficients, double alpha)
+        : n_(coefficients), warped_((kGrid + 1) * coefficients), linear_((kGrid + 1) * coefficients) {
+        for (int k = 0; k <= kGrid; ++k) {
+            const double w = 3.14159265358979323846 * k / kGrid;
+            // The warped frequency of the linear frequency w.
+            const double u = w + 2.0 * std::atan(alpha * std::sin(w) / (1.0 - alpha * std::cos(w)));
+            for (std::uint32_t d = 0; d < n_; ++d) {
+                warped_[d * (kGrid + 1) + k] = std::cos((d + 1) * w);
+                linear_[d * (kGrid + 1) + k] = std::cos((d + 1) * u);
+            }
+        }
+    }
+    std::uint32_t Size() const { return n_; }
+    // Log amplitude of the coefficients C1.. at every grid point.
+    void Warped(const double* c, std::vector<double>& out) const { Evaluate(warped_, c, 1.0, out); }
+    static double Peak(const std::vector<double>& s) {
+        double peak = 0.0;
+        for (double v : s) peak = std::max(peak, std::fabs(v));
+        return peak;
+    }
+    // The largest share of the way from `plain` to `enhanced` that keeps
+    // every point within the bound (0 when `plain` already exceeds it).
+    static double Share(const std::vector<double>& plain, const std::vector<double>& enhanced) {
+        double share = 1.0;
+        for (std::size_t k = 0; k < plain.size(); ++k) {
+            const double a = plain[k], b = enhanced[k] - plain[k];
+            if (std::fabs(a) > kLogAmplitudeBound) return 0.0;
+            if (b > 0.0) share = std::min(share, (kLogAmplitudeBound - a) / b);
+            if (b < 0.0) share = std::min(share, (-kLogAmplitudeBound - a) / b);
+        }
+        return std::max(share, 0.0);
+    }
+    // exp(c0) times the root mean square amplitude over the linear axis, with
+    // C1.. scaled by `scale`.
+    double Level(double c0, const double* c, double scale, std::vector<double>& work) const {
+        Evaluate(linear_, c, scale, work);
+        double sum = 0.0;
+        for (std::size_t k = 0; k < work.size(); ++k) {
+            const double weight = k == 0 || k + 1 == work.size() ? 0.5 : 1.0;
+            sum += weight * std::exp(2.0 * work[k]);
+        }
+        return std::exp(c0) * std::sqrt(sum / kGrid);
+    }
+
+private:
+    void Evaluate(const std::vector<double>& table, const double* c, double scale, std::vector<double>& out) const {
+        out.assign(kGrid + 1, 0.0);
+        double* __restrict sum = out.data();
+        for (std::uint32_t d = 0; d < n_; ++d) {
+            const double* __restrict row = table.data() + static_cast<std::size_t>(d) * (kGrid + 1);
+            const double weight = scale * c[d];
+            for (int k = 0; k <= kGrid; ++k) sum[k] += weight * row[k];
+        }
+    }
+
+    std::uint32_t n_;
+    std::vector<double> warped_, linear_;
+};
+
+// Coefficients C1.. of each frame within both limits; `c0` per frame.
+void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::vector<double>& c0, std::uint32_t count,
+                  std::vector<double>& mcp) {
+    // One table per thread: the networks may run on several threads.
+    static thread_local std::unique_ptr<SpectrumGuard> guard;
+    if (!guard || guard->Size() != count) guard = std::make_unique<SpectrumGuard>(count, v.alpha);
+    std::vector<double> enhanced, plain, work;
+    std::vector<double> plain_track;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        double* c = mcp.data() + i * count;
+        guard->Warped(c, enhanced);
+        if (SpectrumGuard::Peak(enhanced) > kLogAmplitudeBound) {
+            if (plain_track.empty()) GenerateMcp(v, frames, 1, count, plain_track, false);
+            const double* p = plain_track.data() + i * count;
+            guard->Warped(p, plain);
+            const double share = SpectrumGuard::Share(plain, enhanced);
+            for (std::uint32_t d = 0; d < count; ++d) c[d] = p[d] + share * (c[d] - p[d]);
+            if (share == 0.0) {
+                const double peak = SpectrumGuard::Peak(plain);
+                for (std::uint32_t d = 0; d < count; ++d) c[d] *= kLogAmplitudeBound / peak;
+            }
+        }
+        // The level is at most exp(C0) times the largest amplitude.
+        guard->Warped(c, enhanced);
+        double highest = 0.0;
+        for (double a : enhanced) highest = std::max(highest, a);
+        if (c0[i] + highest + 0.05 <= std::log(kLevelBound)) continue;
+        if (guard->Level(c0[i], c, 1.0, work) <= kLevelBound) continue;
+        // The level falls as the spectrum flattens: halve the interval.
+        double low = 0.0, high = 1.0;
+        for (int step = 0; step < 20; ++step) {
+            const double mid = 0.5 * (low + high);
+            (guard->Level(c0[i], c, mid, work) > kLevelBound ? high : low) = mid;
+        }
+        for (std::uint32_t d = 0; d < count; ++d) c[d] *= low;
     }
 }
 
@@ -390,6 +536,9 @@ void Cnn2(const Voice& v, const float* in, float* out) {
             frames.push_back(FrameOf(v, in + static_cast<std::ptrdiff_t>(r) * width + htsvoice::kCnn1Out));
         std::vector<double> mcp;
         GenerateMcp(v, frames, 1, order - 1, mcp);
+        std::vector<double> c0;
+        for (int r = begin; r < end; ++r) c0.push_back(in[static_cast<std::ptrdiff_t>(r) * width + 2]);
+        GuardSpectra(v, frames, c0, order - 1, mcp);
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const std::ptrdiff_t r = static_cast<std::ptrdiff_t>(begin) + static_cast<std::ptrdiff_t>(i);
             float* row = out + r * out_width;

@@ -6,7 +6,7 @@
 // Little-endian throughout:
 //   "SVHTSMD1"
 //   u32 states, u32 questions (the phoneme questions of the network row),
-//   i32 GV-off question (-1: none)
+//   i32 GV-off question (-1: none), f32 frequency warping (alpha)
 //   four models in kModel order, each:
 //     u32 dimensions, u32 windows, u32 msd (0/1), u32 PDF count,
 //     f32 PDFs (count * FloatsPerPdf): means [windows * dimensions],

@@ -1,5 +1,6 @@
 #include "tools/htsvoice/voice_converter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -60,6 +61,39 @@ std::vector<float> ParseWindow(const std::string& text) {
         if (!(in >> c)) throw Fault("short window \"" + text + "\"");
     }
     return coefficients;
+}
+
+std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// The state duration PDFs (per tree a u32 count, then per PDF `states`
+// means and `states` variances) summed into one mean and one variance.
+std::string PhonemeDurations(const std::string& bytes, std::uint32_t states) {
+    if (bytes.size() < 4) throw Fault("DURATION_PDF is too short");
+    const std::uint64_t count = GetU32(bytes, 0);
+    const std::uint64_t floats = 2ull * states;
+    if (count == 0 || (bytes.size() - 4) / 4 / floats != count || (bytes.size() - 4) % (4 * floats) != 0)
+        throw Fault("DURATION_PDF does not hold one tree of " + std::to_string(states) + "-state PDFs");
+    std::string out;
+    PutU32(out, static_cast<std::uint32_t>(count));
+    for (std::uint64_t p = 0; p < count; ++p) {
+        double mean = 0.0, variance = 0.0;
+        for (std::uint32_t k = 0; k < states; ++k) {
+            float m = 0.0f, v = 0.0f;
+            const std::uint32_t mb = GetU32(bytes, 4 + 4 * (p * floats + k));
+            const std::uint32_t vb = GetU32(bytes, 4 + 4 * (p * floats + states + k));
+            std::memcpy(&m, &mb, 4);
+            std::memcpy(&v, &vb, 4);
+            mean += m;
+            variance += v;
+        }
+        PutF32(out, static_cast<float>(mean));
+        PutF32(out, static_cast<float>(variance));
+    }
+    return out;
 }
 
 // The patterns of a list like "\"*-pau+*\",\"*-h#+*\"", rewritten.
@@ -270,6 +304,12 @@ ConvertedVoice ConvertVoice(const std::string& htsvoice_bytes) {
     }
     const std::string option = file.Stream("OPTION[MCP]");
     out.alpha = option.rfind("ALPHA=", 0) == 0 ? Trim(option.substr(6)) : "0.42";
+    {
+        char* end = nullptr;
+        const double alpha = std::strtod(out.alpha.c_str(), &end);
+        if (end == out.alpha.c_str() || *end != '\0' || !(alpha > -1.0 && alpha < 1.0))
+            throw Fault("ALPHA of the MCP stream is not a warping factor: " + out.alpha);
+    }
 
     // The voice block again, with every question over our labels.
     voicegen::VoiceWriter writer;
@@ -288,6 +328,19 @@ ConvertedVoice ConvertVoice(const std::string& htsvoice_bytes) {
             rewritten[key].push_back(bytes);
             writer.AddPart(key, bytes);
         }
+    }
+    // The engine applies a host's speaking rate through a phoneme duration
+    // model; the voice has state durations only. A phoneme's duration is
+    // the sum of its independent states', so the phoneme model is the state
+    // model's tree with each leaf's means and variances summed: at rate 1 it
+    // changes no duration, at other rates the states share the change by
+    // their variances.
+    if (file.Part("PDURATION_PDF") == nullptr && rewritten.count("DURATION_PDF") == 1 &&
+        rewritten.count("DURATION_TREE") == 1) {
+        const std::string& states = rewritten["DURATION_PDF"].front();
+        const std::string pdf = PhonemeDurations(states, out.states);
+        writer.AddPart("PDURATION_PDF", pdf);
+        writer.AddPart("PDURATION_TREE", rewritten["DURATION_TREE"].front());
     }
     out.hmm_block = writer.Build(false);
 
@@ -352,6 +405,7 @@ ConvertedVoice ConvertVoice(const std::string& htsvoice_bytes) {
     PutU32(out.model, out.states);
     PutU32(out.model, static_cast<std::uint32_t>(questions.Size()));
     PutI32(out.model, gv_off_question);
+    PutF32(out.model, std::stof(out.alpha));
     for (const auto& m : models) AppendModel(out.model, *m);
     return out;
 }

@@ -162,6 +162,44 @@ TEST(VoiceConverterTest, PluginTreeWalkEqualsTheEnginesTreesOnThePublicVoice) {
     ExpectPluginWalksTheEnginesTrees(htsvoice_test::ReadFile(path), "walk_slt", 100);
 }
 
+TEST(VoiceConverterTest, RefusesMalformedVoiceFilesWithAReason) {
+    const std::string good = htsvoice_test::SmallHtsVoice();
+    const std::size_t data = good.find("[DATA]\n");
+    ASSERT_NE(data, std::string::npos);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kCases[] = {
+        {"empty", ""},
+        {"no data section", good.substr(0, data)},
+        {"data cut short", good.substr(0, data + 100)},
+        {"range past the data", replaced("GV_TREE[LF0]:", "GV_TREE[LF0]:99999999-99999999,")},
+        {"reversed range", replaced("DURATION_PDF:", "DURATION_PDF:50-10,")},
+        {"no states", replaced("NUM_STATES:5", "NUM_STATES:0")},
+        {"states not a number", replaced("NUM_STATES:5", "NUM_STATES:5x")},
+        {"log F0 not multi-space", replaced("IS_MSD[LF0]:1", "IS_MSD[LF0]:0")},
+        {"no warping factor", replaced("ALPHA=0.45", "ALPHA=1.5")},
+        {"a pattern of no field", replaced("\"*/A:0_*\"", "\"*/A:0_0_0_*\"")},
+        {"a tree naming an unknown question", replaced(" -2 L-silences", " -2 No-Such-Question")},
+    };
+    for (const auto& c : kCases) {
+        try {
+            ConvertVoice(c.bytes);
+            ADD_FAILURE() << c.what << ": converted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()), "") << c.what;
+        }
+    }
+    EXPECT_NO_THROW(ConvertVoice(good));
+}
+
 TEST(VoiceConverterTest, PluginRefusesADamagedModelFile) {
     const ConvertedVoice voice = ConvertVoice(htsvoice_test::SmallHtsVoice());
     const std::string good = voice.model;
@@ -181,7 +219,8 @@ TEST(VoiceConverterTest, PluginRefusesADamagedModelFile) {
         {"no states", with_u32(8, 0)},
         {"question count past the trees", with_u32(12, 1)},
         {"GV-off question out of range", with_u32(16, 100000)},
-        {"huge PDF count", with_u32(32, 0x7FFFFFFF)},
+        {"warping outside (-1, 1)", with_u32(20, 0x3F800000)},  // 1.0f
+        {"huge PDF count", with_u32(36, 0x7FFFFFFF)},
     };
     int index = 0;
     for (const auto& c : kCases) {
@@ -198,6 +237,44 @@ TEST(VoiceConverterTest, PluginRefusesADamagedModelFile) {
 std::atomic<int> g_finished{0};
 void OnWaveform(int32_t code, int64_t, uint64_t, int64_t) {
     if (code == SORVEL_WAVE_END) g_finished = 1;
+}
+
+// One job of the loaded voice and language "en", drained to its end.
+std::vector<int16_t> Speak(const std::string& text) {
+    std::vector<int16_t> samples;
+    uint32_t size = 0;
+    SorvelAPI_GetParam(nullptr, &size);
+    std::vector<unsigned char> storage(size);
+    auto* block = reinterpret_cast<ParameterBlock*>(storage.data());
+    block->size = size;
+    if (SorvelAPI_GetParam(block, &size) != SORVEL_OK) return samples;
+    block->waveformCallback = OnWaveform;
+    if (SorvelAPI_SetParam(block) != SORVEL_OK) return samples;
+    JobParam mode = {11};
+    int64_t job = 0;
+    g_finished = 0;
+    if (SorvelAPI_TextToSpeech(&job, "en", &mode, text.c_str(), nullptr, 0, nullptr, 0, nullptr, 0) != SORVEL_OK) {
+        ADD_FAILURE() << "SorvelAPI_TextToSpeech refuses the text";
+        return samples;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int16_t chunk[4096];
+        uint32_t got = 0;
+        const bool was_finished = g_finished != 0;
+        const int rc = SorvelAPI_GetData(static_cast<int32_t>(job), chunk, 4096, &got);
+        if (rc == SORVEL_OK) {
+            samples.insert(samples.end(), chunk, chunk + got);
+        } else if (rc == SORVEL_NO_DATA) {
+            if (was_finished) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } else {
+            ADD_FAILURE() << "SorvelAPI_GetData: " << rc;
+            break;
+        }
+    }
+    EXPECT_EQ(SorvelAPI_CloseSpeech(static_cast<int32_t>(job)), SORVEL_OK);
+    return samples;
 }
 
 // Conversion, loading and synthesis of the small voice through the public
@@ -263,42 +340,71 @@ TEST(VoiceConverterTest, ConvertedSmallVoiceSpeaksThroughThePublicInterface) {
     std::free(c0);
     std::free(lf0);
 
-    uint32_t size = 0;
-    SorvelAPI_GetParam(nullptr, &size);
-    std::vector<unsigned char> storage(size);
-    auto* block = reinterpret_cast<ParameterBlock*>(storage.data());
-    block->size = size;
-    ASSERT_EQ(SorvelAPI_GetParam(block, &size), SORVEL_OK);
-    block->waveformCallback = OnWaveform;
-    ASSERT_EQ(SorvelAPI_SetParam(block), SORVEL_OK);
-    JobParam mode = {11};
-    int64_t job = 0;
-    g_finished = 0;
-    ASSERT_EQ(SorvelAPI_TextToSpeech(&job, "en", &mode, "Hello world, how are you today?", nullptr, 0, nullptr, 0,
-                                     nullptr, 0),
-              SORVEL_OK);
-    std::vector<int16_t> samples;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int16_t chunk[4096];
-        uint32_t got = 0;
-        const bool was_finished = g_finished != 0;
-        const int rc = SorvelAPI_GetData(static_cast<int32_t>(job), chunk, 4096, &got);
-        if (rc == SORVEL_OK) {
-            samples.insert(samples.end(), chunk, chunk + got);
-        } else if (rc == SORVEL_NO_DATA) {
-            if (was_finished) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } else {
-            FAIL() << "SorvelAPI_GetData: " << rc;
-        }
+    // The host's rate reaches the voice's durations (through the phoneme
+    // model the converter derives from the state model).
+    {
+        uint32_t size = 0;
+        SorvelAPI_GetParam(nullptr, &size);
+        std::vector<unsigned char> storage(size);
+        auto* block = reinterpret_cast<ParameterBlock*>(storage.data());
+        block->size = size;
+        ASSERT_EQ(SorvelAPI_GetParam(block, &size), SORVEL_OK);
+        ASSERT_GT(block->speakerCount, 0u);
+        block->speakers[0].speed = 2.0f;
+        ASSERT_EQ(SorvelAPI_SetParam(block), SORVEL_OK);
+        ASSERT_EQ(SorvelAPI_GetPhonemeData("en", "Hello world, how are you today?", tagged, &elapsed, &n_elapsed,
+                                           &c0, &n_c0, &lf0, &n_lf0),
+                  SORVEL_OK);
+        double fast = 0.0;
+        for (int32_t i = 0; i < n_elapsed; ++i) fast += elapsed[i];
+        EXPECT_NEAR(fast / total, 0.5, 0.05);
+        std::free(elapsed);
+        std::free(c0);
+        std::free(lf0);
+        block->speakers[0].speed = 1.0f;
+        ASSERT_EQ(SorvelAPI_SetParam(block), SORVEL_OK);
     }
-    EXPECT_EQ(SorvelAPI_CloseSpeech(static_cast<int32_t>(job)), SORVEL_OK);
+
+    const std::vector<int16_t> samples = Speak("Hello world, how are you today?");
     // 48 kHz out of 32 kHz frames of 160 samples.
     EXPECT_NEAR(static_cast<double>(samples.size()), frames * 240.0, 240.0 * 2);
     double energy = 0.0;
     for (int16_t s : samples) energy += static_cast<double>(s) * s;
     EXPECT_GT(energy / static_cast<double>(std::max<std::size_t>(samples.size(), 1)), 100.0);
+    EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
+}
+
+// Global variance sharpens some frames of the public voice beyond what the
+// filter or the samples can hold; none of a long text may reach full scale.
+TEST(VoiceConverterTest, PublicVoiceSpeaksALongTextWithoutClipping) {
+    const std::string path = htsvoice_test::RealVoicePath();
+    if (path.empty()) GTEST_SKIP() << "the public SLT voice is not on this machine";
+    const std::string root = OutputDir("long_slt");
+    WriteVoiceFolder(ConvertVoice(htsvoice_test::ReadFile(path)), root + "/voices/slt", HTSVOICE_PLUGIN_PATH);
+    htsvoice_test::LabelsOfSentences(root + "/lang");
+    InitConfig config = {0, nullptr};
+    const std::string voices = root + "/voices";
+    config.voiceDirectory = voices.c_str();
+    ASSERT_EQ(SorvelAPI_Init(&config), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_LangLoad((root + "/lang/en_US").c_str(), "en"), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_VoiceLoadFromFullPath((voices + "/slt/voice.bin").c_str()), SORVEL_OK);
+    const std::string text = htsvoice_test::ReadFile(std::string(SORVEL_SOURCE_DIR) + "/tests/tools/demovoice/long_text.txt");
+    std::size_t pieces = 0, clipped = 0, samples = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find_first_of(".!?", from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string piece = text.substr(from, end - from);
+        from = end;
+        if (piece.find_first_not_of(" \n") == std::string::npos) continue;
+        const std::vector<int16_t> speech = Speak(piece);
+        ++pieces;
+        samples += speech.size();
+        for (int16_t v : speech) clipped += (v >= 32700 || v <= -32700) ? 1 : 0;
+    }
+    EXPECT_GE(pieces, 20u);
+    EXPECT_GT(samples, 48000u * 150);
+    EXPECT_EQ(clipped, 0u);
     EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
 }
 
