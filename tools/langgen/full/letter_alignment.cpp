@@ -1,6 +1,7 @@
 #include "tools/langgen/full/letter_alignment.h"
 
 #include <cmath>
+#include <set>
 #include <limits>
 
 namespace langgen {
@@ -32,6 +33,14 @@ std::vector<std::string> ChunkPhones(const std::string& chunk) {
         p = end + 1;
     }
     return out;
+}
+
+bool IsVowelLetter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+// Vowels that a closed syllable spells more often than an open one.
+bool IsCheckedVowel(const std::string& phone) {
+    static const std::set<std::string> kChecked = {"ae", "eh", "ih", "ah", "uh", "aa", "ao", "er", "ax"};
+    return kChecked.count(phone) != 0;
 }
 
 void Divide(const std::vector<std::string>& phones, LetterSyllable& syllable) {
@@ -170,6 +179,26 @@ bool LetterAligner::Split(const std::string& spelling, const LexiconCandidate& c
         if (!chunks[i].empty()) current = syllable_of[phone];
         owner[i] = current;
         phone += ChunkPhones(chunks[i]).size();
+    }
+    // A syllable whose last phone is a checked vowel takes the consonant
+    // letters after it up to the last one before the next vowel letter, so
+    // that its letters show what the vowel sounds like (hab|it against
+    // ho|bo): the trees see one syllable's letters only, while the syllable
+    // model learns the cut from the letters around it.
+    for (std::size_t i = 1; i + 1 < letters.size(); ++i) {
+        if (owner[i] == owner[i - 1] || owner[i + 1] != owner[i] || IsVowelLetter(letters[i])) continue;
+        std::size_t last = i;  // one past the last letter before i that spells a phone
+        while (last > 0 && chunks[last - 1].empty()) --last;
+        if (last == 0) continue;
+        const std::vector<std::string> before = ChunkPhones(chunks[last - 1]);
+        const std::vector<std::string> here = ChunkPhones(chunks[i]);
+        if (before.empty() || !IsCheckedVowel(before.back()) || here.empty() || IsVowelPhone(here.front())) continue;
+        const std::size_t next = owner[i];
+        for (std::size_t k = i; k + 1 < letters.size() && owner[k + 1] == next && !IsVowelLetter(letters[k]) &&
+                                (k == i || !IsVowelLetter(letters[k + 1]));
+             ++k) {
+            owner[k] = owner[i - 1];
+        }
     }
     syllables.clear();
     std::vector<std::vector<std::string>> spelled;

@@ -17,7 +17,7 @@ struct SyllabifiedWord {
 };
 
 struct SyllableTrainerOptions {
-    int epochs = 6;
+    int epochs = 10;
     int window = 3;  // letters each side the templates look at
 };
 
