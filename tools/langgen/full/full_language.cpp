@@ -78,17 +78,8 @@ std::string FilterOf(const std::string& lexicon_pos) {
     return lexicon_pos;
 }
 
-// Lines of the sample description of the given kinds.
 std::string SampleLines(const std::set<std::string>& kinds) {
-    std::istringstream in(SampleDescription());
-    std::string out, line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kinds.count(kind)) out += line + "\n";
-    }
-    return out;
+    return DescriptionLinesOf(SampleDescription(), kinds, true);
 }
 
 // Settings always, and the number readings until the tagger's lines bring
@@ -121,6 +112,18 @@ std::size_t EditDistance(const std::vector<std::string>& a, const std::vector<st
 }
 
 }  // namespace
+
+std::string DescriptionLinesOf(const std::string& description, const std::set<std::string>& kinds, bool keep) {
+    std::istringstream in(description);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if ((kinds.count(kind) != 0) == keep) out += line + "\n";
+    }
+    return out;
+}
 
 FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options, const TagModel* tags) {
     FullLanguage out;

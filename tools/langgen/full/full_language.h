@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct FullLanguage {
 FullLanguage BuildFullLanguage(const FullSources& sources, const FullOptions& options = {});
 
 class TagModel;
+
+// The lines of a description whose kind (first field) is among `kinds`, or
+// with `keep` false the others.
+std::string DescriptionLinesOf(const std::string& description, const std::set<std::string>& kinds, bool keep);
 
 // The lexicon, trees and syllable model alone, from lexicon entries: word,
 // node and ssep lines. The word lines name `tags`' detailed tags, or plain

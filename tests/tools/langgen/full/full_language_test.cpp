@@ -13,15 +13,7 @@ namespace {
 
 // The sample's settings and tags without its letter-to-sound lines.
 std::string SampleWithout(const std::set<std::string>& kinds) {
-    std::istringstream in(SampleDescription());
-    std::string out, line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (!kinds.count(kind)) out += line + "\n";
-    }
-    return out;
+    return DescriptionLinesOf(SampleDescription(), kinds, false);
 }
 
 const std::set<std::string> kLetterToSound = {"onset", "nucleus", "coda", "syllable-end"};
