@@ -23,7 +23,7 @@ struct FullOptions {
     unsigned seed = 33;
     double held_out = 0.05;     // share of words kept out of letter-to-sound training
     std::size_t min_count = 2;  // rows a tree node needs before it is split
-    int syllable_epochs = 10;
+    int syllable_epochs = 20;
 };
 
 struct HeldOutWord {

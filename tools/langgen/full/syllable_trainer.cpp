@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
 namespace langgen {
 
 namespace {
+
+// Templates join runs of up to this many neighbouring letters.
+constexpr int kLongestRun = 6;
 
 // One unigram template as the letter offsets it joins with "/".
 struct Template {
@@ -20,8 +24,13 @@ std::vector<Template> Templates(int window) {
     std::vector<std::vector<int>> shapes;
     for (int r = -window; r <= window; ++r) shapes.push_back({r});
     for (int r = -window; r < window; ++r) shapes.push_back({r, r + 1});
-    for (int r = -window; r + 2 <= window; ++r) shapes.push_back({r, r + 1, r + 2});
-    for (int r = -window; r + 3 <= window; ++r) shapes.push_back({r, r + 1, r + 2, r + 3});
+    for (int length = 3; length <= kLongestRun; ++length) {
+        for (int r = -window; r + length - 1 <= window; ++r) {
+            std::vector<int> shape;
+            for (int k = 0; k < length; ++k) shape.push_back(r + k);
+            shapes.push_back(shape);
+        }
+    }
     std::vector<Template> out;
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         const std::string id = std::to_string(k);
@@ -68,19 +77,31 @@ std::vector<std::string> SyllableTemplates(int window) {
 crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
                                      const SyllableTrainerOptions& options) {
     const std::vector<Template> templates = Templates(options.window);
-    std::unordered_map<std::string, Weights> unigram;
+    std::unordered_map<std::string, std::uint32_t> ids;
+    std::vector<Weights> unigram;
     std::array<double, 4> bigram{}, bigram_u{};
     double time = 1;
 
-    // Feature ids of every word once, so epochs only add numbers.
-    std::vector<std::vector<std::vector<Weights*>>> features(words.size());
+    // Feature ids of every letter once (one per template, letters of all
+    // words in a row), so epochs only add numbers.
+    std::vector<std::uint32_t> features;
+    std::vector<std::size_t> first_letter(words.size() + 1, 0);
     for (std::size_t w = 0; w < words.size(); ++w) {
         const std::string& letters = words[w].letters;
-        features[w].resize(letters.size());
+        first_letter[w + 1] = first_letter[w] + letters.size();
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            for (const Template& t : templates) features[w][i].push_back(&unigram[Key(t, letters, i)]);
+            for (const Template& t : templates) {
+                auto [it, added] = ids.emplace(Key(t, letters, i), static_cast<std::uint32_t>(unigram.size()));
+                if (added) unigram.emplace_back();
+                features.push_back(it->second);
+            }
         }
     }
+    const std::size_t per_letter = templates.size();
+    auto letter_features = [&](std::size_t w, std::size_t i) {
+        const std::uint32_t* begin = features.data() + (first_letter[w] + i) * per_letter;
+        return std::pair<const std::uint32_t*, const std::uint32_t*>(begin, begin + per_letter);
+    };
 
     std::vector<std::array<double, 2>> score;
     std::vector<std::array<int, 2>> back;
@@ -93,9 +114,10 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
             back.assign(n, {0, 0});
             for (std::size_t i = 0; i < n; ++i) {
                 std::array<double, 2> local{};
-                for (const Weights* f : features[w][i]) {
-                    local[0] += f->w[0];
-                    local[1] += f->w[1];
+                const auto [begin, end] = letter_features(w, i);
+                for (const std::uint32_t* f = begin; f != end; ++f) {
+                    local[0] += unigram[*f].w[0];
+                    local[1] += unigram[*f].w[1];
                 }
                 for (int y = 0; y < 2; ++y) {
                     if (i == 0) {
@@ -115,11 +137,13 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
                 const int gold = words[w].ends[i] ? 1 : 0;
                 const int guess = path[i];
                 if (gold != guess) {
-                    for (Weights* f : features[w][i]) {
-                        f->w[gold] += 1;
-                        f->u[gold] += time;
-                        f->w[guess] -= 1;
-                        f->u[guess] -= time;
+                    const auto [begin, end] = letter_features(w, i);
+                    for (const std::uint32_t* f = begin; f != end; ++f) {
+                        Weights& weights = unigram[*f];
+                        weights.w[gold] += 1;
+                        weights.u[gold] += time;
+                        weights.w[guess] -= 1;
+                        weights.u[guess] -= time;
                     }
                 }
                 if (i > 0) {
@@ -140,7 +164,8 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
     model.labels = {"0", "1"};
     model.templates = SyllableTemplates(options.window);
     std::vector<std::pair<std::string, std::array<double, 2>>> kept;
-    for (const auto& [key, weights] : unigram) {
+    for (const auto& [key, id] : ids) {
+        const Weights& weights = unigram[id];
         const std::array<double, 2> average = {weights.w[0] - weights.u[0] / time,
                                                weights.w[1] - weights.u[1] / time};
         if (std::abs(average[0]) < 1e-6 && std::abs(average[1]) < 1e-6) continue;

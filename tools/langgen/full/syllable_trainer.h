@@ -17,8 +17,8 @@ struct SyllabifiedWord {
 };
 
 struct SyllableTrainerOptions {
-    int epochs = 10;
-    int window = 3;  // letters each side the templates look at
+    int epochs = 20;
+    int window = 4;  // letters each side the templates look at
 };
 
 // The templates the model uses ("U00:%x[-1,0]/%x[0,0]", ..., "B").
