@@ -60,6 +60,23 @@ void Divide(const std::vector<std::string>& phones, LetterSyllable& syllable) {
     syllable.coda.assign(phones.begin() + static_cast<std::ptrdiff_t>(last + 1), phones.end());
 }
 
+// The letter syllables of letters whose chunks are spelled and whose
+// syllable numbers are `owner`.
+void Gather(const std::string& letters, const std::vector<std::string>& chunks, const std::vector<std::size_t>& owner,
+            std::vector<LetterSyllable>& syllables) {
+    syllables.clear();
+    std::vector<std::vector<std::string>> spelled;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (syllables.empty() || owner[i] != owner[i - 1]) {
+            syllables.emplace_back();
+            spelled.emplace_back();
+        }
+        syllables.back().letters += letters[i];
+        for (std::string& p : ChunkPhones(chunks[i])) spelled.back().push_back(std::move(p));
+    }
+    for (std::size_t s = 0; s < syllables.size(); ++s) Divide(spelled[s], syllables[s]);
+}
+
 }  // namespace
 
 std::string LettersOf(const std::string& spelling) {
@@ -200,17 +217,19 @@ bool LetterAligner::Split(const std::string& spelling, const LexiconCandidate& c
             owner[k] = owner[i - 1];
         }
     }
-    syllables.clear();
-    std::vector<std::vector<std::string>> spelled;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (syllables.empty() || owner[i] != owner[i - 1]) {
-            syllables.emplace_back();
-            spelled.emplace_back();
-        }
-        syllables.back().letters += letters[i];
-        for (std::string& p : ChunkPhones(chunks[i])) spelled.back().push_back(std::move(p));
-    }
-    for (std::size_t s = 0; s < syllables.size(); ++s) Divide(spelled[s], syllables[s]);
+    Gather(letters, chunks, owner, syllables);
+    return true;
+}
+
+bool LetterAligner::SplitAt(const std::string& spelling, const LexiconCandidate& candidate,
+                            const std::vector<bool>& ends, std::vector<LetterSyllable>& syllables) const {
+    const std::string letters = LettersOf(spelling);
+    if (ends.size() != letters.size()) return false;
+    std::vector<std::string> chunks;
+    if (!Align(letters, FlatPhones(candidate, nullptr), chunks)) return false;
+    std::vector<std::size_t> owner(letters.size(), 0);
+    for (std::size_t i = 1; i < letters.size(); ++i) owner[i] = owner[i - 1] + (ends[i - 1] ? 1 : 0);
+    Gather(letters, chunks, owner, syllables);
     return true;
 }
 

@@ -59,7 +59,59 @@ struct Weights {
     std::array<double, 2> u{};  // update sums weighted by time, for averaging
 };
 
+// The best label path (0/1 per letter) for per-letter scores and label
+// transitions (previous label major).
+std::vector<int> BestPath(const std::vector<std::array<double, 2>>& local, const std::array<double, 4>& transitions) {
+    const std::size_t n = local.size();
+    std::vector<std::array<double, 2>> score(n);
+    std::vector<std::array<int, 2>> back(n, {0, 0});
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int y = 0; y < 2; ++y) {
+            if (i == 0) {
+                score[i][y] = local[i][y];
+                continue;
+            }
+            const double from0 = score[i - 1][0] + transitions[0 * 2 + y];
+            const double from1 = score[i - 1][1] + transitions[1 * 2 + y];
+            back[i][y] = from1 > from0 ? 1 : 0;
+            score[i][y] = local[i][y] + std::max(from0, from1);
+        }
+    }
+    std::vector<int> path(n, 0);
+    if (n == 0) return path;
+    path[n - 1] = score[n - 1][1] > score[n - 1][0] ? 1 : 0;
+    for (std::size_t i = n - 1; i > 0; --i) path[i - 1] = back[i][path[i]];
+    return path;
+}
+
 }  // namespace
+
+SyllableCutter::SyllableCutter(const crfgen::TinyModel& model, int window) : window_(window) {
+    for (const crfgen::TinyFeature& f : model.features) {
+        if (f.key == "B" && f.weights.size() == 4) {
+            for (int k = 0; k < 4; ++k) transitions_[k] = f.weights[k];
+        } else if (f.weights.size() == 2) {
+            weights_[f.key] = {f.weights[0], f.weights[1]};
+        }
+    }
+}
+
+std::vector<bool> SyllableCutter::Cut(const std::string& letters) const {
+    const std::vector<Template> templates = Templates(window_);
+    std::vector<std::array<double, 2>> local(letters.size(), {0, 0});
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        for (const Template& t : templates) {
+            const auto found = weights_.find(Key(t, letters, i));
+            if (found == weights_.end()) continue;
+            local[i][0] += found->second[0];
+            local[i][1] += found->second[1];
+        }
+    }
+    const std::vector<int> path = BestPath(local, transitions_);
+    std::vector<bool> ends(path.begin(), path.end());
+    if (!ends.empty()) ends.back() = true;
+    return ends;
+}
 
 std::vector<std::string> SyllableTemplates(int window) {
     std::vector<std::string> out;
@@ -103,36 +155,19 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
         return std::pair<const std::uint32_t*, const std::uint32_t*>(begin, begin + per_letter);
     };
 
-    std::vector<std::array<double, 2>> score;
-    std::vector<std::array<int, 2>> back;
-    std::vector<int> path;
     for (int epoch = 0; epoch < options.epochs; ++epoch) {
         for (std::size_t w = 0; w < words.size(); ++w, time += 1) {
             const std::size_t n = words[w].letters.size();
             if (n == 0) continue;
-            score.assign(n, {0, 0});
-            back.assign(n, {0, 0});
+            std::vector<std::array<double, 2>> local(n, {0, 0});
             for (std::size_t i = 0; i < n; ++i) {
-                std::array<double, 2> local{};
                 const auto [begin, end] = letter_features(w, i);
                 for (const std::uint32_t* f = begin; f != end; ++f) {
-                    local[0] += unigram[*f].w[0];
-                    local[1] += unigram[*f].w[1];
-                }
-                for (int y = 0; y < 2; ++y) {
-                    if (i == 0) {
-                        score[i][y] = local[y];
-                        continue;
-                    }
-                    const double from0 = score[i - 1][0] + bigram[0 * 2 + y];
-                    const double from1 = score[i - 1][1] + bigram[1 * 2 + y];
-                    back[i][y] = from1 > from0 ? 1 : 0;
-                    score[i][y] = local[y] + std::max(from0, from1);
+                    local[i][0] += unigram[*f].w[0];
+                    local[i][1] += unigram[*f].w[1];
                 }
             }
-            path.assign(n, 0);
-            path[n - 1] = score[n - 1][1] > score[n - 1][0] ? 1 : 0;
-            for (std::size_t i = n - 1; i > 0; --i) path[i - 1] = back[i][path[i]];
+            const std::vector<int> path = BestPath(local, bigram);
             for (std::size_t i = 0; i < n; ++i) {
                 const int gold = words[w].ends[i] ? 1 : 0;
                 const int guess = path[i];

@@ -80,6 +80,25 @@ TEST(LetterAligner, CutsLettersWhereThePronunciationCutsItsSyllables) {
     }
 }
 
+TEST(LetterAligner, CutsPhonesWhereGivenLetterCutsFall) {
+    const Lexicon lexicon = ReadSyllabifiedLexicon(kLexicon);
+    LetterAligner aligner;
+    aligner.Train(lexicon);
+    LexiconCandidate baker;
+    for (const LexiconEntry& e : lexicon) {
+        if (e.spelling == "baker") baker = e.candidates[0];
+    }
+    std::vector<LetterSyllable> split;
+    ASSERT_TRUE(aligner.SplitAt("baker", baker, {false, false, true, false, true}, split));
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(split[0].letters, "bak");
+    EXPECT_EQ(split[0].coda, std::vector<std::string>{"k"});
+    EXPECT_EQ(split[1].letters, "er");
+    EXPECT_TRUE(split[1].onset.empty());
+    EXPECT_EQ(split[1].nucleus, std::vector<std::string>{"er"});
+    EXPECT_FALSE(aligner.SplitAt("baker", baker, {false, true}, split));
+}
+
 TEST(LetterAligner, RefusesPronunciationsTheLettersCannotSpell) {
     LetterAligner aligner;
     aligner.Train(ReadSyllabifiedLexicon(kLexicon));

@@ -60,6 +60,12 @@ TEST(SyllableTrainer, ItsModelCutsUnseenWordsAsTheTrainingWordsAreCutThroughTheE
             if (tags[k] == "1" && k + 1 < tags.size()) got += '|';
         }
         EXPECT_EQ(got, cut);
+        // The trainer's own cutter agrees with the engine's classifier.
+        const SyllableCutter cutter(model, options.window);
+        std::vector<bool> flags;
+        for (const std::string& tag : tags) flags.push_back(tag == "1");
+        flags.back() = true;
+        EXPECT_EQ(cutter.Cut(expected.letters), flags) << cut;
     }
 }
 
