@@ -67,14 +67,14 @@ std::unique_ptr<FileSink> OpenSink(const std::string& path, std::string& reason)
 
 // A name no other writer uses: the target's name, a process-wide token and
 // a count.
-std::string TemporaryName(const std::string& target) {
+std::string TemporaryName(const std::string& target, const char* kind = ".partial") {
     static const unsigned long long token = [] {
         std::random_device device;
         return (static_cast<unsigned long long>(device()) << 32) ^ device();
     }();
     static std::atomic<unsigned long long> count{0};
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".partial-%llx-%llu", token & 0xFFFFFFFFFFull, ++count);
+    std::snprintf(suffix, sizeof suffix, "%s-%llx-%llu", kind, token & 0xFFFFFFFFFFull, ++count);
     return target + suffix;
 }
 
@@ -179,14 +179,71 @@ bool StagedFiles::Commit() {
         Abandon();
         return false;
     }
-    for (auto& file : files_) {
-        if (!file->Rename()) {
-            error_ = file->error();
-            failed_ = true;
-            Abandon();
-            return false;
+    // First every old target is kept under a name of its own, then the new
+    // files go in; after a failure anywhere the kept ones go back, so the
+    // set is all new or all as it was.
+    struct Kept {
+        std::string target;
+        std::string aside;    // empty: there was no old target
+        bool linked = false;  // aside is a second name, the target stays
+        bool replaced = false;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(files_.size());
+    const auto undo = [&](const std::string& reason) {
+        error_ = reason;
+        failed_ = true;
+        std::error_code ignored;
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+            if (it->aside.empty()) {
+                if (it->replaced) std::filesystem::remove(it->target, ignored);
+            } else if (it->linked && !it->replaced) {
+                // Renaming a link onto its own file would do nothing.
+                std::filesystem::remove(it->aside, ignored);
+            } else {
+                std::filesystem::rename(it->aside, it->target, ignored);
+            }
         }
+        Abandon();
+        return false;
+    };
+    for (auto& file : files_) {
+        const std::string& target = file->target();
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(target, ec);
+        Kept k{target};
+        if (std::filesystem::is_directory(status))
+            return undo("cannot replace " + target + ": " +
+                        std::make_error_code(std::errc::is_a_directory).message());
+        if (std::filesystem::exists(status)) {
+            // A hard link keeps the target in place meanwhile; where links
+            // are not to be had, the target moves aside.
+            for (int attempt = 0; attempt < 8 && k.aside.empty(); ++attempt) {
+                const std::string aside = TemporaryName(target, ".old");
+                std::error_code link_ec;
+                std::filesystem::create_hard_link(target, aside, link_ec);
+                if (!link_ec) {
+                    k.aside = aside;
+                    k.linked = true;
+                    break;
+                }
+                if (link_ec == std::errc::file_exists) continue;
+                std::error_code move_ec;
+                std::filesystem::rename(target, aside, move_ec);
+                if (move_ec) return undo("cannot keep " + target + " aside: " + move_ec.message());
+                k.aside = aside;
+            }
+            if (k.aside.empty()) return undo("cannot keep " + target + " aside: no free name");
+        }
+        kept.push_back(std::move(k));
     }
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (!files_[i]->Rename()) return undo(files_[i]->error());
+        kept[i].replaced = true;
+    }
+    std::error_code ignored;
+    for (const Kept& k : kept)
+        if (!k.aside.empty()) std::filesystem::remove(k.aside, ignored);
     files_.clear();
     return true;
 }

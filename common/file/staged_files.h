@@ -92,8 +92,10 @@ public:
     // still tried, so that each reports its own cause.
     bool Stage(const std::string& path, std::string_view bytes);
     // Renames every staged file into place; false, with every temporary
-    // removed, after any failure. A rename that fails undoes none of the
-    // renames before it, but removes every temporary still left.
+    // removed, after any failure. The old targets are kept until every
+    // rename succeeded and are put back after a failure, so that either all
+    // targets are new or all are as they were. A target that is a folder
+    // fails the commit.
     bool Commit();
     void Abandon();
 

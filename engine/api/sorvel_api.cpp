@@ -120,7 +120,7 @@ struct GivenParameters {
 int WrongCount(const char* name, std::int32_t given, std::size_t expected) {
     OutputLog(kLogError, "SorvelAPI_TextToSpeech(), %s has %d values; the utterance needs %zu.", name, given,
               expected);
-    return SORVEL_ERROR_INVALID_ARGUMENT;
+    return SORVEL_ERROR_WRONG_COUNT;
 }
 
 // Sets the host's arrays in the form SorvelAPI_GetPhonemeData hands them
@@ -628,6 +628,14 @@ int SorvelAPI_CloseKana(int32_t jobId) {
 int SorvelAPI_GetPhonemeData(const char* langName, const char* text, char* tagged, double** elapsedTimes,
                              int32_t* elapsedTimeCount, double** frameC0, int32_t* frameC0Count,
                              double** frameLogF0, int32_t* frameLogF0Count) {
+    // Every output the host passed reads null and 0 after any failure, even
+    // one refused before the others are looked at.
+    if (elapsedTimes != nullptr) *elapsedTimes = nullptr;
+    if (frameC0 != nullptr) *frameC0 = nullptr;
+    if (frameLogF0 != nullptr) *frameLogF0 = nullptr;
+    if (elapsedTimeCount != nullptr) *elapsedTimeCount = 0;
+    if (frameC0Count != nullptr) *frameC0Count = 0;
+    if (frameLogF0Count != nullptr) *frameLogF0Count = 0;
     try {
         ApiState& state = GetApiState();
         if (!state.initialized) return SORVEL_ERROR_NOT_INITIALIZED;
@@ -637,8 +645,6 @@ int SorvelAPI_GetPhonemeData(const char* langName, const char* text, char* tagge
             OutputLog(kLogError, "SorvelAPI_GetPhonemeData(), Argument(s) is NULL or empty.");
             return SORVEL_ERROR_INVALID_ARGUMENT;
         }
-        *elapsedTimes = *frameC0 = *frameLogF0 = nullptr;
-        *elapsedTimeCount = *frameC0Count = *frameLogF0Count = 0;
         AnalyzerContainer* container = nullptr;
         if (const int checked = CheckLanguage("SorvelAPI_GetPhonemeData()", langName, &container);
             checked != SORVEL_OK) {
@@ -651,6 +657,11 @@ int SorvelAPI_GetPhonemeData(const char* langName, const char* text, char* tagge
         JobGuard guard(job->GetJobId());
 
         QzAnalyzedText& analyzed = job->GetAnalyzedText();
+        // The same limit and reason as a speech job of the text.
+        if (const int fits = CheckLabelCount("SorvelAPI_GetPhonemeData()", analyzed.GetLabels().GetSize());
+            fits != SORVEL_OK) {
+            return fits;
+        }
         const std::string& tagged_text = analyzed.GetTaggedText();
         std::memcpy(tagged, tagged_text.c_str(), tagged_text.size() + 1);
 

@@ -45,6 +45,10 @@ enum {
     SORVEL_ERROR_NOT_INITIALIZED = -10,
     SORVEL_ERROR_NOT_LOADED = -11,
     SORVEL_ERROR_BUFFER_TOO_SMALL = -20,
+    /* Host arrays of SorvelAPI_TextToSpeech that do not fit the utterance:
+     * an invalid argument like any other, kept by name for hosts that test
+     * for it. */
+    SORVEL_ERROR_WRONG_COUNT = SORVEL_ERROR_INVALID_ARGUMENT,
     SORVEL_ERROR_UNKNOWN_JOB = -202,
     SORVEL_ERROR_NOT_FOUND = -1002,
     SORVEL_ERROR_LOAD_FAILED = -1003
@@ -185,6 +189,9 @@ SORVEL_API_EXPORT int SorvelAPI_GetParam(ParameterBlock* block, uint32_t* size);
  * Both "/" and "\" separate path components. */
 SORVEL_API_EXPORT int SorvelAPI_LangLoad(const char* dirLang, const char* langName);
 SORVEL_API_EXPORT int SorvelAPI_LangClear(const char* langName);
+/* Reloads langName's analyzer with the user dictionary at userDicPath; a null
+ * userDicPath reloads it without one (dropping one loaded before) and gives 0.
+ * A path given that does not exist gives -1002. */
 SORVEL_API_EXPORT int SorvelAPI_UserDicLoad(const char* userDicPath, const char* langName);
 SORVEL_API_EXPORT int SorvelAPI_VoiceLoadFromFullPath(const char* path);
 SORVEL_API_EXPORT int SorvelAPI_VoiceClear(void);

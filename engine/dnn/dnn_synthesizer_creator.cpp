@@ -16,6 +16,18 @@
 
 namespace orvane2 {
 
+namespace {
+
+// a / rate_a == b / rate_b, without overflow (a product that does not fit
+// compares unequal: no real rate or frame comes near it).
+bool SameFrameLength(std::uint64_t a, std::uint64_t rate_a, std::uint64_t b, std::uint64_t rate_b) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    if ((a != 0 && rate_b > kMax / a) || (b != 0 && rate_a > kMax / b)) return false;
+    return a * rate_b == b * rate_a;
+}
+
+}  // namespace
+
 DnnSynthesizerCreator::DnnSynthesizerCreator() = default;
 
 DnnSynthesizerCreator::~DnnSynthesizerCreator() { CleanUp(); }
@@ -53,11 +65,15 @@ bool DnnSynthesizerCreator::Load(const LabelAnalyzer* analyzer, IInputStream& vo
     }
     if (vocoder->GetType() != 0) {
         const DnnVoice::Settings& s = voice->GetSettings();
-        // The output rate is the voice's: a vocoder that samples at another
-        // rate would be played at the wrong speed.
-        bool fits = vocoder->GetGamma() == s.gamma && s.min_alpha <= vocoder->GetMinAlpha() &&
-                    vocoder->GetMaxAlpha() <= s.max_alpha &&
-                    vocoder->GetModel().GetSettings().sampling_frequency == s.sampling_frequency;
+        const auto& v = vocoder->GetModel().GetSettings();
+        // The vocoder may sample at its own rate (the facade converts its
+        // samples to the output rate), but its frames must last as long as
+        // the voice's: each voice frame becomes one vocoder frame, so frames
+        // of another length would play the speech at another speed.
+        bool fits =
+            vocoder->GetGamma() == s.gamma && s.min_alpha <= vocoder->GetMinAlpha() &&
+            vocoder->GetMaxAlpha() <= s.max_alpha &&
+            SameFrameLength(s.frame_period, s.sampling_frequency, v.frame_period, v.sampling_frequency);
         const auto& names = vocoder->GetAcousticFeatures();
         const auto& widths = vocoder->GetAcousticFeatureDimensions();
         for (std::size_t i = 0; fits && i < names.size(); ++i) {
@@ -122,6 +138,12 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
     names.clear();
     InputFile file(path);
     if (!file.IsOpen()) return nullptr;
+    return LoadDnnVoice(path, file, names);
+}
+
+std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoice(const std::string& path, IInputRandomAccessStream& file,
+                                                    std::vector<std::string>& names) {
+    names.clear();
     auto analyzer = std::make_unique<LabelAnalyzer>();
     std::string kind;
     try {
@@ -129,6 +151,7 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
     } catch (const StreamException&) {
         return nullptr;
     }
+    // Model libraries are opened only from the voice's own folder.
     const std::vector<std::string> search = {DirectoryOf(path)};
     auto creator = std::make_unique<DnnSynthesizerCreator>();
     bool loaded = false;
@@ -163,8 +186,10 @@ std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
 void RegisterDnnVoiceCreator() {
     VoiceCreatorRegistry::Default().Register(
         "DNN",
-        [](const VoiceFileSource& source, std::vector<std::string>& names)
-            -> std::unique_ptr<ISynthesizerCreator> { return LoadDnnVoiceFile(source.path, names); });
+        [](const VoiceFileSource& source,
+           std::vector<std::string>& names) -> std::unique_ptr<ISynthesizerCreator> {
+            return LoadDnnVoice(source.path, source.stream, names);
+        });
 }
 
 }  // namespace orvane2

@@ -25,6 +25,7 @@
 namespace orvane2 {
 
 class DnnVoice;
+class IInputRandomAccessStream;
 class IInputStream;
 class NeuralVocoder;
 
@@ -63,6 +64,10 @@ private:
 // the file is not one or does not load.
 std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoiceFile(const std::string& path,
                                                         std::vector<std::string>& names);
+// The same from the voice file `path`, already open in `file` at its start;
+// its model libraries are looked for in the folder of `path` only.
+std::unique_ptr<DnnSynthesizerCreator> LoadDnnVoice(const std::string& path, IInputRandomAccessStream& file,
+                                                    std::vector<std::string>& names);
 
 // Adds the DNN voice loader to the facade's voice creator registry (under
 // the name "DNN"); call once at start-up.

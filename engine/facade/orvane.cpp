@@ -58,13 +58,11 @@ QzResult QzNeuralVoice::Load(const std::string& path, std::vector<std::string>& 
         // Voice back ends (the DNN creator) register their loaders; the first
         // one that recognises the file makes the voice's creator. Without any,
         // no voice file can be turned into a voice.
-        const std::vector<std::string> search_directories;
         for (const auto& [name, factory] : VoiceCreatorRegistry::Default().Factories()) {
             InputFile file(path);
             if (!file.IsOpen()) return QZ_RESULT_STREAM_FAILURE;
             std::vector<std::string> found;
-            std::unique_ptr<ISynthesizerCreator> creator =
-                factory(VoiceFileSource{path, file, search_directories}, found);
+            std::unique_ptr<ISynthesizerCreator> creator = factory(VoiceFileSource{path, file}, found);
             if (creator == nullptr) continue;
             impl_->SetCreator(creator.release());
             names = std::move(found);

@@ -17,17 +17,14 @@ namespace orvane2 {
 
 class IInputRandomAccessStream;
 
-// What a factory gets for one voice file.
+// What a factory gets for one voice file. A back end that opens model
+// libraries takes them from the folder of `path` only, never by bare name
+// through the platform loader's search.
 struct VoiceFileSource {
     const std::string& path;  // UTF-8
     // The opened file, positioned at its start. The factory reads the header
     // and wraps the voice data as its format needs (deciphering included).
     IInputRandomAccessStream& stream;
-    // Directories searched for per-voice model libraries (the voice's own
-    // folder). A library is only ever opened by a path inside one of them,
-    // never by bare name through the platform loader's search; empty means
-    // no model library can be opened.
-    const std::vector<std::string>& search_directories;
 };
 
 // A loaded creator for the file, or null when the file is not of this

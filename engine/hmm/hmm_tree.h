@@ -37,6 +37,10 @@ public:
     void SetState(uint32_t state) { state_ = state; }
     const LabelPatternList& GetHeaderPatterns() const { return header_; }
     const std::vector<uint32_t>& GetQuestions() const { return questions_; }
+    // Node k's children are entries 2k (no) and 2k + 1 (yes): a child >= 0 is a
+    // leaf's PDF, a negative one the node of that number negated; a tree of
+    // one leaf holds only that leaf.
+    const std::vector<int32_t>& GetChildren() const { return children_; }
 
     IInputStream& FromStream(IInputStream& stream) override;
     IOutputStream& ToStream(IOutputStream& stream) override;

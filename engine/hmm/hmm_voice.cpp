@@ -328,6 +328,55 @@ IInputStream& HmmVoice::FromStream(IInputStream& stream) {
     }
     if (version != 1 && version != kStoredFormVersion)
         throw StreamException("HmmVoice::FromStream() Unknown version of the stored form.");
+    if (version == kStoredFormVersion) {
+        ReadStoredBody(stream, true);
+        return stream;
+    }
+    // Version 1 means two forms: the first had no windows, a later release
+    // wrote them under the same number. Only the one that reads is taken.
+    auto* seekable = dynamic_cast<IInputStreamRandomAccessor*>(&stream);
+    const uint64_t start = seekable != nullptr ? seekable->GetPosition() : 0;
+    if (seekable == nullptr || start > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+        throw StreamException(
+            "HmmVoice::FromStream() Version 1 of the stored form is read only from a stream that can seek "
+            "back: it may hold windows or not.");
+    }
+    const auto rewind = [&] { seekable->Seek(static_cast<int32_t>(start), FROM_BEGIN); };
+    const bool with_windows = TryStoredBody(stream, true);
+    const uint64_t with_windows_end = seekable->GetPosition();
+    rewind();
+    const bool without_windows = TryStoredBody(stream, false);
+    if (with_windows && without_windows) {
+        ClearStreams();
+        throw StreamException(
+            "HmmVoice::FromStream() Version 1 of the stored form reads both with and without windows; "
+            "store the voice again to get version 2.");
+    }
+    if (with_windows) {
+        rewind();
+        ReadStoredBody(stream, true);
+        if (seekable->GetPosition() != with_windows_end)
+            throw StreamException("HmmVoice::FromStream() The stored form read differently twice.");
+    } else if (!without_windows) {
+        // Neither reads: the first form's own error is the one to report.
+        rewind();
+        ReadStoredBody(stream, false);
+    }
+    return stream;
+}
+
+bool HmmVoice::TryStoredBody(IInputStream& stream, bool with_windows) {
+    try {
+        ReadStoredBody(stream, with_windows);
+        return true;
+    } catch (const StreamException&) {
+        ClearStreams();
+        return false;
+    }
+}
+
+void HmmVoice::ReadStoredBody(IInputStream& stream, bool with_windows) {
+    ClearStreams();
     pool_.FromStream(stream);
     options_.FromStream(stream);
     duration_.SetStateCount(options_.num_states);
@@ -335,13 +384,11 @@ IInputStream& HmmVoice::FromStream(IInputStream& stream) {
     const uint32_t count = stream.ReadValue<uint32_t>();
     for (uint32_t i = 0; i < count; ++i) {
         auto s = std::make_unique<HmmStream>(&pool_);
-        // Streams of the first form were stored without their MLPG windows.
-        s->FromStream(stream, version >= 2);
+        s->FromStream(stream, with_windows);
         streams_.push_back(std::move(s));
     }
     slur_smoothing_.FromStream(stream);
     stream.ReadValue(smoothing_type_);
-    return stream;
 }
 
 }  // namespace orvane2

@@ -65,7 +65,10 @@ public:
     const LabelPatternPool& GetPatternPool() const { return pool_; }
 
     // Version of the stored form that ToStream writes: 2 holds each stream's
-    // MLPG windows; FromStream also reads version 1, which has none.
+    // MLPG windows. Version 1 was written both without windows (the first
+    // form) and, by one release, with them; FromStream reads a version 1
+    // voice from a stream it can seek by the one of the two forms that
+    // reads, and refuses it when both or neither do, or when it cannot seek.
     static constexpr uint32_t kStoredFormVersion = 2;
 
     IInputStream& FromStream(IInputStream& stream) override;
@@ -73,6 +76,10 @@ public:
 
 private:
     bool ApplyModification(const std::string& line, size_t off, size_t sep);
+    // Everything after the header, each stream with or without its windows.
+    void ReadStoredBody(IInputStream& stream, bool with_windows);
+    // true when the body reads in that form (the voice then holds it).
+    bool TryStoredBody(IInputStream& stream, bool with_windows);
 
     LabelPatternPool pool_;
     bool enciphered_ = false;

@@ -1,7 +1,9 @@
 #include "engine/label/label_analyzer.h"
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace orvane2 {
 
@@ -53,10 +55,8 @@ void LabelAnalyzer::SetFormat(const std::string& pattern) {
     }
 }
 
-bool LabelAnalyzer::Analyze(std::string_view label, IResult& result) const {
-    if (delimiters_.empty()) return true;
-    if (delimiters_.size() < 2 || label.empty()) return false;
-
+// The part of `label` between prefix and suffix; false when they do not fit.
+bool LabelAnalyzer::Middle(std::string_view label, std::string_view& middle) const {
     std::size_t begin = 0;
     const std::string& prefix = delimiters_.front();
     if (!prefix.empty() && label.front() != '*') {
@@ -74,7 +74,15 @@ bool LabelAnalyzer::Analyze(std::string_view label, IResult& result) const {
     }
     // Prefix and suffix overlapping leave no room for the fields.
     if (end < begin) return false;
-    const std::string_view middle = label.substr(begin, end - begin);
+    middle = label.substr(begin, end - begin);
+    return true;
+}
+
+bool LabelAnalyzer::Analyze(std::string_view label, IResult& result) const {
+    if (delimiters_.empty()) return true;
+    if (delimiters_.size() < 2 || label.empty()) return false;
+    std::string_view middle;
+    if (!Middle(label, middle)) return false;
 
     if (delimiters_.size() == 2) {
         result.SetField(0, std::string(middle));
@@ -132,6 +140,150 @@ bool LabelAnalyzer::Match(std::string_view text, std::size_t first_delimiter, IR
         return true;
     }
     return false;
+}
+
+// Every way a pattern's middle part fits the inner delimiters, following the
+// matcher's rules, kept to at most two distinct field assignments per state
+// (text position, next delimiter) and tier, so that even a pattern full of
+// wildcards costs polynomial time. Field numbers in an assignment are
+// relative to the field that begins at the state's position. Tier 0 holds
+// assignments whose fixed values hold no delimiter of the format, tier 1
+// those where some value does ("a=3" read as one field); a value holding a
+// `*` can match no label and only sets the `starred` flag.
+struct LabelAnalyzer::Placements {
+    using Assignment = std::vector<std::pair<std::uint64_t, std::string_view>>;
+    struct Found {
+        std::vector<Assignment> tiers[2];
+        bool starred = false;
+    };
+
+    // Real patterns have a few wildcards; one with so many that the search
+    // outgrows this is placed as the matcher places it.
+    static constexpr std::size_t kBudgetBytes = 256 * 1024;
+
+    const LabelAnalyzer& analyzer;
+    std::string_view middle;
+    std::unordered_map<std::uint64_t, Found> memo;
+    std::size_t spent = 0;
+    bool exhausted = false;
+
+    void Add(std::vector<Assignment>& into, Assignment a) {
+        if (into.size() >= 2) return;
+        for (const Assignment& b : into) {
+            if (b == a) return;
+        }
+        spent += sizeof(Assignment) + a.size() * sizeof(Assignment::value_type);
+        into.push_back(std::move(a));
+    }
+
+    int TierOf(std::string_view value) const {
+        for (const std::string& delimiter : analyzer.delimiters_) {
+            if (!delimiter.empty() && value.find(delimiter) != std::string_view::npos) return 1;
+        }
+        return 0;
+    }
+
+    // Adds every assignment of `rest`, shifted by `shift` fields, behind an
+    // optional fixed value of field 0.
+    void Combine(Found& found, const Found& rest, std::uint64_t shift, const std::string_view* value,
+                        int value_tier) {
+        found.starred = found.starred || rest.starred;
+        for (int tier = 0; tier < 2; ++tier) {
+            for (const Assignment& a : rest.tiers[tier]) {
+                Assignment shifted;
+                if (value != nullptr) shifted.emplace_back(0, *value);
+                for (const auto& [field, v] : a) shifted.emplace_back(field + shift, v);
+                Add(found.tiers[std::max(tier, value_tier)], std::move(shifted));
+            }
+        }
+    }
+
+    const Found& Of(std::size_t position, std::size_t first_delimiter) {
+        const auto& delimiters = analyzer.delimiters_;
+        const std::uint64_t key = static_cast<std::uint64_t>(position) * (delimiters.size() + 1) + first_delimiter;
+        if (const auto at = memo.find(key); at != memo.end()) return at->second;
+        static const Found kNothing;
+        spent += sizeof(Found) + 4 * sizeof(void*);
+        if (exhausted || spent > kBudgetBytes) {
+            exhausted = true;
+            return kNothing;
+        }
+        Found found;
+        const std::size_t inner_end = delimiters.size() - 1;
+        const std::string_view text = middle.substr(position);
+        if (text.empty()) {
+        } else if (text == "*") {
+            found.tiers[0].emplace_back();
+        } else if (first_delimiter >= inner_end) {
+            if (text.find('*') == std::string_view::npos) {
+                found.tiers[TierOf(text)].push_back({{0, text}});
+            } else {
+                found.starred = true;
+            }
+        } else if (text.front() == '*') {
+            for (std::size_t i = first_delimiter; i < inner_end; ++i) {
+                const std::string& delimiter = delimiters[i];
+                if (text.size() < 1 + delimiter.size() + 1) continue;
+                if (text.compare(1, delimiter.size(), delimiter) != 0) continue;
+                Combine(found, Of(position + 1 + delimiter.size(), i + 1), (i - first_delimiter) + 1, nullptr, 0);
+            }
+        } else {
+            const std::string& delimiter = delimiters[first_delimiter];
+            for (std::size_t p = 1; p + delimiter.size() < text.size(); ++p) {
+                if (analyzer.occurrences_[static_cast<unsigned char>(text[p])] == 0) continue;
+                if (text.compare(p, delimiter.size(), delimiter) != 0) continue;
+                // As in the matcher, the first occurrence decides.
+                const Found& rest = Of(position + p + delimiter.size(), first_delimiter + 1);
+                const std::string_view value = text.substr(0, p);
+                if (value.find('*') != std::string_view::npos) {
+                    found.starred = rest.starred || !rest.tiers[0].empty() || !rest.tiers[1].empty();
+                } else {
+                    Combine(found, rest, 1, &value, TierOf(value));
+                }
+                break;
+            }
+        }
+        return memo.emplace(key, std::move(found)).first->second;
+    }
+};
+
+bool LabelAnalyzer::AnalyzePattern(std::string_view pattern, IResult& result, std::string* reason) const {
+    auto refuse = [&](std::string why) {
+        if (reason != nullptr) *reason = std::move(why);
+        return false;
+    };
+    if (delimiters_.size() < 3 || pattern.empty()) {
+        if (Analyze(pattern, result)) return true;
+        return refuse("it does not fit the label format");
+    }
+    std::string_view middle;
+    if (!Middle(pattern, middle)) return refuse("its ends do not fit the label format");
+    Placements placements{*this, middle, {}};
+    const Placements::Found& found = placements.Of(0, 1);
+    if (placements.exhausted) {
+        if (Analyze(pattern, result)) return true;
+        return refuse("it does not fit the label format");
+    }
+    // The placements that read no delimiter into a value go first.
+    const std::vector<Placements::Assignment>& best = found.tiers[found.tiers[0].empty() ? 1 : 0];
+    if (best.empty()) {
+        // Only placements that no label can match, or none: as the matcher
+        // has it.
+        if (Analyze(pattern, result)) return true;
+        return refuse("it does not fit the label format");
+    }
+    if (best.size() > 1) {
+        std::string why = "it fits the label format in more than one way (fields";
+        for (const auto& assignment : best) {
+            why += assignment.empty() ? std::string(" none") : " " + std::to_string(assignment.front().first);
+            for (std::size_t k = 1; k < assignment.size(); ++k) why += "+" + std::to_string(assignment[k].first);
+            if (&assignment != &best.back()) why += " or";
+        }
+        return refuse(why + ")");
+    }
+    const Placements::Assignment& only = best.front();
+    for (auto it = only.rbegin(); it != only.rend(); ++it) result.SetField(it->first, std::string(it->second));
+    return true;
 }
 
 LabelContextExtractor::LabelContextExtractor(const LabelAnalyzer& analyzer, const std::string& left,

@@ -39,6 +39,16 @@ public:
     // analyzer, so several threads may split lines at once.
     bool Analyze(std::string_view label, IResult& result) const;
 
+    // Places a pattern (a label with `*` wildcards) on the format as Analyze
+    // does, but refuses one whose fixed fields can be placed in more than one
+    // way ("*=3@*" when both "=*@" and another "=*@" run exist): the first
+    // way that fits would silently test another field. A placement that reads
+    // a delimiter of the format into a fixed value ("a=3" as one field) counts
+    // only when none without exists, and one that puts a `*` into a fixed
+    // value (which no label can match) only when no other exists at all.
+    // On refusal `reason`, when given, says why.
+    bool AnalyzePattern(std::string_view pattern, IResult& result, std::string* reason = nullptr) const;
+
     const std::vector<std::string>& GetDelimiters() const noexcept { return delimiters_; }
     // Number of fields of the format (0 without a format).
     std::uint64_t GetFieldCount() const noexcept {
@@ -47,6 +57,8 @@ public:
 
 private:
     struct Backtracking;
+    struct Placements;
+    bool Middle(std::string_view label, std::string_view& middle) const;
     bool Match(std::string_view text, std::size_t first_delimiter, IResult& result, std::uint64_t offset,
                Backtracking& backtracking) const;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/foundation/engine_log.h"
 #include "engine/foundation/exceptions.h"
 #include "engine/foundation/stored_vector_reader.h"
 
@@ -34,7 +35,11 @@ std::uint32_t LabelPattern::AddPattern(LabelPatternPool& pool, const std::string
     const std::uint64_t fields = delimiters == 0 ? 0 : delimiters - 1;
     pool.scratch_.Clear();
     pool.scratch_.GetFields().resize(fields);
-    if (!pool.analyzer_->Analyze(text, pool.scratch_)) return kInvalidPatternId;
+    std::string reason;
+    if (!pool.analyzer_->AnalyzePattern(text, pool.scratch_, &reason)) {
+        OutputLog(kLogError, "label pattern \"%s\" refused: %s", text.c_str(), reason.c_str());
+        return kInvalidPatternId;
+    }
     for (std::uint64_t i = 0; i < fields; ++i) {
         const std::string& field = pool.scratch_[i];
         if (!field.empty()) pattern->Set(static_cast<std::uint32_t>(i), field);

@@ -51,7 +51,12 @@ public:
         // Category d, e or f for positions -1, 0, +1.
         void SetBasicLabel(ILabelWriter& writer, int position) override;
 
-        bool IsContentWord() const { return GetWordClass() == "content"; }
+        // "cont" is the English analyzer's content class; "content" the name
+        // other front ends and voices use.
+        bool IsContentWord() const {
+            const std::string& word_class = GetWordClass();
+            return word_class == "cont" || word_class == "content";
+        }
         Syllable* GetTalkerSyllable(std::uint64_t index) const {
             return static_cast<Syllable*>(GetSyllable(index));
         }

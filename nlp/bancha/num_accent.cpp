@@ -514,8 +514,11 @@ void CNumRead::FoldCounter(ZuMorph& number, ZuMorph& counter, const std::string&
         number.base += counter.surface;
     }
     // Tags standing at the counter stay in the sentence.
+    const std::size_t after = counter.tagsAfter;
     number.tags.insert(number.tags.end(), counter.tags.begin(), counter.tags.end());
+    number.tagsAfter = after;
     counter.tags.clear();
+    counter.tagsAfter = 0;
     // The number's morpheme now spans the counter too.
     if (number.srcOffset >= 0 && counter.srcOffset >= 0 && counter.srcLength >= 0 &&
         counter.srcOffset + counter.srcLength > number.srcOffset)
@@ -533,18 +536,17 @@ bool CNumRead::FoldStandingCounters(fe_commlangzu::SentenceWork& work, fe_commla
                 m = m->NextElem();
                 continue;
             }
-            FoldCounter(*p, *m, m->GetRead(), m->GetPron(), "C3@-1", false);
+            // A number read in several pieces is one merged run: the counter
+            // follows its last piece, as in JoinCounter.
+            ZuMorph& last = p->attachedTail != nullptr ? *p->attachedTail : *p;
+            FoldCounter(last, *m, m->GetRead(), m->GetPron(), "C3@-1", true);
             // The first morpheme of the number holds its surface.
             ZuMorph* head = p;
             while (head->surface.empty() && head != c->firstMorph && head->PrevElem() != nullptr &&
                    head->PrevElem()->posId == kNumberPosId)
                 head = head->PrevElem();
-            if (head != p) {
-                head->surface += m->surface;
-                head->base += m->surface;
-                p->surface.clear();
-                p->base.clear();
-            }
+            head->surface += m->surface;
+            head->base += m->surface;
             m = work.RemoveMorph(m);
             ApplySpecialReading(*head);
             folded = true;

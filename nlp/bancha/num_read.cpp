@@ -364,7 +364,9 @@ void CNumRead::Read(SentenceWork& work, NumberSpan& span, int type, TagState tag
     work.MergeMorphRun(first, insertAt);
     ZuMorph* old = span.numberStart;
     first->tags = old->tags;
+    first->tagsAfter = old->tagsAfter;
     old->tags.clear();
+    old->tagsAfter = 0;
     span.ReplaceNumberStart(first);
     work.RemoveMorph(old);
     first->surface = text;

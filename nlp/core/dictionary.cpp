@@ -4,6 +4,7 @@
 
 #include "nlp/bancha/number_rules.h"
 #include "nlp/bound/pause_predictor.h"
+#include "nlp/config/nlp_log.h"
 #include "nlp/core/lang_dic_version.h"
 #include "nlp/langdata/alphabet_model.h"
 #include "nlp/package/dir_package.h"
@@ -64,6 +65,14 @@ bool Dictionary::Load(const GlobalConfig& config) {
     if (ok && (exec & 0x08) != 0) {
         alphabetModel_ = stages::LoadAlphabetModel(package);
         ok = alphabetModel_ != nullptr;
+        // A package without the model reads Latin words from its word lists
+        // only: the host must hear why EXEC 0x08 refuses it.
+        if (!ok && !package->exists("abc2aiu.cbtz"))
+            NlpLog("Dictionary::Load() EXEC asks for the alphabet model (0x08), but %s has no abc2aiu.cbtz.",
+                   config_.langDic.c_str());
+        else if (!ok)
+            NlpLog("Dictionary::Load() the alphabet model abc2aiu.cbtz of %s does not load.",
+                   config_.langDic.c_str());
     }
     if (ok && (exec & 0x10) != 0) {
         dependencyParser_ = stages::CreateDependencyParser(package);

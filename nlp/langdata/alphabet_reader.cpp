@@ -108,6 +108,7 @@ std::vector<ZuMorph*> JoinRun(SentenceWork& work, std::vector<ZuMorph*> run, std
         cur->base = cur->surface;
         cur->posId = mark;
         curJoined = true;
+        next->MoveTagsAfter(*cur);
         work.RemoveMorph(next);
     }
     if (cur->posId == mark) joined.push_back(cur);
@@ -150,7 +151,7 @@ void RunPass(SentenceWork& work, ZuChunk* chunk, Test member, std::size_t second
             close();
             continue;
         }
-        if (!m->tags.empty()) close();
+        if (m->TagsBefore() != 0) close();
         run.push_back(m);
     }
     close();
@@ -193,13 +194,14 @@ void ReadLatinWord(const Abc2Kana* model, ZuMorph& m) {
         for (char c : ascii) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         const LatinLetterReading letters = ReadLatinLetters(lower);
         reading = letters.kana;
-        if (letters.spell) {
+        if (reading.empty() && model != nullptr && model->loaded) reading = ReadLatinByModel(*model, lower);
+        // The order for a word the rules could only misread: rules, then
+        // the model, and spelling last, when the model has no well-formed
+        // reading either (a spelled word beats a reading no word has).
+        if (letters.spell && !IsWellFormedReading(reading))
             Spell(ascii, reading, nucleus);
-        } else {
-            if (reading.empty() && model != nullptr && model->loaded)
-                reading = ReadLatinByModel(*model, lower);
-            if (!reading.empty()) nucleus = LoanwordAccent(reading);
-        }
+        else if (!reading.empty())
+            nucleus = LoanwordAccent(reading);
     }
     SetSingleReading(m, reading, nucleus);
     m.posId = LookupPosId(Sj("名詞-固有名詞-英単語"));

@@ -18,10 +18,13 @@ constexpr std::uint32_t kPauseCandidate = 19;
 
 bool IsXml(const ZuMorph& m) { return m.posId == kXml; }
 
+// Tags after a sentence's last word start no word.
 bool HasKeptTag(const ZuMorph& m) {
-    for (const nlp::InlineTag* t : m.tags)
+    for (std::size_t i = 0; i < m.TagsBefore(); ++i) {
+        const nlp::InlineTag* t = m.tags[i];
         if (t != nullptr && t->type >= 0 && t->type < 16 && ((kKeptTagMask >> t->type) & 1u) != 0)
             return true;
+    }
     return false;
 }
 
@@ -95,7 +98,7 @@ public:
             if (!merge && last != nullptr) last->btypeId = 16;
         }
         if (!merge) return false;
-        if (!w->firstMorph->tags.empty()) {
+        if (w->firstMorph->TagsBefore() != 0) {
             if (openResult == -1 && last != nullptr && last->btypeId == 16) last->btypeId = 17;
             return false;
         }

@@ -142,10 +142,9 @@ bool BeyondTheRules(const std::string& word) {
     return !vowel;
 }
 
-// False for a reading no Japanese word has: one that starts with a special
-// mora (ッ ン ー) or a small kana, or whose ッ ends it or stands before a
-// special mora or a vowel.
-bool WellFormed(const std::string& reading) {
+}  // namespace
+
+bool IsWellFormedReading(const std::string& reading) {
     if (reading.empty()) return false;
     static const std::string kTsu = Sj("ッ"), kN = Sj("ン"), kLong = Sj("ー");
     static const std::vector<std::string> kVowels = {Sj("ア"), Sj("イ"), Sj("ウ"), Sj("エ"), Sj("オ")};
@@ -162,8 +161,6 @@ bool WellFormed(const std::string& reading) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string RomajiToKana(const std::string& text, bool loose) {
     static const std::string kN = Sj("ン"), kSmallTsu = Sj("ッ"), kLong = Sj("ー");
@@ -208,7 +205,7 @@ LatinLetterReading ReadLatinLetters(const std::string& word) {
     out.kana = RomajiToKana(word, false);
     if (!out.kana.empty() || BeyondTheRules(word)) return out;
     out.kana = RomajiToKana(EnglishToRomaji(word), true);
-    if (!WellFormed(out.kana)) {
+    if (!IsWellFormedReading(out.kana)) {
         out.kana.clear();
         out.spell = true;
     }

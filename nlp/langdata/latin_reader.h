@@ -14,17 +14,24 @@ struct Abc2Kana;
 // What the letter rules make of a lower-case ASCII word.
 struct LatinLetterReading {
     std::string kana;    // empty when the rules give no reading
-    bool spell = false;  // read it letter by letter instead
+    bool spell = false;  // spell it unless the model reads it
 };
 
 // Reads a lower-case ASCII word. A word that is whole romaji syllables
 // ("toyota", "java") is read as romaji; any other word by English spelling
 // rules into loose romaji, with loanword vowels for bare consonants
 // ("google" グーグル). A word those rules can only turn into a reading no
-// Japanese word has (one that starts with ッ, as "xyzzy" would) is to be
-// spelled. No reading and no spelling for a word beyond the rules (no vowel
-// letter, four consonants in a row): the model may read it.
+// Japanese word has (one that starts with ッ, as "xyzzy" would) gets no
+// reading and the spell mark: the model is asked first, and the word is
+// spelled only when the model gives no well-formed reading. No reading and
+// no mark for a word beyond the rules (no vowel letter, four consonants in
+// a row): the model may read it.
 LatinLetterReading ReadLatinLetters(const std::string& lowerAscii);
+
+// False for a reading no Japanese word has: one that starts with a special
+// mora (ッ ン ー) or a small kana, or whose ッ ends it or stands before a
+// special mora or a vowel.
+bool IsWellFormedReading(const std::string& cp932Reading);
 
 // Decodes "^" + word + "$" (cut after 30 characters) through the model into
 // romaji units ("g_u_:_") and those into katakana. Empty when the model

@@ -146,11 +146,16 @@ std::int64_t TagStart(const nlp::TextAttrState* state, const nlp::InlineTag* tag
     return -1;
 }
 
+// `after` picks the tags that stand after their morpheme (written behind
+// the word) instead of those before it.
 std::string Bookmarks(const ZuPWord& w, const ZuMorph* end, const SentenceWork& work,
-                      const AnalysisInput& input, const nlp::TextAttrState* state, bool positions) {
+                      const AnalysisInput& input, const nlp::TextAttrState* state, bool positions,
+                      bool after) {
     std::string out;
     for (const ZuMorph* m = w.firstMorph; InRange(m, w.ChildEnd()) && m != end; m = m->NextElem()) {
-        for (const nlp::InlineTag* t : m->tags) {
+        const std::size_t before = m->TagsBefore();
+        for (std::size_t i = after ? before : 0; i < (after ? m->tags.size() : before); ++i) {
+            const nlp::InlineTag* t = m->tags[i];
             if (t == nullptr || t->type != nlp::kTagBookmark) continue;
             out += "(BOOKMARK MARK=\"" + MarkName(*t) + "\"";
             std::int64_t at = -1;
@@ -232,7 +237,8 @@ void PlantHighlightMarks(const SentenceWork& work, ZuSent& sentence, const Analy
         std::snprintf(text, sizeof text, "Irq MARK=\"_Zu@%llu\" input_text_pos=%llu",
                       static_cast<unsigned long long>(end), static_cast<unsigned long long>(begins[i]));
         store.push_back(std::make_unique<nlp::InlineTag>(nlp::InlineTag::Parse(text)));
-        first->tags.push_back(store.back().get());
+        first->tags.insert(first->tags.begin() + static_cast<std::ptrdiff_t>(first->TagsBefore()),
+                           store.back().get());
     }
 }
 
@@ -252,6 +258,7 @@ ZuMorph* SpliceAttached(SentenceWork& work, ZuMorph* m) {
     tail->next = oldNext;
     if (oldNext != nullptr) oldNext->prev = tail;
     m->attachedHead = m->attachedTail = nullptr;
+    m->MoveTagsAfter(*tail);
     const std::uint32_t former = m->btypeId;
     std::string surface = m->surface;
     int added = 0;
@@ -448,7 +455,8 @@ ZuMorph* SplitMultiAccent(SentenceWork& work, ZuMorph* m) {
         inserted.push_back(q);
     }
     ZuMorph* first = inserted.front();
-    first->tags = std::move(m->tags);
+    m->MoveTagsAfter(*inserted.back());
+    first->tags.insert(first->tags.begin(), m->tags.begin(), m->tags.end());
     m->tags.clear();
     if (m->chunk != nullptr && m->chunk->firstMorph == m) {
         m->chunk->firstMorph = first;
@@ -563,9 +571,11 @@ std::string MakeOutputText(const OutputTextMaker& maker, const char* extraText, 
                 }
                 // A word read as a whole keeps its bookmarks: the host waits
                 // for them, and the highlight marks stand on them.
-                out += Bookmarks(*w, end, *work, input, state, maker.outputPositions != 0);
+                const bool positions = maker.outputPositions != 0;
+                out += Bookmarks(*w, end, *work, input, state, positions, false);
                 std::string alphabet = source.alphabetReading ? source.alphabetReading(*w) : std::string();
                 out += alphabet.empty() ? WordText(*w, end) : alphabet;
+                out += Bookmarks(*w, end, *work, input, state, positions, true);
                 if (!lastWord) out += PhraseMark(*w);
             }
         }

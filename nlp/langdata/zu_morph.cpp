@@ -71,6 +71,16 @@ void ZuMorph::CopyFields(const ZuMorph& o) {
     srcTextDiffers = o.srcTextDiffers;
     entryFlag = o.entryFlag;
     rubyFlag = o.rubyFlag;
+    tagsAfter = o.tagsAfter;
+}
+
+void ZuMorph::MoveTagsAfter(ZuMorph& to) {
+    if (&to == this) return;
+    const std::size_t before = TagsBefore();
+    to.tags.insert(to.tags.end(), tags.begin() + static_cast<std::ptrdiff_t>(before), tags.end());
+    to.tagsAfter += tags.size() - before;
+    tags.resize(before);
+    tagsAfter = 0;
 }
 
 void ZuMorph::FreeAttached() noexcept {
@@ -115,6 +125,7 @@ void ZuMorph::Init() {
     numType.clear();
     ltag = 0;
     tags.clear();
+    tagsAfter = 0;
     tagPiece = PhraseMarkPiece{};
     srcText.clear();
     srcTextDiffers = false;

@@ -3,6 +3,7 @@
 // readings and the inline tags standing at it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -74,6 +75,12 @@ public:
     // reading's first accent item; returns the nucleus.
     int UpdateAccentPosition();
 
+    // How many of `tags` stand before the morpheme; the rest stand after it
+    // (the tags after the last word of a sentence).
+    std::size_t TagsBefore() const noexcept { return tags.size() - std::min(tagsAfter, tags.size()); }
+    // Moves the tags standing after this morpheme behind those of `to`.
+    void MoveTagsAfter(ZuMorph& to);
+
     ZuPWord* pword = nullptr;
     ZuChunk* chunk = nullptr;
     ZuMorph* attachedHead = nullptr;
@@ -94,6 +101,7 @@ public:
     std::string numType;
     char ltag = 0;
     std::vector<const nlp::InlineTag*> tags;
+    std::size_t tagsAfter = 0;  // the last ones of `tags` (TagsBefore)
     PhraseMarkPiece tagPiece;
     std::string srcText;
     bool srcTextDiffers = false;

@@ -196,7 +196,11 @@ TextImpl::Unit TextImpl::SegmentUnit() {
         if (auto tag = ReadTagSegment(base + o, roomAt(o))) {
             const std::uint64_t len = tag->length;
             tag->start = o;
+            // A tag longer than the room is a unit of its own (read as
+            // ignored); its settings still hold for the units after it.
             if (o == 0 && room < len) {
+                if (const auto whole = ReadTagSegment(base, kUnbounded))
+                    if (const InlineTag* t = TagOf(*whole)) TextAttrs::ApplyTag(attrs, *t, defaults_);
                 segs.push_back(std::move(*tag));
                 o = len;
                 break;

@@ -60,11 +60,14 @@ struct Description {
     std::vector<std::pair<std::string, double>> oov;                 // detailed POS, weight
     std::vector<std::tuple<std::string, std::string, double>> tags;  // spelling, detailed, weight
     std::vector<std::tuple<std::string, std::string, double>> bigrams;
+    std::vector<std::tuple<std::string, std::string, std::string, double>> trigrams;
     std::vector<std::tuple<std::string, std::string, double, double>> phrases;
     std::vector<std::pair<std::string, std::vector<std::string>>> numbers;
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string, std::string, double>> fst;
+    std::vector<std::pair<std::uint64_t, double>> fst_finals;
     Tree trees[3];  // onset, nucleus, coda
     std::string syllable_ends;
-    std::vector<std::pair<std::string, std::string>> tobi;  // label, mark class
+    std::vector<std::tuple<std::string, std::string, std::string>> tobi;  // label, mark class, first class
     std::vector<std::string> ssep_templates;
     std::vector<std::pair<std::string, std::vector<double>>> ssep_features;
 };
@@ -152,6 +155,9 @@ Description Parse(const std::string& text) {
         } else if (kind == "tag") {
             need(4);
             d.tags.emplace_back(f[1], f[2], Number(f[3], number));
+        } else if (kind == "trigram") {
+            need(5);
+            d.trigrams.emplace_back(f[1], f[2], f[3], Number(f[4], number));
         } else if (kind == "bigram") {
             need(4);
             d.bigrams.emplace_back(f[1], f[2], Number(f[3], number));
@@ -161,6 +167,17 @@ Description Parse(const std::string& text) {
         } else if (kind == "number") {
             need(3);
             d.numbers.emplace_back(f[1], std::vector<std::string>(f.begin() + 2, f.end()));
+        } else if (kind == "fst") {
+            need(5);
+            if (f[3].size() != 1 && f[3] != "<eps>")
+                Fail(number, "an fst input is one byte or <eps>: " + f[3]);
+            d.fst.emplace_back(static_cast<std::uint64_t>(Number(f[1], number)),
+                               static_cast<std::uint64_t>(Number(f[2], number)), f[3], f[4],
+                               f.size() > 5 ? Number(f[5], number) : 0.0);
+        } else if (kind == "fst-final") {
+            need(2);
+            d.fst_finals.emplace_back(static_cast<std::uint64_t>(Number(f[1], number)),
+                                      f.size() > 2 ? Number(f[2], number) : 0.0);
         } else if (kind == "onset" || kind == "nucleus" || kind == "coda") {
             Tree& tree = d.trees[kind == "onset" ? 0 : kind == "nucleus" ? 1 : 2];
             need(3);
@@ -200,7 +217,7 @@ Description Parse(const std::string& text) {
             d.syllable_ends += f[1];
         } else if (kind == "tobi") {
             need(3);
-            d.tobi.emplace_back(f[1], f[2]);
+            d.tobi.emplace_back(f[1], f[2], f.size() > 3 ? f[3] : "");
         } else {
             Fail(number, "unknown line kind: " + kind);
         }
@@ -219,12 +236,22 @@ std::string Hex(unsigned char byte) {
     return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
 }
 
-// One chain of states per number from the start state 0; the last state of
-// each chain is final.
+// The fst lines as they are, then one chain of states per number from the
+// start state 0 (after the fst's states); the last state of each chain is
+// final.
 std::string NumberNetworkText(const Description& d) {
     std::ostringstream arcs;
     std::ostringstream finals;
     std::uint64_t next_state = 1;
+    std::vector<std::pair<std::uint64_t, double>> fst_finals = d.fst_finals;
+    std::sort(fst_finals.begin(), fst_finals.end());
+    for (const auto& [from, to, input, output, weight] : d.fst) {
+        next_state = std::max({next_state, from + 1, to + 1});
+        arcs << from << ' ' << to << ' '
+             << (input == "<eps>" ? input : Hex(static_cast<unsigned char>(input[0]))) << ' ' << output << ' '
+             << weight << '\n';
+    }
+    for (const auto& [state, weight] : fst_finals) finals << state << ' ' << weight << '\n';
     std::vector<std::uint64_t> firsts;
     for (const auto& [digits, words] : d.numbers) {
         firsts.push_back(next_state);
@@ -274,13 +301,18 @@ void BuildTree(const Tree& tree, StreamableDecisionTree& out) {
 std::string TobiModel(const Description& d) {
     crfgen::TinyModel m;
     m.xsize = 41;
-    for (const auto& [label, mark] : d.tobi) {
+    bool by_first_class = false;
+    for (const auto& [label, mark, first_class] : d.tobi) {
         bool known = false;
         for (const std::string& l : m.labels) known = known || l == label;
         if (!known) m.labels.push_back(label);
+        by_first_class = by_first_class || !first_class.empty();
     }
     if (m.labels.empty()) m.labels.push_back("L-L%");
     m.templates = {"U00:%x[0,9]", "U01:%x[0,40]"};
+    // The mark after the phrase's last word (column 9), and with it the
+    // class of its first word (column 30): "who ... ?" falls.
+    if (by_first_class) m.templates.push_back("U02:%x[0,9]/%x[0,30]");
     // The default tone wins every row a little, so untouched rows get it.
     std::vector<double> bias(m.labels.size(), 0.0);
     bias[0] = 0.5;
@@ -288,10 +320,14 @@ std::string TobiModel(const Description& d) {
         m.features.push_back({"U01:" + std::to_string(words), bias});
     }
     m.features.push_back({"U01:-", bias});
-    for (const auto& [label, mark] : d.tobi) {
+    for (const auto& [label, mark, first_class] : d.tobi) {
         std::vector<double> weights(m.labels.size(), 0.0);
-        for (std::size_t k = 0; k < m.labels.size(); ++k) weights[k] = m.labels[k] == label ? 2.0 : 0.0;
-        m.features.push_back({"U00:" + mark, weights});
+        for (std::size_t k = 0; k < m.labels.size(); ++k) {
+            weights[k] = m.labels[k] == label ? (first_class.empty() ? 2.0 : 4.0) : 0.0;
+        }
+        m.features.push_back(
+            {(first_class.empty() ? "U00:" : "U02:") + mark + (first_class.empty() ? "" : "/" + first_class),
+             weights});
     }
     return m.binary();
 }
@@ -353,7 +389,7 @@ Directory BuildDirectory(const std::string& text) {
     {
         auto& normalizer = a.GetNormalizer();
         orvane2::ConverterFromStringToInputStream in(NumberNetworkText(d));
-        if (!d.numbers.empty() &&
+        if ((!d.numbers.empty() || !d.fst.empty()) &&
             !orvane2::WfstNetwork::ReadText(normalizer.GetNetwork(), in, normalizer.GetInputSymbols(),
                                             normalizer.GetOutputSymbols())) {
             throw std::runtime_error("langgen: the number network does not read back");
@@ -384,11 +420,16 @@ Directory BuildDirectory(const std::string& text) {
     {
         auto& tagger = a.GetPosAnalyzer();
         const std::uint32_t width = static_cast<std::uint32_t>(detailed_table.GetSize() + 1);
-        tagger.GetNgram() = FullNgrammar({width, width});
+        tagger.GetNgram() =
+            d.trigrams.empty() ? FullNgrammar({width, width}) : FullNgrammar({width, width, width});
         for (const auto& [left, right, count] : d.bigrams) {
             const std::uint64_t ids[2] = {detailed_id(left), detailed_id(right)};
             tagger.GetNgram().Add(ids, 2, count);
             if (ids[0] == start) tagger.GetNgram().Add(ids, 1, count);
+        }
+        for (const auto& [first, second, third, count] : d.trigrams) {
+            const std::uint64_t ids[3] = {detailed_id(first), detailed_id(second), detailed_id(third)};
+            tagger.GetNgram().Add(ids, 3, count);
         }
         // A spelling with tag lines takes its candidates and weights from
         // them alone; word and mark lines offer theirs at weight 1.

@@ -16,8 +16,16 @@
 //                                weight; a spelling with tag lines takes its
 //                                candidates from them alone
 //   bigram DETAILED DETAILED N   n-gram count of a detailed-POS pair
+//   trigram DETAILED DETAILED DETAILED N
+//                                n-gram count of a detailed-POS triple; with
+//                                any, the tagger's model has three levels
+//                                (each count also counts the last pair)
 //   phrase POS POS SEEN BREAKS   how often a POS pair was seen / broken
 //   number TEXT WORD...          the normalizer reads TEXT as WORD...
+//   fst FROM TO IN OUT [WEIGHT]  an arc of the normalizer's transducer (IN one
+//                                byte or <eps>, OUT a word or <eps>; state 0
+//                                starts); number chains follow its states
+//   fst-final STATE [WEIGHT]     a final state of that transducer
 //   onset|nucleus|coda COLUMN VALUE LABEL
 //                                letter-to-sound rule: row[COLUMN] == VALUE
 //                                gives LABEL (phonemes joined by "/", "-"
@@ -31,9 +39,11 @@
 //   syllable-end LETTERS         a letter syllable ends after these letters
 //   ssep-template TEMPLATE       syllable model template (labels 0, 1);
 //   ssep-feature KEY WEIGHT...   with its features, it replaces syllable-end
-//   tobi LABEL MARKCLASS         the tone of a phrase whose last word is
-//                                followed by MARKCLASS (question, period...);
-//                                the first tobi line is the default tone
+//   tobi LABEL MARKCLASS [CLASS] the tone of a phrase whose last word is
+//                                followed by MARKCLASS (question, period...)
+//                                and, when given, whose first word has the
+//                                word class CLASS (that line wins); the first
+//                                tobi line is the default tone
 #pragma once
 
 #include <string>

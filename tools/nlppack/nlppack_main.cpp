@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tools/nlppack/package_source.h"
@@ -23,6 +24,21 @@ void Usage(std::FILE* to) {
         "  SOURCE_DIR and copies every other file, into the package OUTPUT: a directory,\n"
         "  or a tar archive with --tar or when OUTPUT ends in .tar.\n",
         to);
+}
+
+// True when `output` is the folder `source` or lies inside it: its package
+// would be read back as source on the next run.
+bool InsideSource(const std::string& source, const std::string& output) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path from = fs::weakly_canonical(fs::absolute(source, error), error);
+    const fs::path to = fs::weakly_canonical(fs::absolute(output, error), error);
+    if (error) return false;
+    auto f = from.begin();
+    auto t = to.begin();
+    for (; f != from.end() && !f->empty(); ++f, ++t)
+        if (t == to.end() || *f != *t) return false;
+    return true;
 }
 
 }  // namespace
@@ -62,6 +78,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (output.size() >= 4 && output.compare(output.size() - 4, 4, ".tar") == 0) tar = true;
+    if (InsideSource(source, output)) {
+        std::fprintf(stderr, "sorvel-nlp-pack: the output %s is the source folder %s or lies inside it\n",
+                     output.c_str(), source.c_str());
+        return 2;
+    }
 
     const nlppack::BuildResult built = nlppack::BuildPackage(
         source, [](const std::string& line) { std::fprintf(stderr, "sorvel-nlp-pack: %s\n", line.c_str()); });

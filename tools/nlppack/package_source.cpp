@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -253,6 +254,66 @@ std::string CompileCharClasses(const std::string& file, const std::string& text,
     return out;
 }
 
+namespace {
+
+// One word of a list: the first row of its key and left id, with the
+// readings of later rows of the same key and left id as alternatives.
+struct Word {
+    int line = 0;
+    std::string key;
+    std::string raw;                  // the record as written
+    std::vector<std::string> fields;  // the thirteen fields of the record
+    std::vector<std::string> readings, prons, accents;
+};
+
+// The thirteen fields of a record (the accent, the last, may hold commas);
+// fewer when the record is short.
+std::vector<std::string> RecordFields(const std::string& record) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (fields.size() < 12) {
+        const std::size_t comma = record.find(',', start);
+        if (comma == std::string::npos) break;
+        fields.push_back(record.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(record.substr(start));
+    return fields;
+}
+
+// The alternatives of a reading, pronunciation or accent field.
+std::vector<std::string> Alternatives(const std::string& field) {
+    if (field.size() < 2 || field.front() != '{' || field.back() != '}') return {field};
+    std::vector<std::string> out;
+    std::istringstream in(field.substr(1, field.size() - 2));
+    for (std::string a; std::getline(in, a, '/');) out.push_back(a);
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& alternatives) {
+    if (alternatives.size() == 1) return alternatives.front();
+    std::string out = "{";
+    for (std::size_t i = 0; i < alternatives.size(); ++i) out += (i == 0 ? "" : "/") + alternatives[i];
+    return out + "}";
+}
+
+std::string Record(const Word& word) {
+    std::string out;
+    for (std::size_t i = 0; i < 10; ++i) out += word.fields[i] + ",";
+    return out + Joined(word.readings) + "," + Joined(word.prons) + "," + Joined(word.accents);
+}
+
+// The fields that make two rows of one key and left id one word: the part
+// of speech, the conjugation and the base form (stored in full width, as
+// the key). Right id, cost, readings and accents may differ.
+bool SameWord(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (std::size_t i = 3; i <= 8; ++i)
+        if (a[i] != b[i]) return false;
+    return nlp::NormalizeToFullWidth(a[9]) == nlp::NormalizeToFullWidth(b[9]);
+}
+
+}  // namespace
+
 Members CompileWordList(const std::string& file, const std::string& text, const std::string& member,
                         const std::string& scratch_base, std::vector<std::string>& errors,
                         const ProgressSink& progress) {
@@ -261,6 +322,12 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
     const auto lines = DataLines(text);
     const bool report = progress && lines.size() >= kProgressRows;
     std::size_t row = 0;
+    // The builder keeps one token per key and left id and drops a repeat
+    // without a word: a repeat joins the earlier row's word as further
+    // readings instead, or is refused by name when it is another word.
+    std::vector<Word> list;
+    std::map<std::pair<std::string, long>, std::size_t> seen;
+    std::size_t merged = 0, added = 0;
     for (const auto& [number, line] : lines) {
         if (report && ++row % kProgressRows == 0)
             progress(file + ": " + std::to_string(row) + " of " + std::to_string(lines.size()) +
@@ -270,23 +337,74 @@ Members CompileWordList(const std::string& file, const std::string& text, const 
             errors.push_back(At(file, number) + "expected \"KEY,RECORD\"");
             continue;
         }
-        const std::string key = line.substr(0, comma);
+        Word word;
+        word.line = number;
+        word.key = line.substr(0, comma);
         const std::string record = line.substr(comma + 1);
-        if (!sorvel::utf8::IsValid(key) || !sorvel::utf8::IsValid(record)) {
+        if (!sorvel::utf8::IsValid(word.key) || !sorvel::utf8::IsValid(record)) {
             errors.push_back(At(file, number) + "not UTF-8");
             continue;
         }
+        word.raw = record;
+        word.fields = RecordFields(record);
+        if (word.fields.size() < 13) {
+            // The builder names the fault below.
+            list.push_back(std::move(word));
+            continue;
+        }
+        word.readings = Alternatives(word.fields[10]);
+        word.prons = Alternatives(word.fields[11]);
+        word.accents = Alternatives(word.fields[12]);
+        const long left = std::strtol(word.fields[0].c_str(), nullptr, 10) & 0x1FFF;
+        const auto [it, fresh] =
+            seen.emplace(std::make_pair(nlp::NormalizeToFullWidth(word.key), left), list.size());
+        if (fresh) {
+            list.push_back(std::move(word));
+            continue;
+        }
+        Word& first = list[it->second];
+        if (first.fields.size() < 13 || !SameWord(first.fields, word.fields)) {
+            errors.push_back(
+                At(file, number) + "repeats the key \"" + word.key + "\" and left id " +
+                std::to_string(left) + " of line " + std::to_string(first.line) +
+                " with another part of speech, conjugation or base form (give it a left id of its own)");
+            continue;
+        }
+        ++merged;
+        if (std::strtol(first.fields[2].c_str(), nullptr, 10) >
+            std::strtol(word.fields[2].c_str(), nullptr, 10))
+            first.fields[2] = word.fields[2];  // the word is as likely as its likeliest reading
+        for (std::size_t i = 0; i < word.readings.size(); ++i) {
+            bool known = false;
+            for (std::size_t k = 0; k < first.readings.size(); ++k)
+                known =
+                    known ||
+                    (first.readings[k] == word.readings[i] &&
+                     (k >= first.prons.size() || i >= word.prons.size() || first.prons[k] == word.prons[i]));
+            if (known) continue;
+            ++added;
+            first.readings.push_back(word.readings[i]);
+            if (i < word.prons.size()) first.prons.push_back(word.prons[i]);
+            if (i < word.accents.size()) first.accents.push_back(word.accents[i]);
+        }
+    }
+    if (merged != 0 && progress)
+        progress(file + ": " + std::to_string(merged) +
+                 " rows repeat the key and left id of an earlier row: merged into its word, " +
+                 std::to_string(added) + " as further readings");
+    for (const Word& word : list) {
+        const std::string kept = word.fields.size() < 13 ? word.raw : Record(word);
         // The builder drops a record with faults of code 2 or more; name them.
         std::vector<FE_SMecab::SMecabToken> probe;
         bool refused = false;
-        for (const auto& e : builder.AddEntry(nlp::NormalizeToFullWidth(key), probe, record)) {
+        for (const auto& e : builder.AddEntry(nlp::NormalizeToFullWidth(word.key), probe, kept)) {
             if (e.code >= 2) {
-                errors.push_back(At(file, number) + WithSubject(e.message, record));
+                errors.push_back(At(file, word.line) + WithSubject(e.message, kept));
                 refused = true;
             }
         }
         if (refused) continue;
-        builder.AddWord(key, record);
+        builder.AddWord(word.key, kept);
         ++words;
     }
     if (words == 0) {

@@ -56,14 +56,24 @@ static size_t SkipClosers(const unsigned char* p, size_t length, size_t j, int a
     return j;
 }
 
+/* Bytes of the UTF-8 sequence a lead byte starts; 1 for any other byte. */
+static size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    return 1;
+}
+
+/* Only the first SAY_MAX_PIECE bytes are looked at: when no more are held
+ * yet, the byte after them is not text. */
 static size_t LengthCut(const unsigned char* p) {
     for (size_t i = SAY_MAX_PIECE; i > SAY_MAX_PIECE / 2; --i) {
         if (IsSpaceByte(p[i - 1])) return i;
     }
     /* No white space: cut between characters, not inside one. */
-    size_t cut = SAY_MAX_PIECE;
-    while (cut > SAY_MAX_PIECE - 3 && (p[cut] & 0xC0) == 0x80) --cut;
-    return cut;
+    size_t last = SAY_MAX_PIECE - 1;
+    while (last > SAY_MAX_PIECE - 4 && (p[last] & 0xC0) == 0x80) --last;
+    return last + SequenceLength(p[last]) > SAY_MAX_PIECE ? last : SAY_MAX_PIECE;
 }
 
 size_t SayFindCut(const char* text, size_t length, int at_end, SayCut* cut) {
@@ -177,6 +187,8 @@ static int InputWaiting(int fd) {
 static int Take(SayTextSource* source, size_t n, SayCut kind, char* piece, SayCut* cut) {
     memcpy(piece, source->buffer + source->start, n);
     piece[n] = '\0';
+    /* The buffer holds the last `length` bytes read. */
+    source->piece_offset = source->offset - source->length + source->start;
     source->start += n;
     *cut = kind;
     return 1;
@@ -211,7 +223,7 @@ int SayNextPiece(SayTextSource* source, char* piece, SayCut* cut) {
         } else {
             got = read(source->fd, into, SAY_CHUNK);
             if (got < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR && !(source->stop != NULL && *source->stop != 0)) continue;
                 source->read_error = errno;
                 source->stop_offset = source->offset;
                 return -1;
@@ -233,4 +245,13 @@ int SayNextPiece(SayTextSource* source, char* piece, SayCut* cut) {
         source->offset += (unsigned long long)got;
         source->length += (size_t)got;
     }
+}
+
+int SayNextReadyPiece(SayTextSource* source, size_t most, char* piece, SayCut* cut) {
+    if (source->read_error != 0 || source->buffer == NULL) return 0;
+    SayCut kind = SAY_CUT_NONE;
+    const size_t n =
+        SayFindCut(source->buffer + source->start, source->length - source->start, source->at_end, &kind);
+    if (n == 0 || n > most) return 0;
+    return Take(source, n, kind, piece, cut);
 }

@@ -1,5 +1,5 @@
-/* The text sorvel-say speaks, read in bounded chunks and cut into pieces
- * that are spoken one job each: at sentence ends (. ! ? and 。．！？ with
+/* The text sorvel-say speaks, read in bounded chunks and cut into pieces,
+ * the units of its jobs: at sentence ends (. ! ? and 。．！？ with
  * their closing quotes and brackets), at blank lines, or, where a sentence
  * runs on, at a bounded length (after the last white space when there is
  * one). Memory stays bounded by one chunk and one piece, whatever the length
@@ -7,6 +7,7 @@
 #ifndef SORVEL_SAY_PIECES_H
 #define SORVEL_SAY_PIECES_H
 
+#include <signal.h>
 #include <stddef.h>
 
 /* The longest piece, in bytes; sorvel-say's jobs never come near the
@@ -38,11 +39,15 @@ typedef struct SayTextSource {
     int is_stream;      /* a pipe or terminal: completed lines are spoken when nothing waits */
     const char* memory; /* the text in memory, and what of it is left */
     size_t memory_left;
-    unsigned long long size;        /* of a regular file; 0 when unknown */
-    unsigned long long offset;      /* bytes read so far */
-    unsigned long long stop_offset; /* byte offset of the NUL byte or the read error */
-    int read_error;                 /* errno of a failed read */
-    int nul;                        /* a NUL byte was read */
+    unsigned long long size;         /* of a regular file; 0 when unknown */
+    unsigned long long offset;       /* bytes read so far */
+    unsigned long long stop_offset;  /* byte offset of the NUL byte or the read error */
+    unsigned long long piece_offset; /* byte offset of the last piece handed out */
+    int read_error;                  /* errno of a failed read; EINTR when `stop` ended a read */
+    /* When set and non-zero, a read that a signal interrupts stops the text
+     * there instead of being tried again. */
+    const volatile sig_atomic_t* stop;
+    int nul; /* a NUL byte was read */
     int at_end;
     char* buffer;
     size_t start, length;
@@ -60,6 +65,11 @@ int SayOpenTextMemory(SayTextSource* source, const char* text);
  * stopped (a NUL byte or a read error, see `nul`, `read_error` and
  * `stop_offset`), after the pieces of the text before that point. */
 int SayNextPiece(SayTextSource* source, char* piece, SayCut* cut);
+
+/* The next piece like SayNextPiece, but only when it can be cut from the
+ * text already read and is at most `most` bytes long: 1 when taken, 0 when
+ * not (nothing is read or taken then). */
+int SayNextReadyPiece(SayTextSource* source, size_t most, char* piece, SayCut* cut);
 
 void SayCloseText(SayTextSource* source);
 

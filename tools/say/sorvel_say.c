@@ -4,8 +4,10 @@
  * `sorvel-say --help` and the man page sorvel-say.1 describe the options.
  *
  * The text is read in bounded chunks and cut into sentences (or pieces of
- * bounded length), each spoken as its own job, so that memory stays flat
- * however long the text is and a pipe is spoken as it arrives. The engine
+ * bounded length); short sentences already read go together into one job of
+ * bounded length, so that memory stays flat however long the text is and a
+ * pipe is spoken as it arrives. A piece the language's front end refuses is
+ * reported and left out; the rest is still spoken. The engine
  * delivers 16-bit mono samples at 48 kHz; they are written and played block
  * by block as they arrive, one continuous stream over all the pieces. Every
  * status message goes to standard error, so that standard output can carry
@@ -15,6 +17,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdatomic.h>
 #include <stdio.h>
@@ -57,6 +60,34 @@
 /* Set on the library's worker thread, read by the draining loop. */
 static atomic_int g_finished = 0;
 
+/* SIGTERM or SIGINT asked to stop: the speech so far is closed properly
+ * (a WAV file gets its sizes), then the process ends by that signal. */
+static volatile sig_atomic_t g_stop_signal = 0;
+
+static void OnStopSignal(int signal_number) { g_stop_signal = signal_number; }
+
+static void CatchSignals(void) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    /* No SA_RESTART: a read that waits on a pipe must return. */
+    action.sa_flags = 0;
+    const int stops[] = {SIGTERM, SIGINT};
+    for (size_t i = 0; i < sizeof stops / sizeof stops[0]; ++i) {
+        struct sigaction previous;
+        /* A signal ignored on entry stays ignored, as the caller wants. */
+        if (sigaction(stops[i], NULL, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(stops[i], &action, NULL);
+    }
+    /* A reader that goes away makes a write fail with EPIPE, which is
+     * reported, instead of killing the process without a word. */
+    signal(SIGPIPE, SIG_IGN);
+}
+
+/* What became of one text handed to the engine. */
+enum { SPEAK_FAILED = -1, SPEAK_OK = 0, SPEAK_REFUSED = 1, SPEAK_STOPPED = 2 };
+
 static void OnWaveform(int32_t code, int64_t jobId, uint64_t milliseconds, int64_t reserved) {
     (void)jobId;
     (void)milliseconds;
@@ -82,15 +113,6 @@ static void Say(const char* format, ...) {
 static void SayResult(const char* what, int code) {
     Say("%s failed: %s (result %d)%s", what, SayResultText(code), code,
         code == SORVEL_ERROR_INTERNAL ? "; SORVEL_LOG=error shows why" : "");
-}
-
-/* A job the engine did not take: -3 there is the front end's verdict. */
-static void SayTextResult(const char* what, int code) {
-    if (code == SORVEL_ERROR_INVALID_ARGUMENT) {
-        Say("the language's front end refused the text (SORVEL_LOG=error shows why)");
-    } else {
-        SayResult(what, code);
-    }
 }
 
 /* 0 when `path` is a readable directory; otherwise says why. */
@@ -250,15 +272,16 @@ static int ApplySettings(const SayOptions* o) {
     return 0;
 }
 
-/* The phonetic text of one piece; the pieces' texts follow each other on
- * one line. */
+/* The phonetic text of one job; the jobs' texts follow each other on one
+ * line. SPEAK_OK, SPEAK_REFUSED (the front end's verdict) or SPEAK_FAILED. */
 static int PrintPhonemes(const char* text) {
     JobParam job = {21};
     int64_t jobId = 0;
     int rc = SorvelAPI_TextToKana(&jobId, LANGUAGE_NAME, &job, text);
+    if (rc == SORVEL_ERROR_INVALID_ARGUMENT) return SPEAK_REFUSED;
     if (rc != SORVEL_OK) {
-        SayTextResult("analysing the text", rc);
-        return -1;
+        SayResult("analysing the text", rc);
+        return SPEAK_FAILED;
     }
     char buffer[4096];
     uint32_t got = 0;
@@ -268,9 +291,9 @@ static int PrintPhonemes(const char* text) {
     SorvelAPI_CloseKana((int32_t)jobId);
     if (rc != SORVEL_NO_DATA) {
         SayResult("reading the phonetic text", rc);
-        return -1;
+        return SPEAK_FAILED;
     }
-    return 0;
+    return SPEAK_OK;
 }
 
 static int EndPhonemes(void) {
@@ -287,6 +310,10 @@ typedef struct Sinks {
     FILE* file;
     int file_is_stdout;
     const char* path; /* for messages; "standard output" */
+    /* The regular file this run made, the only output a failure removes. */
+    int created;
+    dev_t device;
+    ino_t inode;
     WavStream wav;
     SayPlayer* player;
     /* Silence held back: each piece is its own utterance, with the
@@ -305,13 +332,58 @@ typedef struct Sinks {
     const SayTextSource* text;
 } Sinks;
 
+/* Opens the output file for writing. `created` is set only when this call
+ * made a new file; an existing one (a file, a device, a FIFO) is opened as
+ * it is. */
+static FILE* OpenOutput(const char* path, Sinks* s) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            s->created = 1;
+            break;
+        }
+        if (errno != EEXIST) return NULL;
+        fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        /* ENOENT: it went away in between, or it is a dangling link. */
+        if (fd < 0 && errno != ENOENT) return NULL;
+    }
+    if (fd < 0) fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return NULL;
+    struct stat st;
+    if (s->created && fstat(fd, &st) == 0) {
+        s->device = st.st_dev;
+        s->inode = st.st_ino;
+    }
+    FILE* file = fdopen(fd, "wb");
+    if (file == NULL) {
+        const int error = errno;
+        close(fd);
+        if (s->created) unlink(path);
+        s->created = 0;
+        errno = error;
+    }
+    return file;
+}
+
+/* Removes the output after a failure, when it is still the regular file
+ * this run created; anything that was there before stays. */
+static int RemoveCreatedOutput(const Sinks* s) {
+    struct stat st;
+    if (!s->created || stat(s->path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != s->device ||
+        st.st_ino != s->inode) {
+        return 0;
+    }
+    return unlink(s->path) == 0;
+}
+
 static int OpenSinks(const SayOptions* o, Sinks* s) {
     memset(s, 0, sizeof *s);
     char error[128];
     if (o->out != NULL) {
         s->file_is_stdout = strcmp(o->out, "-") == 0;
         s->path = s->file_is_stdout ? "standard output" : o->out;
-        s->file = s->file_is_stdout ? stdout : fopen(o->out, "wb");
+        s->file = s->file_is_stdout ? stdout : OpenOutput(o->out, s);
         if (s->file == NULL) {
             Say("cannot write %s: %s", o->out, strerror(errno));
             return -1;
@@ -335,8 +407,12 @@ static int WriteSinks(Sinks* s, const int16_t* samples, uint32_t count) {
     char error[128];
     if (count == 0) return 0;
     if (s->file != NULL && WavStreamWrite(&s->wav, samples, count) != 0) {
-        if (errno == EFBIG) {
+        if (errno == EINTR && g_stop_signal != 0) {
+            /* Stopping: said once, by the caller. */
+        } else if (errno == EFBIG) {
             Say("the speech is too long for one WAV file (4 GiB)");
+        } else if (errno == EPIPE) {
+            Say("cannot write %s: its reader went away (%s)", s->path, strerror(errno));
         } else {
             Say("cannot write %s: %s", s->path, strerror(errno));
         }
@@ -429,8 +505,9 @@ static void BeginPiece(Sinks* s, SayCut previous) {
     s->join_limit = previous == SAY_CUT_LENGTH ? JOIN_LENGTH_SAMPLES : JOIN_SENTENCE_SAMPLES;
 }
 
-/* Finishes both outputs; a file that did not come out whole is removed. */
-static int CloseSinks(const SayOptions* o, Sinks* s, int failed) {
+/* Finishes both outputs; a file this run created that did not come out
+ * whole is removed. */
+static int CloseSinks(Sinks* s, int failed) {
     char error[128];
     /* The last piece's trailing pause is the speech's own end. */
     if (!failed && s->held > 0 && ReleaseHeld(s, s->held) != 0) failed = 1;
@@ -447,12 +524,17 @@ static int CloseSinks(const SayOptions* o, Sinks* s, int failed) {
             Say("cannot write %s: %s", s->path, strerror(errno));
             failed = 1;
         }
+        /* A file that was there before keeps what was written, with sizes
+         * that say so where they can be patched. */
+        if (failed && !s->created && s->wav.patchable) WavStreamEnd(&s->wav);
         if (!s->file_is_stdout) {
             if (fclose(s->file) != 0 && !failed) {
                 Say("cannot write %s: %s", s->path, strerror(errno));
                 failed = 1;
             }
-            if (failed) remove(o->out);
+            if (failed && !RemoveCreatedOutput(s) && s->wav.patchable) {
+                Say("%s was there before this run: it keeps the %u samples written", s->path, s->wav.samples);
+            }
         }
         if (!failed) {
             Say("wrote %s: %u samples (%.2f s at %u Hz)", s->path, s->wav.samples,
@@ -463,19 +545,23 @@ static int CloseSinks(const SayOptions* o, Sinks* s, int failed) {
     return failed ? -1 : 0;
 }
 
+/* Speaks one job into the sinks: SPEAK_OK, SPEAK_REFUSED (the front end's
+ * verdict; nothing was written), SPEAK_STOPPED or SPEAK_FAILED. */
 static int Speak(const char* text, Sinks* sinks) {
     JobParam job = {11};
     int64_t jobId = 0;
     atomic_store(&g_finished, 0);
     int rc = SorvelAPI_TextToSpeech(&jobId, LANGUAGE_NAME, &job, text, NULL, 0, NULL, 0, NULL, 0);
+    if (rc == SORVEL_ERROR_INVALID_ARGUMENT) return SPEAK_REFUSED;
     if (rc != SORVEL_OK) {
-        SayTextResult("speaking the text", rc);
-        return -1;
+        SayResult("speaking the text", rc);
+        return SPEAK_FAILED;
     }
     int16_t chunk[CHUNK_SAMPLES];
     int idle_polls = 0;
     int failed = 0;
     for (;;) {
+        if (g_stop_signal != 0) break;
         uint32_t got = 0;
         const int finished_before = atomic_load(&g_finished);
         rc = SorvelAPI_GetData((int32_t)jobId, chunk, CHUNK_SAMPLES, &got);
@@ -501,7 +587,63 @@ static int Speak(const char* text, Sinks* sinks) {
         }
     }
     SorvelAPI_CloseSpeech((int32_t)jobId);
-    return failed ? -1 : 0;
+    if (g_stop_signal != 0) return SPEAK_STOPPED;
+    return failed ? SPEAK_FAILED : SPEAK_OK;
+}
+
+/* One job's text through each output asked for; the same results as Speak. */
+static int SayText(const SayOptions* o, Sinks* sinks, int audio, const char* text, SayCut previous) {
+    if (o->phonemes) {
+        const int rc = PrintPhonemes(text);
+        if (rc != SPEAK_OK) return rc;
+    }
+    if (!audio) return SPEAK_OK;
+    BeginPiece(sinks, previous);
+    return Speak(text, sinks);
+}
+
+/* Pieces of the text that go to the engine as one job. Each job costs its
+ * own lead-in and trailing silence, made and then cut at the join, so short
+ * sentences already read share a job up to the length of one piece. A job
+ * ends after a piece that is not a whole sentence, so that blank lines and
+ * length cuts keep the pauses they get between jobs. */
+typedef struct JobPiece {
+    size_t start, length;
+    unsigned long long offset; /* in the text */
+    SayCut cut;
+} JobPiece;
+
+typedef struct Job {
+    char text[SAY_PIECE_BUFFER];
+    size_t length;
+    size_t count;
+    JobPiece pieces[SAY_MAX_PIECE]; /* a piece holds at least one byte */
+} Job;
+
+static void AddPiece(Job* job, const char* piece, SayCut cut, unsigned long long offset) {
+    const size_t n = strlen(piece);
+    memcpy(job->text + job->length, piece, n + 1);
+    JobPiece* p = &job->pieces[job->count++];
+    p->start = job->length;
+    p->length = n;
+    p->offset = offset;
+    p->cut = cut;
+    job->length += n;
+}
+
+/* 1 with the next job; 0 or -1 as SayNextPiece. `piece` is scratch space. */
+static int NextJob(SayTextSource* source, Job* job, char* piece) {
+    SayCut cut = SAY_CUT_END;
+    const int got = SayNextPiece(source, piece, &cut);
+    if (got <= 0) return got;
+    job->length = 0;
+    job->count = 0;
+    AddPiece(job, piece, cut, source->piece_offset);
+    while (cut == SAY_CUT_SENTENCE && job->length < SAY_MAX_PIECE &&
+           SayNextReadyPiece(source, SAY_MAX_PIECE - job->length, piece, &cut) > 0) {
+        AddPiece(job, piece, cut, source->piece_offset);
+    }
+    return 1;
 }
 
 /* The text's name in messages. */
@@ -511,6 +653,41 @@ static const char* TextName(const SayOptions* o) {
     if (strcmp(o->text_file, "-") == 0) return "file (standard input)";
     snprintf(name, sizeof name, "file %s", o->text_file);
     return name;
+}
+
+static void SayRefused(const SayOptions* o, unsigned long long offset) {
+    Say("text %s: the language's front end refused the piece at byte offset %llu (SORVEL_LOG=error shows "
+        "why); left it out and went on",
+        TextName(o), offset);
+}
+
+/* Speaks a job; when the front end refuses it whole, its pieces one by one,
+ * so that only the refused ones are lost. Counts them in `refused`. */
+static int SayJob(const SayOptions* o, Sinks* sinks, int audio, Job* job, SayCut previous,
+                  unsigned* refused) {
+    int rc = SayText(o, sinks, audio, job->text, previous);
+    if (rc != SPEAK_REFUSED) return rc;
+    if (job->count == 1) {
+        SayRefused(o, job->pieces[0].offset);
+        ++*refused;
+        return SPEAK_OK;
+    }
+    static char piece[SAY_PIECE_BUFFER];
+    for (size_t i = 0; i < job->count; ++i) {
+        const JobPiece* p = &job->pieces[i];
+        memcpy(piece, job->text + p->start, p->length);
+        piece[p->length] = '\0';
+        if (!SayHasSpeakableText(piece)) continue;
+        rc = SayText(o, sinks, audio, piece, previous);
+        if (rc == SPEAK_REFUSED) {
+            SayRefused(o, p->offset);
+            ++*refused;
+        } else if (rc != SPEAK_OK) {
+            return rc;
+        }
+        previous = p->cut;
+    }
+    return SPEAK_OK;
 }
 
 int main(int argc, char** argv) {
@@ -549,6 +726,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    CatchSignals();
+    source.stop = &g_stop_signal;
     int status = 1;
     InitConfig config = {0, o.voice_dir};
     const int rc = SorvelAPI_Init(&config);
@@ -567,20 +746,23 @@ int main(int argc, char** argv) {
             sinks.progress = !o.quiet && isatty(STDERR_FILENO);
         }
         static char piece[SAY_PIECE_BUFFER];
-        SayCut cut = SAY_CUT_END, previous = SAY_CUT_END;
+        static Job job;
+        SayCut previous = SAY_CUT_END;
         int got = 0, spoken = 0;
-        while (!failed && (got = SayNextPiece(&source, piece, &cut)) > 0) {
-            if (!SayHasSpeakableText(piece)) continue;
-            if (o.phonemes && PrintPhonemes(piece) != 0) failed = 1;
-            if (!failed && audio) {
-                BeginPiece(&sinks, previous);
-                failed = Speak(piece, &sinks) != 0;
-            }
-            previous = cut;
+        unsigned refused = 0;
+        while (!failed && g_stop_signal == 0 && (got = NextJob(&source, &job, piece)) > 0) {
+            if (!SayHasSpeakableText(job.text)) continue;
+            failed = SayJob(&o, &sinks, audio, &job, previous, &refused) == SPEAK_FAILED;
+            previous = job.pieces[job.count - 1].cut;
             spoken = 1;
         }
-        const int stopped = !failed && got < 0;
-        if (stopped) {
+        const int signalled = g_stop_signal != 0;
+        const int stopped = !failed && !signalled && got < 0;
+        if (signalled) {
+            if (audio) EndProgress(&sinks);
+            Say("stopped by %s after byte offset %llu of the text",
+                g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM", source.piece_offset);
+        } else if (stopped) {
             if (audio) EndProgress(&sinks);
             if (source.nul) {
                 Say("text %s: a NUL byte at byte offset %llu: not a text; stopped there", TextName(&o),
@@ -593,9 +775,13 @@ int main(int argc, char** argv) {
             Say("nothing to speak: the text holds only white space and punctuation");
         }
         if (o.phonemes && !failed && EndPhonemes() != 0) failed = 1;
+        if (!failed && refused > 0) {
+            Say("text %s: %u piece(s) refused by the language's front end were left out", TextName(&o),
+                refused);
+        }
         /* What was spoken before a stop stays a whole WAV file. */
-        if (audio && CloseSinks(&o, &sinks, failed) != 0) failed = 1;
-        if (failed || stopped) goto end;
+        if (audio && CloseSinks(&sinks, failed) != 0) failed = 1;
+        if (failed || stopped || signalled || refused > 0) goto end;
     }
     status = 0;
 end:
@@ -603,5 +789,11 @@ end:
 done:
     free(voice);
     SayCloseText(&source);
+    if (g_stop_signal != 0) {
+        /* End the way the signal would have: the caller sees which one. */
+        const int stop = g_stop_signal;
+        signal(stop, SIG_DFL);
+        raise(stop);
+    }
     return status;
 }

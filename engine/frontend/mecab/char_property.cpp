@@ -125,14 +125,13 @@ std::vector<std::string> SplitBlanks(const std::string& line, std::size_t max) {
     return cols;
 }
 
-bool ReadHex(const std::string& s, int* out) {
-    if (!(s.size() >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))) {
-        MECAB_REPORT("std::strlen(s) >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')",
-                     "no hex value: " + s);
-        return false;
-    }
+// A code of char.def: "0x" and hexadecimal digits only, so that "0xZZ" or
+// "0x30zz" is refused instead of read as its leading digits. `where` names
+// the file and line.
+bool ReadHex(const std::string& s, int* out, const std::string& where) {
+    bool digits = s.size() >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
     long v = 0;
-    for (std::size_t i = 2; i < s.size(); ++i) {
+    for (std::size_t i = 2; digits && i < s.size(); ++i) {
         const char c = s[i];
         int d = 0;
         if (c >= '0' && c <= '9')
@@ -142,9 +141,14 @@ bool ReadHex(const std::string& s, int* out) {
         else if (c >= 'A' && c <= 'F')
             d = c - 'A' + 10;
         else
-            break;
+            digits = false;
         v = v * 16 + d;
         if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    }
+    if (!digits) {
+        MECAB_REPORT("std::strlen(s) >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')",
+                     "no hex value: " + s + where);
+        return false;
     }
     *out = static_cast<int>(v);
     return true;
@@ -268,54 +272,69 @@ bool CharProperty::compile(const char* cfile, const char* ufile, const char* ofi
     {
         std::istringstream is(ctext);
         std::string line;
-        while (std::getline(is, line)) {
+        for (std::size_t number = 1; std::getline(is, line); ++number) {
+            const std::string where = " (" + std::string(cfile) + " line " + std::to_string(number) + ")";
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.size() >= 8191) line.resize(8191);
             if (line.empty() || line[0] == '#') continue;
             const std::vector<std::string> col = SplitBlanks(line, 512);
             if (col.size() < 2) {
-                MECAB_REPORT("size >= 2", "format error: " + line);
+                MECAB_REPORT("size >= 2", "format error: " + line + where);
                 return false;
             }
             if (col[0].compare(0, 2, "0x") != 0) {
                 if (col.size() < 4) {
-                    MECAB_REPORT("size >= 4", "format error: " + line);
+                    MECAB_REPORT("size >= 4", "format error: " + line + where);
                     return false;
                 }
                 if (category.count(col[0]) != 0) {
                     MECAB_REPORT("category.find(key) == category.end()",
-                                 "category " + col[0] + " is already defined");
+                                 "category " + col[0] + " is already defined" + where);
                     return false;
                 }
-                const std::uint32_t invoke = static_cast<std::uint32_t>(std::atoi(col[1].c_str()));
-                const std::uint32_t group = static_cast<std::uint32_t>(std::atoi(col[2].c_str()));
-                const std::uint32_t length = static_cast<std::uint32_t>(std::atoi(col[3].c_str()));
+                // Whole numbers that fit their bits: "x" or 2 would otherwise
+                // be stored as some other setting.
+                static const char* const kFields[] = {"invoke", "group", "length"};
+                static const long long kLargest[] = {1, 1, 15};
+                long long values[3] = {};
+                for (int f = 0; f < 3; ++f) {
+                    if (!ParseDecimal(col[f + 1], values[f]) || values[f] < 0 || values[f] > kLargest[f]) {
+                        MECAB_REPORT("field is an integer in range",
+                                     std::string("not a number from 0 to ") + std::to_string(kLargest[f]) +
+                                         " in column " + std::to_string(f + 2) + " (" + kFields[f] +
+                                         "): " + col[f + 1] + where);
+                        return false;
+                    }
+                }
                 const std::uint32_t id = static_cast<std::uint32_t>(category.size());
-                category[col[0]] = CharInfo::make(0, id, length, group, invoke);
+                category[col[0]] = CharInfo::make(0, id, static_cast<std::uint32_t>(values[2]),
+                                                  static_cast<std::uint32_t>(values[1]),
+                                                  static_cast<std::uint32_t>(values[0]));
                 category_ary.push_back(col[0]);
                 continue;
             }
             Range r{};
             const std::size_t dots = col[0].find("..");
             if (dots != std::string::npos) {
-                if (!ReadHex(col[0].substr(0, dots), &r.low) || !ReadHex(col[0].substr(dots + 2), &r.high))
+                if (!ReadHex(col[0].substr(0, dots), &r.low, where) ||
+                    !ReadHex(col[0].substr(dots + 2), &r.high, where))
                     return false;
             } else {
-                if (!ReadHex(col[0], &r.low)) return false;
+                if (!ReadHex(col[0], &r.low, where)) return false;
                 r.high = r.low;
             }
             if (!(r.low >= 0 && r.low < 0xFFFF && r.high >= 0 && r.high < 0xFFFF && r.low <= r.high)) {
                 MECAB_REPORT(
                     "r.low >= 0 && r.low < 0xffff && r.high >= 0 && r.high < 0xffff && "
                     "r.low <= r.high",
-                    "range error: low=" + std::to_string(r.low) + " high=" + std::to_string(r.high));
+                    "range error: low=" + std::to_string(r.low) + " high=" + std::to_string(r.high) + where);
                 return false;
             }
             for (std::size_t i = 1; i < col.size(); ++i) {
                 if (col[i][0] == '#') break;
                 if (category.count(col[i]) == 0) {
                     MECAB_REPORT("category.find(std::string(col[i])) != category.end()",
-                                 "category [" + col[i] + "] is undefined");
+                                 "category [" + col[i] + "] is undefined" + where);
                     return false;
                 }
                 r.categories.push_back(col[i]);

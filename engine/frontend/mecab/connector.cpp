@@ -1,5 +1,6 @@
 #include "engine/frontend/mecab/connector.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -64,15 +65,39 @@ bool Connector::open(const std::string& file) {
     return true;
 }
 
+namespace {
+
+// The "LSIZE RSIZE" first line of a matrix.def, each a whole number that
+// fits the 16 bits matrix.bin stores it in.
+bool ParseSizes(const std::string& line, long long& lsize, long long& rsize) {
+    const std::vector<std::string> col = SplitBlanks(line);
+    return col.size() == 2 && ParseDecimal(col[0], lsize) && ParseDecimal(col[1], rsize) && lsize >= 0 &&
+           rsize >= 0 && lsize <= 0xFFFF && rsize <= 0xFFFF;
+}
+
+std::string LineOf(const std::string& file, std::size_t number) {
+    return " (" + file + " line " + std::to_string(number) + ")";
+}
+
+}  // namespace
+
 bool Connector::openText(const std::string& file) {
+    close();
+    what_.clear();
     std::ifstream ifs(native_path(std::string(file)));
     if (!ifs) return false;
     std::string line;
-    if (!std::getline(ifs, line)) return false;
-    const std::vector<std::string> col = SplitBlanks(line);
-    if (col.size() != 2) return false;
-    lsize_ = static_cast<std::size_t>(std::atoi(col[0].c_str()));
-    rsize_ = static_cast<std::size_t>(std::atoi(col[1].c_str()));
+    std::getline(ifs, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    long long lsize = 0;
+    long long rsize = 0;
+    if (!ParseSizes(line, lsize, rsize)) {
+        what_ =
+            MECAB_CHECK_TEXT("lsize <= 0xffff && rsize <= 0xffff", "format error: " + line + LineOf(file, 1));
+        return false;
+    }
+    lsize_ = static_cast<std::size_t>(lsize);
+    rsize_ = static_cast<std::size_t>(rsize);
     return true;
 }
 
@@ -96,26 +121,22 @@ bool Connector::compile(const char* ifile, const char* ofile, OutputFiles* outpu
         }
     }
     // Every refusal names the file and the line.
-    const auto at = [ifile](std::size_t number) {
-        return std::string(" (") + ifile + " line " + std::to_string(number) + ")";
-    };
+    const auto at = [ifile](std::size_t number) { return LineOf(ifile, number); };
     std::istringstream is(text);
     std::string line;
     std::getline(is, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> col = SplitBlanks(line);
-    if (col.size() != 2) {
+    if (SplitBlanks(line).size() != 2) {
         MECAB_REPORT("n == 2", "format error: " + line + at(1));
         return false;
     }
     long long lsize = 0;
     long long rsize = 0;
-    // The sizes are stored in 16 bits.
-    if (!ParseDecimal(col[0], lsize) || !ParseDecimal(col[1], rsize) || lsize < 0 || rsize < 0 ||
-        lsize > 0xFFFF || rsize > 0xFFFF) {
+    if (!ParseSizes(line, lsize, rsize)) {
         MECAB_REPORT("lsize <= 0xffff && rsize <= 0xffff", "format error: " + line + at(1));
         return false;
     }
+    std::vector<std::string> col;
     // The costs are built in the output image itself: one copy of what may
     // be gigabytes.
     const std::uint64_t bytes =
@@ -159,8 +180,10 @@ bool Connector::compile(const char* ifile, const char* ofile, OutputFiles* outpu
             MECAB_REPORT("l < lsize && r < rsize", "index values are out of range" + at(number));
             return false;
         }
+        // Clamped like word costs: a cost past 16 bits must not turn over
+        // into its opposite.
         put16(2 + static_cast<std::size_t>(r * lsize + l),
-              static_cast<std::uint16_t>(static_cast<std::int16_t>(c)));
+              static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp<long long>(c, -32768, 32767))));
     }
     std::string reason;
     if (!WriteOutput(ofile, out, outputs, reason)) {

@@ -22,7 +22,9 @@ public:
 
     bool open(const Param& param);
     bool open(const std::string& file);
-    // Reads only the sizes from the first line of a "matrix.def".
+    // Reads only the sizes from the first line of a "matrix.def". False with
+    // what() empty when the file cannot be read; false with what() naming
+    // the file and line when its sizes are not two whole numbers of 16 bits.
     bool openText(const std::string& file);
     void close();
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
+#include "common/text/utf8.h"
 #include "engine/foundation/engine_log.h"
 #include "engine/frontend/mecab/check_message.h"
 #include "engine/frontend/mecab/char_property.h"
@@ -147,17 +149,19 @@ std::string Where(const std::string& src, std::size_t number) {
 }
 
 // An id or cost column: empty reads as kEmpty. Anything but a whole decimal
-// integer of 32 bits (kEmpty excepted) is refused, as "x" or a twenty-digit
-// cost would otherwise compile as some other number.
-bool ReadNumberColumn(const char* s, int& value) {
+// integer of 32 bits is refused, as "x" or a twenty-digit cost would
+// otherwise compile as some other number; so is kEmpty written out, which
+// would silently mean an empty column. The reason, or empty.
+std::string ReadNumberColumn(const char* s, int& value) {
     if (*s == '\0') {
         value = kEmpty;
-        return true;
+        return std::string();
     }
     long long v = 0;
-    if (!ParseDecimal(s, v) || v <= std::numeric_limits<int>::min() || v >= kEmpty) return false;
+    if (!ParseDecimal(s, v) || v < std::numeric_limits<int>::min() || v > kEmpty) return "not a number";
+    if (v == kEmpty) return "a value reserved for an empty column";
     value = static_cast<int>(v);
-    return true;
+    return std::string();
 }
 
 // Lines of the sources: whole files or CSV texts. False when a file cannot
@@ -167,6 +171,14 @@ bool ReadLines(const std::vector<std::string>& sources, bool files,
     bool ok = true;
     for (const std::string& src : sources) {
         if (files) {
+            // A folder opens as a stream that reads nothing.
+            std::error_code ec;
+            if (std::filesystem::is_directory(native_path(std::string(src)), ec)) {
+                MECAB_REPORT("ifs", "cannot read " + src + ": " +
+                                        std::make_error_code(std::errc::is_a_directory).message());
+                ok = false;
+                continue;
+            }
             std::ifstream ifs(native_path(std::string(src)), std::ios::binary);
             if (!ifs) {
                 MECAB_REPORT("ifs", "no such file or directory: " + src);
@@ -198,6 +210,29 @@ bool ReadLines(const std::vector<std::string>& sources, bool files,
         }
     }
     return ok;
+}
+
+// The matrix sizes the ids are checked against: matrix.def's first line,
+// else matrix.bin's header, else the minimal 1 x 1. False (reported) when
+// matrix.def is there but its sizes are not whole numbers.
+bool MatrixSizes(const std::string& def, const std::string& bin, std::size_t& lsize, std::size_t& rsize) {
+    lsize = rsize = 1;
+    Connector text;
+    if (text.openText(def)) {
+        lsize = text.left_size();
+        rsize = text.right_size();
+        return true;
+    }
+    if (!text.what().empty()) {
+        OutputLog(kLogError, "%s", text.what().c_str());
+        return false;
+    }
+    Connector compiled;
+    if (compiled.open(bin)) {
+        lsize = compiled.left_size();
+        rsize = compiled.right_size();
+    }
+    return true;
 }
 
 void WriteLE32(std::ostream& os, std::uint32_t v) {
@@ -233,20 +268,17 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
 
     Iconv iconv;
     iconv.open(from.c_str(), to.c_str());
+    const bool from_utf8 = decode_charset(from) == UTF8;
     Iconv config_iconv;
     config_iconv.open(config_charset.c_str(), from.c_str());
     std::unique_ptr<Writer> writer;
     if (!node_format.empty()) writer = std::make_unique<Writer>();
 
-    Connector matrix;
     std::size_t msize_l = 1;
     std::size_t msize_r = 1;
     // Without either file the matrix is the minimal 1 x 1 one, which only
     // ids 0 fit: the id check below refuses every other row.
-    if (matrix.openText(matrix_file) || matrix.open(matrix_bin_file)) {
-        msize_l = matrix.left_size();
-        msize_r = matrix.right_size();
-    }
+    if (!MatrixSizes(matrix_file, matrix_bin_file, msize_l, msize_r)) return false;
 
     POSIDGenerator posid;
     posid.open(pos_id_file, &config_iconv);
@@ -285,10 +317,11 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
         static const char* const kColumns[] = {"left id", "right id", "cost"};
         int* const values[] = {&lid, &rid, &cost};
         for (int c = 0; c < 3; ++c) {
-            if (!ReadNumberColumn(col[c + 1], *values[c])) {
-                MECAB_REPORT("column is a 32-bit integer", std::string("not a number in column ") +
-                                                               std::to_string(c + 2) + " (" + kColumns[c] +
-                                                               "): " + col[c + 1] + Where(src, at));
+            const std::string why = ReadNumberColumn(col[c + 1], *values[c]);
+            if (!why.empty()) {
+                MECAB_REPORT("column is a 32-bit integer", why + " in column " + std::to_string(c + 2) +
+                                                               " (" + kColumns[c] + "): " + col[c + 1] +
+                                                               Where(src, at));
                 ++failures;
                 return;
             }
@@ -364,18 +397,25 @@ bool Dictionary::compile(const Param& param, const std::vector<std::string>& sou
             ++failures;
             return;
         }
+        // Such a row gives no entry; the rest still build.
         if (w.empty()) {
-            OutputLog(kLogWarning, "empty word is found, discard this line");
-            ++failures;
+            OutputLog(kLogWarning, "empty word is found, discard this line%s", Where(src, at).c_str());
+            return;
+        }
+        // A UTF-8 source is checked where no conversion runs as well: the
+        // compiled text would be taken as UTF-8 as it stands.
+        if (from_utf8 &&
+            (!sorvel::utf8::IsValid(feature) || (type != MECAB_UNK_DIC && !sorvel::utf8::IsValid(w)))) {
+            OutputLog(kLogWarning, "invalid UTF-8. skip this entry%s: %.*s", Where(src, at).c_str(),
+                      static_cast<int>(line.size()), line.data());
             return;
         }
         if (iconv.is_open()) {
             bool ok = feature.empty() || iconv.convert(&feature);
             if (ok && type != MECAB_UNK_DIC) ok = iconv.convert(&w);
             if (!ok) {
-                OutputLog(kLogWarning, "iconv conversion failed. skip this entry: %.*s",
-                          static_cast<int>(line.size()), line.data());
-                ++failures;
+                OutputLog(kLogWarning, "iconv conversion failed. skip this entry%s: %.*s",
+                          Where(src, at).c_str(), static_cast<int>(line.size()), line.data());
                 return;
             }
         }
@@ -548,17 +588,9 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
     if (!property_ok) MECAB_REPORT("property.open(param)", "");
     property.set_charset(from.c_str());
 
-    Connector matrix;
     std::size_t msize_l = 1;
     std::size_t msize_r = 1;
-    if (matrix.openText(matrix_file) || matrix.open(matrix_bin_file)) {
-        msize_l = matrix.left_size();
-        msize_r = matrix.right_size();
-    } else {
-        MECAB_REPORT("matrix.openText(matrix_file) || matrix.open(matrix_bin_file)",
-                     "no such file or directory: " + matrix_file);
-        return false;
-    }
+    if (!MatrixSizes(matrix_file, matrix_bin_file, msize_l, msize_r)) return false;
     ContextID cid;
     const bool cid_ok = cid.open(left_id_file.c_str(), right_id_file.c_str(), &config_iconv);
     if (cid_ok && (cid.left_size() != msize_l || cid.right_size() != msize_r))
@@ -597,7 +629,7 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
             std::string ufeature, lfeature, rfeature;
             if (!rewriter.rewrite(feature, &ufeature, &lfeature, &rfeature)) {
                 MECAB_REPORT("rewriter.rewrite(feature, &ufeature, &lfeature, &rfeature)",
-                             "rewrite failed: " + feature);
+                             "rewrite failed: " + feature + Where(path, at));
                 ++failures;
                 return;
             }
@@ -605,9 +637,9 @@ bool Dictionary::assignUserDictionaryCosts(const Param& param, const std::vector
             const int rid = cid.rid(rfeature.c_str());
             if (!(lid >= 0 && rid >= 0 && static_cast<std::size_t>(lid) < msize_r &&
                   static_cast<std::size_t>(rid) < msize_l)) {
-                MECAB_REPORT(
-                    "lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
-                    "invalid ids are found lid=" + std::to_string(lid) + " rid=" + std::to_string(rid));
+                MECAB_REPORT("lid >= 0 && rid >= 0 && matrix.is_valid(lid, rid)",
+                             "invalid ids are found lid=" + std::to_string(lid) +
+                                 " rid=" + std::to_string(rid) + Where(path, at));
                 ++failures;
                 return;
             }

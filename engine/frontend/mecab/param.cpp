@@ -152,34 +152,12 @@ bool Param::open(int argc, const char* const* argv, const Option* opts) {
     return true;
 }
 
-bool Param::IsResourceKey(const std::string& key) {
-    // Options that tune analysis or output, and the resource settings; not
-    // the ones that name files or ask for an action, which belong to the
-    // command line only.
-    static const char* const kKeys[] = {
-        "lattice-level",  "output-format-type", "all-morphs",        "nbest",
-        "partial",        "marginal",           "max-grouping-size", "node-format",
-        "unk-format",     "bos-format",         "eos-format",        "eon-format",
-        "unk-feature",    "input-buffer-size",  "allocate-sentence", "theta",
-        "cost-factor",    "bos-feature",        "eval-size",         "unk-eval-size",
-        "config-charset",
-    };
-    for (const char* k : kKeys)
-        if (key == k) return true;
-    // Named output formats ("node-format-yomi", ...) that output-format-type picks.
-    for (const char* prefix : {"node-format-", "unk-format-", "bos-format-", "eos-format-", "eon-format-"}) {
-        const std::size_t n = std::strlen(prefix);
-        if (key.size() > n && key.compare(0, n, prefix) == 0) return true;
-    }
-    return false;
-}
-
 bool Param::load(const std::string& path, Resources use) {
-    const auto taken = [use](const std::string& key) {
-        if (use == kCompilerResources) return key == "cost-factor" || key == "config-charset";
-        return IsResourceKey(key);
-    };
-    std::ifstream is(native_path(std::string(path)), std::ios::binary);
+    // The analyzer's settings come from its arguments alone; a dictionary
+    // compile takes the two settings that shape the compiled entries.
+    const auto taken = [](const std::string& key) { return key == "cost-factor" || key == "config-charset"; };
+    std::ifstream is;
+    if (use == kCompilerResources) is.open(native_path(std::string(path)), std::ios::binary);
     std::string line;
     const auto trim = [](std::string s) {
         const std::size_t b = s.find_first_not_of(" \t\r");

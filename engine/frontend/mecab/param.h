@@ -25,21 +25,17 @@ extern const Option kAnalyzerOptions[];
 class Param {
 public:
     bool open(int argc, const char* const* argv, const Option* opts);
-    // Reads the dictionary's resource file ("dicrc": lines "key = value",
-    // ';' or '#' comments) for the settings the analyzer knows (see
-    // IsResourceKey), then sets the dictionary-resource defaults for what is
-    // still absent. A value from the file takes the place of an option's
-    // default but never of an option given in the argument vector. A missing
-    // file is no error; the result is always true.
-    // Which keys of the resource file are taken: the analyzer's settings,
-    // or only the two a dictionary compile reads ("cost-factor",
-    // "config-charset"), so that no output format of the analyzer rewrites
-    // compiled features.
+    // Sets the dictionary-resource defaults for what is still absent (so a
+    // model opened from arguments keeps its cost-factor of 700, and 800 is
+    // for a table without one). The analyzer reads nothing of the resource
+    // file ("dicrc"): its settings come from the argument vector only. A
+    // dictionary compile takes from the file ("key = value" lines, ';' or
+    // '#' comments) only "cost-factor" and "config-charset", which shape the
+    // compiled entries; an output format there never rewrites compiled
+    // features. A value from the file never replaces an option given in the
+    // argument vector. A missing file is no error; the result is always true.
     enum Resources { kAnalyzerResources, kCompilerResources };
     bool load(const std::string& path, Resources use = kAnalyzerResources);
-
-    // The settings a dictionary's resource file may give the analyzer.
-    static bool IsResourceKey(const std::string& key);
 
     void set(const std::string& key, const std::string& value, bool overwrite = true);
     template <typename T>

@@ -196,7 +196,14 @@ bool Tokenizer<N, P>::open(const Param& param) {
             auto image = std::make_unique<DictionaryImage>();
             const char* argv[8] = {"mecab-dict-index", "-d",         prefix.c_str(), "-u", "dummy", "-@",
                                    type.c_str(),       entry.c_str()};
-            if (DictionaryIndexMain(8, argv, image.get()) != 0) return false;
+            if (DictionaryIndexMain(8, argv, image.get()) != 0) {
+                // The compiler has logged each row's reason; a text, which
+                // may be long, is not repeated here.
+                what_ = MECAB_CHECK_TEXT("DictionaryIndexMain(8, argv, image.get()) == 0",
+                                         "cannot compile the user dictionary " +
+                                             (type == "f" ? entry : std::string("text of userdic")));
+                return false;
+            }
             d->open(std::move(image));
             if (d->type() != 1) {
                 what_ = MECAB_CHECK_TEXT("d->type() == 1", "not a user dictionary: " + entry);

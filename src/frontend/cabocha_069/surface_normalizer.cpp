@@ -15,6 +15,12 @@ namespace {
 
 using Rule = std::pair<std::u32string, std::u32string>;
 
+// 191 rules, the count of the forms a surface must lose: the two spaces, the
+// 94 full-width ASCII forms, 4 further signs, the 63 half-width forms, 20
+// kana with a voiced mark and 5 with a semi-voiced mark that become one
+// kana, and the 3 voiced pairs with a form of their own (ｳﾞ, ｦﾞ, ﾜﾞ). A
+// shorter table would leave some of these forms in the features, which
+// then no longer match the model's.
 std::vector<Rule> UnicodeRules() {
     std::vector<Rule> rules;
     rules.push_back({U" ", U"___"});

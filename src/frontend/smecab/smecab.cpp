@@ -1003,7 +1003,8 @@ void SMecab::AnalyzeSentence(SMecabAnalysisResult& result, const SMecabSentence&
         TakePendingTags(morph);
         morphs.push_back(std::move(morph));
     } else if (!pendingTags_.empty()) {
-        // Tags after the last morpheme stand on it.
+        // Tags after the last morpheme are kept on it, as standing after it.
+        morphs.back().tagsAfter += pendingTags_.size();
         TakePendingTags(morphs.back());
     }
     result.endOffset = result.status == 1 ? stopOffset : static_cast<std::int64_t>(sentence.length);

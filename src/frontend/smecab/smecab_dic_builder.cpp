@@ -278,8 +278,11 @@ std::vector<_mkdicError> SMecabDicBuilder::AddEntry(const std::string& key, std:
         }
     }
     // Clamped, not wrapped: a level past the 16-bit range ("40000") must stay
-    // expensive (or, below it, preferred) instead of turning over.
-    token.cost = static_cast<std::int16_t>(std::clamp(ToLong(f[2]), -32768L, 32767L));
+    // expensive (or, below it, preferred) instead of turning over. Only
+    // -32768 written as itself marks a forced word; lower levels stop at
+    // -32767, as resolved costs do.
+    const long level = ToLong(f[2]);
+    token.cost = static_cast<std::int16_t>(level == -32768 ? -32768L : std::clamp(level, -32767L, 32767L));
 
     std::string pos;
     for (int i = 3; i <= 6; ++i) {

@@ -7,6 +7,7 @@
 
 #include "nlp/config/nlp_log.h"
 #include "nlp/package/basic_filebuf.h"
+#include "nlp/package/package_path.h"
 #include "nlp/platform/file.h"
 #include "nlp/util/string_util.h"
 
@@ -81,6 +82,15 @@ bool EnsureDirectory(const std::string& path) {
     return std::filesystem::create_directory(path, ec) && !ec;
 }
 
+// A whole decimal integer, sign allowed: the builder would read "abc" as 0.
+bool IsWholeNumber(const std::string& text) {
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 void RecordLine(nlp::Udic_FmtErr_Buff* errors, int& recorded, std::size_t index) {
     if (errors == nullptr || recorded >= 10) return;
     errors->lines[recorded++] = static_cast<std::int32_t>(index + 1);
@@ -111,6 +121,13 @@ bool UserDicConverter::PrepareOutput() {
 
 bool UserDicConverter::ReadTextFile(const char* path, nlp::Udic_FmtErr_Buff* errors) {
     if (path == nullptr) return false;
+    source_ = path;
+    // A folder opens as a file that reads nothing, which would make an
+    // empty dictionary.
+    if (Kro::IsDirectoryPath(path)) {
+        nlp::NlpLog("user dic cannot be read: %s: Is a directory", path);
+        return false;
+    }
     std::unique_ptr<Kro::File, int (*)(Kro::File*) noexcept> file(Kro::OpenFile(path, "r"), Kro::CloseFile);
     if (!file || file->read == nullptr) return false;
     std::vector<std::string> lines;
@@ -160,10 +177,12 @@ bool UserDicConverter::ConvertLines(const std::vector<std::string>& lines, nlp::
             comment_ = line.substr(1);
             continue;
         }
+        reason_.clear();
         if (ParseLine(line)) continue;
         rejected = true;
         RecordLine(errors, recorded, i);
-        nlp::NlpLog("user dic format error: %s", line.c_str());
+        nlp::NlpLog("user dic format error: %s (%s line %zu%s%s)", line.c_str(), source_.c_str(), i + 1,
+                    reason_.empty() ? "" : ": ", reason_.c_str());
         if (builder_.fatal()) {
             if (errors != nullptr) errors->error = -4;
             return false;
@@ -193,6 +212,10 @@ bool UserDicConverter::ParseLine(const std::string& line) {
     const std::size_t end = line.find(';', colon + 1);
     f[5] = line.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1);
     if (f[0].empty() || f[1].empty() || f[2].empty() || f[4].empty()) return false;
+    if (!IsWholeNumber(f[2])) {
+        reason_ = "cost is not a whole number: " + f[2];
+        return false;
+    }
     if (f[5].empty() || f[5].find(':') != std::string::npos) return false;
 
     std::string pos = f[0];
@@ -251,6 +274,12 @@ bool UserDicConverter::ParseLine(const std::string& line) {
 int ConvertTextUserWordDicToBin(const char* outdir, const char* textfile, const char* outname,
                                 nlp::Udic_FmtErr_Buff* errors) {
     if (outdir == nullptr || textfile == nullptr || outname == nullptr) return -1;
+    // The set's files are "<name>.dic" and so on beside each other: a name
+    // that climbs out of that folder is refused.
+    if (!Kro::IsContainedName(outname)) {
+        nlp::NlpLog("user dic output name leaves the output folder: %s", outname);
+        return -1;
+    }
     UserDicConverter converter(outdir, outname);
     if (!converter.PrepareOutput()) return -1;
     return converter.ReadTextFile(textfile, errors) ? 0 : -1;

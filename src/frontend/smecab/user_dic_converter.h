@@ -29,6 +29,8 @@ private:
     std::string outname_;
     SMecabDicBuilder builder_;
     std::string comment_;
+    std::string source_;  // the text file, for the messages
+    std::string reason_;  // why ParseLine refused a line, when it says
 };
 
 // The whole conversion: 0 when the set was written, -1 otherwise.

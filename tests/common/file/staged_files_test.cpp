@@ -73,6 +73,59 @@ TEST(StagedFiles, ASinkFailingPartWayLeavesEarlierOutputAndNoTemporary) {
     }
 }
 
+TEST(StagedFiles, AFolderAsTheLastTargetLeavesEveryEarlierTargetAsItWas) {
+    // An old a.bin, no b.bin yet, and a folder where c.bin should go.
+    const fs::path dir = FreshDir("folder_last");
+    Put(dir / "a.bin", "old a");
+    fs::create_directories(dir / "c.bin" / "inside");
+    Put(dir / "c.bin" / "inside" / "keep", "kept");
+    sorvel::file::StagedFiles out;
+    ASSERT_TRUE(out.Stage((dir / "a.bin").string(), "new a"));
+    ASSERT_TRUE(out.Stage((dir / "b.bin").string(), "new b"));
+    ASSERT_TRUE(out.Stage((dir / "c.bin").string(), "new c"));
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.error(), "cannot replace " + (dir / "c.bin").string() + ": Is a directory");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.bin", "c.bin"}));
+    EXPECT_EQ(Read(dir / "a.bin"), "old a");
+    EXPECT_EQ(Names(dir / "c.bin" / "inside"), (std::vector<std::string>{"keep"}));
+    // The set is spent: a second commit does nothing.
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(Read(dir / "a.bin"), "old a");
+}
+
+TEST(StagedFiles, ARenameThatFailsPutsTheEarlierTargetsBack) {
+    // b.bin's temporary vanishes before the commit, so its rename fails after
+    // a.bin was replaced: a.bin must come back as it was, or go when new.
+    for (const bool old_a : {true, false}) {
+        const fs::path dir = FreshDir("put_back");
+        if (old_a) Put(dir / "a.bin", "old a");
+        sorvel::file::StagedFiles out;
+        ASSERT_TRUE(out.Stage((dir / "a.bin").string(), "new a"));
+        ASSERT_TRUE(out.Stage((dir / "b.bin").string(), "new b"));
+        for (const std::string& name : Names(dir))
+            if (name.rfind("b.bin.", 0) == 0) fs::remove(dir / name);
+        EXPECT_FALSE(out.Commit()) << old_a;
+        EXPECT_NE(out.error().find("cannot replace " + (dir / "b.bin").string() + ": "), std::string::npos)
+            << out.error();
+        EXPECT_EQ(Names(dir), old_a ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{})
+            << old_a;
+        if (old_a) EXPECT_EQ(Read(dir / "a.bin"), "old a");
+    }
+}
+
+TEST(StagedFiles, ACommitLeavesNoKeptOldFileBehind) {
+    const fs::path dir = FreshDir("kept");
+    Put(dir / "a.bin", "old a");
+    Put(dir / "b.bin", "old b");
+    sorvel::file::StagedFiles out;
+    ASSERT_TRUE(out.Stage((dir / "a.bin").string(), "new a"));
+    ASSERT_TRUE(out.Stage((dir / "b.bin").string(), "new b"));
+    ASSERT_TRUE(out.Commit()) << out.error();
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_EQ(Read(dir / "a.bin"), "new a");
+    EXPECT_EQ(Read(dir / "b.bin"), "new b");
+}
+
 TEST(StagedFiles, AnAbandonedSetRemovesItsTemporaries) {
     const fs::path dir = FreshDir("abandon");
     {

@@ -12,6 +12,7 @@
 #include "engine/dnn/dnn_synthesizer_creator.h"
 #include "engine/dnn/dnn_voice.h"
 #include "engine/facade/default_synthesis_configuration.h"
+#include "engine/facade/resampler.h"
 #include "engine/facade/synthesizer.h"
 #include "engine/facade/voice_creator_registry.h"
 #include "engine/foundation/configuration.h"
@@ -151,7 +152,8 @@ TEST_F(DnnSynthesisTest, VocodersThatDoNotFitTheVoiceAreRefused) {
         {"narrower minimum alpha", {{"MIN_ALPHA", "0.45"}}, false},
         {"wider maximum alpha", {{"MAX_ALPHA", "0.7"}}, false},
         {"other gamma", {{"GAMMA", "1"}}, false},
-        {"other sampling rate", {{"SAMPLING_FREQUENCY", "24000"}}, false},
+        {"frames of another length (80 samples at 24 kHz)", {{"SAMPLING_FREQUENCY", "24000"}}, false},
+        {"half the rate, frames as long", {{"SAMPLING_FREQUENCY", "8000"}, {"FRAME_PERIOD", "40"}}, true},
         {"no library", {{"LIBRARY_NAME", "<absent>"}}, false},
     };
     for (const Case& c : cases) {
@@ -162,6 +164,39 @@ TEST_F(DnnSynthesisTest, VocodersThatDoNotFitTheVoiceAreRefused) {
             EXPECT_EQ(creator_.Create(Configuration()), nullptr);
         }
     }
+}
+
+// A vocoder may sample at another rate than the voice when its frames last
+// as long: the facade converts the vocoder's samples to the output rate, so
+// a 48 kHz voice with a 24 kHz vocoder speaks at the voice's own speed.
+TEST_F(DnnSynthesisTest, VocoderAtHalfTheVoicesRateSpeaksAtTheVoicesSpeed) {
+    Configuration voice = dnn_test::TestVoiceSettings();
+    voice.Set("SAMPLING_FREQUENCY", "48000");
+    voice.Set("FRAME_PERIOD", "240");
+    ASSERT_TRUE(Load(VocoderSettings({{"NEURAL_VOCODER_TYPE", "0"}}), voice));
+    std::unique_ptr<ISynthesizer> mlsa(creator_.Create(Configuration()));
+    ASSERT_NE(mlsa, nullptr);
+    const std::size_t at_voice_rate = Render(*mlsa).size();
+    ASSERT_GT(at_voice_rate, 5u * 9 * 240);
+
+    ASSERT_TRUE(Load(VocoderSettings({{"SAMPLING_FREQUENCY", "24000"}, {"FRAME_PERIOD", "120"}}), voice));
+    EXPECT_EQ(creator_.GetOutputSamplingFrequency(), 48000u);
+    SynthesizerResampler resampler;
+    resampler.SetSynthesizer(creator_.Create(Configuration()));
+    ASSERT_TRUE(resampler.HasSynthesizer());
+    EXPECT_EQ(resampler.GetSynthesizer().GetSamplingFrequency(), 24000u);
+    ASSERT_TRUE(resampler.InitializeResampler(24000, 48000));
+    const AnalyzedLabel labels = Labels();
+    ASSERT_TRUE(resampler.Open(labels));
+    std::vector<double> block(1000);
+    std::size_t converted = 0;
+    while (const std::uint64_t got = resampler.Read(block.size(), block.data())) converted += got;
+    resampler.Close();
+    // The same length as the voice's own rendering, to within a frame.
+    EXPECT_NEAR(static_cast<double>(converted), static_cast<double>(at_voice_rate), 240.0);
+
+    // Frames of another length would be played at another speed.
+    EXPECT_FALSE(Load(VocoderSettings({{"SAMPLING_FREQUENCY", "24000"}, {"FRAME_PERIOD", "240"}}), voice));
 }
 
 TEST_F(DnnSynthesisTest, BuildFailuresGiveNoSynthesizer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -334,7 +335,7 @@ TEST_F(HmmVoiceTest, StoredVoiceReadsBackWithTheSameModels) {
     EXPECT_EQ(MeanOf(leaf_copy.GetStream(0).GetModel(), "a"), 2.0f);
 }
 
-TEST_F(HmmVoiceTest, StoredFormOfVersionOneWithoutWindowsStillReads) {
+TEST_F(HmmVoiceTest, StoredFormOfVersionOneReadsWithOrWithoutWindows) {
     HmmVoice voice(&analyzer_);
     ASSERT_TRUE(LoadBlock(StandardVoice().Build(false), voice));
     MemoryStream stored;
@@ -374,6 +375,38 @@ TEST_F(HmmVoiceTest, StoredFormOfVersionOneWithoutWindowsStillReads) {
     EXPECT_EQ(old->GetStream(0).GetWindow().GetWindowCount(), 0u);  // the first form had none
     EXPECT_EQ(MeanOf(old->GetStream(1).GetModel(), "a"), MeanOf(voice.GetStream(1).GetModel(), "a"));
     EXPECT_EQ(read(bytes)->GetStream(0).GetWindow().GetWindowCount(), 3u);
+
+    // Version 1 as the release that kept the windows wrote it: the same
+    // number, the windows there. Read with them, not taken for the first form.
+    std::vector<uint8_t> kept = bytes;
+    kept[4] = 1;
+    const auto release = read(kept);
+    ASSERT_EQ(release->GetStreamCount(), 2u);
+    EXPECT_EQ(release->GetStream(0).GetWindow().GetWindowCount(), 3u);
+    EXPECT_EQ(MeanOf(release->GetStream(1).GetModel(), "a"), MeanOf(voice.GetStream(1).GetModel(), "a"));
+    // Which of the two it is can be told only by reading twice.
+    struct OneWayStream : IInputStream {
+        const std::vector<uint8_t>& bytes;
+        size_t at = 0;
+        explicit OneWayStream(const std::vector<uint8_t>& b) : bytes(b) {}
+        std::uint64_t Read(void* buffer, std::uint64_t size) override {
+            const size_t n = std::min<size_t>(static_cast<size_t>(size), bytes.size() - at);
+            if (n != 0) std::memcpy(buffer, bytes.data() + at, n);
+            at += n;
+            return n;
+        }
+    };
+    for (const std::vector<uint8_t>* form : {&first, &kept}) {
+        OneWayStream one_way(*form);
+        HmmVoice copy(&analyzer_);
+        EXPECT_EQ(testing::ErrorOf<StreamException>([&] { copy.FromStream(one_way); }),
+                  "HmmVoice::FromStream() Version 1 of the stored form is read only from a stream that can "
+                  "seek back: it may hold windows or not.");
+    }
+    OneWayStream current(bytes);
+    HmmVoice from_one_way(&analyzer_);
+    from_one_way.FromStream(current);
+    EXPECT_EQ(from_one_way.GetStreamCount(), 2u);
 
     // A version this code does not know is refused.
     std::vector<uint8_t> later = bytes;

@@ -126,16 +126,25 @@ TEST(LabelAnalyzer, WildcardStandsForWholeFieldsAndReportsThemNot) {
     EXPECT_EQ(probe.calls[0].second, "k");
 }
 
+// A format of 61 fields joined by "-" and a last one after "=", and a label
+// of 30 wildcards each followed by "-".
+struct ManyDashes {
+    ManyDashes() {
+        std::string format = "*";
+        for (int i = 0; i < 60; ++i) format += "-*";
+        analyzer.SetFormat(format + "=*");
+        for (int i = 0; i < 30; ++i) wildcards += "*-";
+    }
+    LabelAnalyzer analyzer;
+    std::string wildcards;
+};
+
 // A label of many wildcards against a format of many equal delimiters has
 // exponentially many ways to place them; the answer must still come at once.
 TEST(LabelAnalyzer, ManyWildcardsDoNotMakeTheMatchExplode) {
-    std::string pattern = "*";
-    for (int i = 0; i < 60; ++i) pattern += "-*";
-    pattern += "=*";
-    LabelAnalyzer analyzer;
-    analyzer.SetFormat(pattern);
-    std::string label;
-    for (int i = 0; i < 30; ++i) label += "*-";
+    const ManyDashes dashes;
+    const LabelAnalyzer& analyzer = dashes.analyzer;
+    const std::string& label = dashes.wildcards;
     Recorder recorder;
     EXPECT_FALSE(analyzer.Analyze(label + "x", recorder));  // no "=" anywhere
     EXPECT_TRUE(recorder.calls.empty());
@@ -143,6 +152,26 @@ TEST(LabelAnalyzer, ManyWildcardsDoNotMakeTheMatchExplode) {
     ASSERT_EQ(recorder.calls.size(), 2u);
     EXPECT_EQ(recorder.calls[0], (std::pair<std::uint64_t, std::string>{61, "y"}));
     EXPECT_EQ(recorder.calls[1], (std::pair<std::uint64_t, std::string>{60, "x"}));
+}
+
+// Placing a pattern looks at every way it fits: the many paths of the case
+// above all give one placement, so it is taken; a pattern that fits two
+// different fields is refused with the fields named.
+TEST(LabelAnalyzer, PatternPlacementFindsOneWayThroughManyWildcardsAndRefusesTwo) {
+    const ManyDashes dashes;
+    const LabelAnalyzer& analyzer = dashes.analyzer;
+    const std::string& pattern = dashes.wildcards;
+    Recorder recorder;
+    std::string reason;
+    ASSERT_TRUE(analyzer.AnalyzePattern(pattern + "x=y", recorder, &reason)) << reason;
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0], (std::pair<std::uint64_t, std::string>{61, "y"}));
+    EXPECT_EQ(recorder.calls[1], (std::pair<std::uint64_t, std::string>{60, "x"}));
+
+    Recorder refused;
+    EXPECT_FALSE(analyzer.AnalyzePattern("*-x-*", refused, &reason));
+    EXPECT_TRUE(refused.calls.empty());
+    EXPECT_NE(reason.find("more than one way (fields 1 or 2)"), std::string::npos) << reason;
 }
 
 TEST(LabelAnalyzer, OneFieldFormatReportsTheMiddle) {

@@ -10,9 +10,11 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/label/analyzed_label.h"
 #include "engine/label/label_analyzer.h"
+#include "engine/label/label_formats.h"
 #include "engine/label/label_pattern.h"
 #include "tests/engine/label/support/five_field_label_test.h"
 #include "tests/support/error_of.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/memory_stream_of.h"
 
 namespace orvane2 {
@@ -202,6 +204,50 @@ TEST_F(LabelPatternTest, RandomBytesAreRefusedWithoutHarm) {
             LabelPattern::AddPattern(loaded, "*-q+*");
         } catch (const std::exception&) {
         }
+    }
+}
+
+// The public HMM voices' layout writes "@" where ours writes "^" in /H:, so
+// "=N@" runs both around p5 and around h2. A pattern that fits both must not
+// quietly test the first; one that fits once is placed there.
+TEST(LabelPatternPlacement, APatternThatFitsTwoFieldsIsRefusedWithItsReason) {
+    std::string voice_layout(kTalkerLabelFormat);
+    voice_layout.replace(voice_layout.find("/H:*=*^*"), 8, "/H:*=*@*");
+    constexpr std::uint32_t kP5 = 4, kH2 = 44;
+    struct Case {
+        const std::string* format;
+        const char* pattern;
+        std::uint32_t field;  // the one field it tests; kInvalidPatternId when refused
+    };
+    const std::string talker(kTalkerLabelFormat);
+    const std::vector<Case> cases = {
+        {&voice_layout, "*=3@*", kInvalidPatternId},
+        {&voice_layout, "*=x@*", kInvalidPatternId},
+        {&voice_layout, "*/H:*=3@*", kH2},
+        {&voice_layout, "*+a=3@*", kP5},
+        {&talker, "*=3^*", kH2},
+        {&talker, "*=3@*", kP5},
+        {&talker, "*-a+*", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        LabelAnalyzer analyzer;
+        analyzer.SetFormat(*c.format);
+        LabelPatternPool pool(&analyzer);
+        sorvel_test::CaptureLog();
+        const std::uint32_t id = LabelPattern::AddPattern(pool, c.pattern);
+        const std::string log = sorvel_test::TakeCapturedLog();
+        if (c.field == kInvalidPatternId) {
+            EXPECT_EQ(id, kInvalidPatternId);
+            EXPECT_NE(log.find(std::string("label pattern \"") + c.pattern + "\" refused: it fits the label format in more than one way"),
+                      std::string::npos)
+                << log;
+            continue;
+        }
+        ASSERT_NE(id, kInvalidPatternId) << log;
+        const std::vector<std::uint32_t>& fields = pool.GetPattern(id).GetIndices();
+        ASSERT_FALSE(fields.empty());
+        EXPECT_EQ(fields.back(), c.field);
     }
 }
 

@@ -117,6 +117,31 @@ TEST_F(LinguaHighlightMarks, AnInputBookmarkInALaterSentenceCountsInTheCallersEn
     }
 }
 
+// Bookmarks after the last word of a text are written after it and split
+// no word; one inside a sentence still starts its word.
+TEST_F(LinguaHighlightMarks, BookmarksAtTheEndOfATextFollowItsLastWord) {
+    const auto mark = [](const char* name, std::size_t at) {
+        return std::string("(BOOKMARK MARK=\"") + name + "\" input_text_pos=" + std::to_string(at) + ")";
+    };
+    const struct {
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"東京に#[[BOOKMARK MARK=b]]", "<S>トウキョウニ" + mark("b", 9) + "<F>"},
+        {"東京に行く#[[BOOKMARK MARK=a]]#[[BOOKMARK MARK=b]]",
+         "<S>トウキョウニ|0イク" + mark("a", 15) + mark("b", 35) + "<F>"},
+        {"東京#[[BOOKMARK MARK=a]]に行く", "<S>トウキョウ|0" + mark("a", 6) + "ニ|0イク<F>"},
+    };
+    for (const auto& c : cases)
+        for (const bool highlight : {false, true}) {
+            TextPtr text = Text(c.input, 0, highlight);
+            const std::string output = nlp_->Analyze(text.get(), false);
+            std::string rest;
+            Marks(output, &rest);
+            EXPECT_EQ(rest, c.output) << highlight << ": " << output;
+        }
+}
+
 TEST_F(LinguaHighlightMarks, InputBookmarksAreWrittenWithOrWithoutTheFlag) {
     const std::string input = "東京に#[[BOOKMARK MARK=here]]行く";
     // The bookmark's position is where its tag stands.

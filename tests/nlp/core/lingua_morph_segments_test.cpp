@@ -156,6 +156,29 @@ TEST_F(MorphSegments, AUnitCutAtTheSizeLimitEndsAsGoingOn) {
     EXPECT_EQ(out, (std::vector<std::string>{"<S>トウキョウニ|0イク<C>", "<S>キョ!ートエ|0イク<F>"}));
 }
 
+// A tag longer than the unit's room stands as a unit of its own, and its
+// setting holds for the units after it: the JEITA text is read as JEITA
+// (its "." ends the sentence, not spoken as ＊), the kana text as kana text
+// ("|0" is no number).
+TEST_F(MorphSegments, ATagLongerThanTheRoomStillSetsTheTextAfterIt) {
+    NlpPtr nlp(nlp::CreateNLP("ja", nullptr, nullptr));
+    ASSERT_NE(nlp, nullptr);
+    std::string alt;
+    for (int i = 0; i < 900; ++i) alt += "あ";
+    const std::string jeita = "#[[TOI type=jeita alt=\"" + alt + "\"]]ｱｲ ｳｴ.";
+    const struct {
+        std::string input;
+        std::size_t limit;
+        const char* phonetic;
+    } cases[] = {
+        {jeita, 2500, "<S><C><S>アイ|0ウエ<F>"},
+        {"#[[TOI type=zu-kana]]アイ|0ウ<F>", 7, "<S><C><S>アイ<C><S>0ウ<F>"},
+        {"アイ#[[TOI type=zu-kana]]アイ|0ウ<F>", 7, "<S>ア!イ<C><S><C><S>アイ<C><S>0ウ<F>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nlp_test::PhoneticText(*nlp, c.input.c_str(), "", c.limit), c.phonetic) << c.input;
+}
+
 // Random mixtures of tags, rubies, keywords and text end, and every sentence
 // moves the text on.
 TEST_F(MorphSegments, HostileMixturesOfTagsAndRubiesAlwaysEnd) {

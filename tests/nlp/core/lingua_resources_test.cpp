@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nlp/api/nlp.h"
+#include "nlp/config/nlp_log.h"
 #include "tests/nlp/support/alphabet_model_fixture.h"
 #include "tests/nlp/support/tar_writer.h"
 
@@ -18,22 +19,39 @@ protected:
     void TearDown() override { nlp::Terminate(); }
 };
 
-// The model must be whole for a dictionary that asks for it.
-TEST_F(LinguaResources, MissingOrDamagedAlphabetModelFailsTheLoad) {
+void Collect(const char* text, std::size_t length, void* user) {
+    static_cast<std::string*>(user)->append(text, length).append("\n");
+}
+
+// The model must be whole for a dictionary that asks for it, and the log
+// says why a load failed: no model in the package, or a model that does
+// not load.
+TEST_F(LinguaResources, MissingOrDamagedAlphabetModelFailsTheLoadWithItsReason) {
     const std::string good = nlp_test::EmptyAlphabetModel();
     const struct {
         std::string model;
         bool loads;
-    } cases[] = {{good, true}, {"", false}, {good.substr(0, good.size() - 3), false}, {"CBTZ9\n", false}};
+        const char* reason;
+    } cases[] = {{good, true, ""},
+                 {"", false, "has no abc2aiu.cbtz"},
+                 {good.substr(0, good.size() - 3), false, "abc2aiu.cbtz of "},
+                 {"CBTZ9\n", false, "does not load"}};
     const std::string dir = nlp_test::TestDir("lingua/model");
     const std::string config = dir + ".conf";
     nlp_test::WriteFileBytes(config, "LANGDIC\t" + dir + "\nLANGDICKEY\tabc\nEXEC\t0x08\n");
     for (const auto& c : cases) {
         std::filesystem::remove(dir + "/abc2aiu.cbtz");
         if (!c.model.empty()) nlp_test::WriteFileBytes(dir + "/abc2aiu.cbtz", c.model);
+        std::string log;
+        nlp::SetNlpLogSink(&Collect, &log);
         nlp::IDicMng* manager = nlp::CreateDicMng();
         EXPECT_EQ(manager->LoadConfigFile(config.c_str()), c.loads) << c.model.size();
         nlp::DestroyDicMng(manager);
+        nlp::SetNlpLogSink(nullptr, nullptr);
+        if (c.loads)
+            EXPECT_EQ(log.find("alphabet model"), std::string::npos) << log;
+        else
+            EXPECT_NE(log.find(c.reason), std::string::npos) << c.model.size() << ": " << log;
     }
 }
 

@@ -111,12 +111,19 @@ TEST(LangdataAlphabet, AWordTheRulesReadOnlyIntoAnIllFormedReadingIsSpelled) {
         }
 }
 
+Abc2Kana ModelOf(const std::vector<nlp_test::ModelTable>& tables) {
+    std::istringstream in(nlp_test::AlphabetModelBytes(tables));
+    Abc2Kana model;
+    EXPECT_TRUE(model.Read(in));
+    return model;
+}
+
 // A model that reads "schmidt" (beyond the spelling rules: four consonants
 // in a row) as シュミート: "sch" and "mi" are cheaper than "s", "c", "h",
 // "m", "i" one by one, and its kana table lengthens "mi".
 Abc2Kana SchmidtModel() {
     using nlp_test::ModelEntry;
-    const std::string bytes = nlp_test::AlphabetModelBytes({
+    return ModelOf({
         {{ModelEntry{0, 2, 1, "sch"}, ModelEntry{1, 1, 1, "mi"}, ModelEntry{2, 1, 1, "dt$"},
           ModelEntry{3, 1, 1, "s"}, ModelEntry{3, 1, 1, "c"}, ModelEntry{3, 1, 1, "h"},
           ModelEntry{4, 1, 1, "m"}, ModelEntry{5, 1, 1, "i"}},
@@ -127,10 +134,6 @@ Abc2Kana SchmidtModel() {
         {{ModelEntry{3, 3, 0, "5"}}, {}},
         {{ModelEntry{0, 0, 1, "mi"}}, {Sj("ミー")}},
     });
-    std::istringstream in(bytes);
-    Abc2Kana model;
-    EXPECT_TRUE(model.Read(in));
-    return model;
 }
 
 TEST(LangdataAlphabet, WordsBeyondTheRulesAreDecodedByTheModel) {
@@ -151,6 +154,47 @@ TEST(LangdataAlphabet, WordsBeyondTheRulesAreDecodedByTheModel) {
     java.surface = Sj("Ｊａｖａ");
     ReadLatinWord(&model, java);
     EXPECT_EQ(java.GetPron(), Sj("ジャバ"));
+}
+
+// A model that reads "xerox" as ゼロックス and "xyzzy" only into an
+// ill-formed ッ reading.
+Abc2Kana XeroxModel() {
+    using nlp_test::ModelEntry;
+    return ModelOf({
+        {{ModelEntry{0, 1, 1, "xe"}, ModelEntry{1, 1, 1, "ro"}, ModelEntry{2, 1, 1, "x"},
+          ModelEntry{3, 1, 1, "xyzzy"}},
+         {}},
+        {{ModelEntry{0, 0, 1, "z_e_"}, ModelEntry{0, 0, 1, "r_o_"}, ModelEntry{0, 0, 1, "kk_u_s_u_"},
+          ModelEntry{0, 0, 1, "kk_u_s_u_"}},
+         {}},
+        {},
+        {},
+    });
+}
+
+// A word the rules can only misread goes to the model; it is spelled only
+// when the model has no well-formed reading for it.
+TEST(LangdataAlphabet, AWordTheRulesMisreadIsReadByTheModelBeforeItIsSpelled) {
+    const Abc2Kana xerox = XeroxModel();
+    const Abc2Kana schmidt = SchmidtModel();
+    const struct {
+        const Abc2Kana* model;
+        const char* surface;
+        const char* pron;
+        int nucleus;
+    } cases[] = {
+        {&xerox, "Ｘｅｒｏｘ", "ゼロックス", 2},                         // the model's reading wins
+        {&schmidt, "Ｘｅｒｏｘ", "エックスイーアールオーエックス", 12},  // the model cannot cover it
+        {&xerox, "ｘｙｚｚｙ", "エックスワイゼットゼットワイ", 13},      // its reading starts with ッ
+        {&xerox, "Ｅｘｔｒａ", "エックストラ", 4},                       // the rules read it
+    };
+    for (const auto& c : cases) {
+        ZuMorph m;
+        m.surface = Sj(c.surface);
+        ReadLatinWord(c.model, m);
+        EXPECT_EQ(m.GetPron(), Sj(c.pron)) << c.surface;
+        EXPECT_EQ(m.yomi.nucleus, c.nucleus) << c.surface;
+    }
 }
 
 TEST(LangdataAlphabet, TheModelReadsOnlyTheFirstThirtyCharactersOfTheFramedWord) {

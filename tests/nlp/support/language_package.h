@@ -103,10 +103,11 @@ inline bool RegisterPackage(const std::string& scratch, const std::string& dir, 
 
 // The phonetic text of a short input (UTF-8) by `nlp`, with the user
 // dictionaries `contexts` in force.
-inline std::string PhoneticText(nlp::INLP& nlp, const char* input, const char* contexts = "") {
-    TextPtr text(nlp::CreateText(input, static_cast<tts::TextEncoding>(0), 2500, tts::Toi{}, tts::ReadPtn{},
-                                 contexts, static_cast<tts::EosWaitLast>(0), "#[[", "]]", false, "", "", "",
-                                 false));
+inline std::string PhoneticText(nlp::INLP& nlp, const char* input, const char* contexts = "",
+                                std::size_t sizeLimit = 2500) {
+    TextPtr text(nlp::CreateText(input, static_cast<tts::TextEncoding>(0), sizeLimit, tts::Toi{},
+                                 tts::ReadPtn{}, contexts, static_cast<tts::EosWaitLast>(0), "#[[", "]]",
+                                 false, "", "", "", false));
     std::string out;
     for (int guard = 0; text != nullptr && !text->IsAtEnd() && guard < 10; ++guard)
         out += nlp.Analyze(text.get(), false);

@@ -80,6 +80,55 @@ TEST(PackageBuilder, NamesEveryFaultByFileAndLine) {
     }
 }
 
+// The builder keeps one token per key and left id: a later row of the same
+// key and left id joins the first as a further reading (the word then costs
+// what its likeliest reading cost), a repeat of a reading adds nothing, and
+// a row that is another word under the same key and id is refused by name.
+TEST(PackageBuilder, RowsOfOneKeyAndLeftIdAreKeptAsReadingsOrRefusedByName) {
+    const std::string accent = ",accent=*:accent_con=*\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string feature;  // the kana codes of the readings in the feature record
+        const char* note;     // the progress line, or the error
+    } cases[] = {
+        {"two readings",
+         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent +
+             "何,5,5,4427,名詞,代名詞,一般,*,*,*,何,ナン,ナン" + accent,
+         "\xCA\xCB/\xCA\xF3",
+         "w.csv: 1 rows repeat the key and left id of an earlier row: merged into its word, 1 as further readings"},
+        {"a repeated reading",
+         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent +
+             "何,5,5,3000,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent,
+         std::string("\xCA\xCB\0", 3),
+         "w.csv: 1 rows repeat the key and left id of an earlier row: merged into its word, 0 as further readings"},
+        {"another word",
+         "何,5,5,3465,名詞,代名詞,一般,*,*,*,何,ナニ,ナニ" + accent +
+             "何,5,5,4427,名詞,一般,*,*,*,*,何,ナン,ナン" + accent,
+         "", "w.csv:2: repeats the key \"何\" and left id 5 of line 1 with another part of speech"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors, lines;
+        const nlppack::Members built =
+            nlppack::CompileWordList("w.csv", c.text, "w", nlp_test::TestDir("nlppack/repeats") + "/w",
+                                     errors, [&](const std::string& line) { lines.push_back(line); });
+        if (c.feature.empty()) {
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_EQ(errors[0].rfind(c.note, 0), 0u) << c.name << ": " << errors[0];
+            continue;
+        }
+        ASSERT_TRUE(errors.empty()) << c.name << ": " << errors.front();
+        ASSERT_EQ(built.size(), 3u) << c.name;
+        EXPECT_NE(built[2].second.find(c.feature), std::string::npos) << c.name;
+        EXPECT_EQ(lines, std::vector<std::string>{c.note}) << c.name;
+        // One token of the lower cost (3465 and 4427 give 3465; 3000 wins).
+        const std::string& tok = built[1].second;
+        const std::int16_t cost = std::string(c.name) == "two readings" ? 3465 : 3000;
+        const std::string bytes{static_cast<char>(cost & 0xFF), static_cast<char>(cost >> 8)};
+        EXPECT_NE(tok.find(std::string("\x05\x20", 2) + bytes), std::string::npos) << c.name;
+    }
+}
+
 // 64-bit FNV-1a.
 std::uint64_t Digest(const std::string& bytes) {
     std::uint64_t h = 0xcbf29ce484222325u;
@@ -376,6 +425,12 @@ TEST(PackageBuilder, TheSamplePackageReadsCountersTimesDatesAndPairsAsSpoken) {
         {"１０対０", "ジュッタイゼロ"},
         {"６００", "ロッピャク"},
         {"３０００", "サンゼン"},
+        // A counter after a number read in several pieces joins its last piece.
+        {"２３匹", "ニジューサンビキ"},
+        {"３３杯", "サンジューサンバイ"},
+        {"２３本", "ニジューサンボン"},
+        {"４３階", "ヨンジューサンガイ"},
+        {"５３匹", "ゴジューサンビキ"},
     };
     for (const auto& c : cases) {
         const std::string input = std::string("ペンを") + c.input + "買う";

@@ -1,6 +1,6 @@
 #!/bin/sh
 # sorvel-say as a user runs it: GROUP selects the cases (options, output,
-# input, voices, errors, play). Writes the sample English language and the
+# input, voices, errors, play, signals). Writes the sample English language and the
 # demo voice with our own writers, then checks exit status, standard output,
 # standard error and the WAV data of each case.
 set -eu
@@ -188,6 +188,28 @@ input)
     run 1 $S -f /proc/self/mem -o a.wav
     err_has "reading failed at byte offset 0"
   fi
+  # A piece the front end refuses is left out, named by its byte offset;
+  # the speech around it is what it would be without it, and the exit
+  # status says that something was left out. Among sentences that share a
+  # job, the refused one costs only itself.
+  printf 'Hello world.\n\nHow are you today?' > kept.txt
+  run 0 $S -f kept.txt -o kept.wav
+  while IFS='|' read -r offset text; do
+    printf "$text" > refused.txt
+    run 1 $S -f refused.txt -o refused.wav
+    err_has "the language's front end refused the piece at byte offset $offset"
+    err_has "1 piece(s) refused by the language's front end were left out"
+    err_has "wrote refused.wav"
+    check_wav refused.wav
+    cmp -s refused.wav kept.wav || fail "a refused piece at $offset changed the speech around it"
+  done <<'CASES'
+14|Hello world.\n\n\360\237\230\200\360\237\230\200\n\nHow are you today?
+0|\360\237\230\200\360\237\230\200.\n\nHello world.\n\nHow are you today?
+CASES
+  # Signs that the front end refuses alone are read inside their sentences' job.
+  printf 'Hello world. \360\237\230\200\360\237\230\200. How are you today?' > signs.txt
+  run 0 $S -f signs.txt -o signs.wav
+  [ "$(samples_of signs.wav)" -ge "$(samples_of kept.wav)" ] || fail "the sentences around the signs were lost"
   # A character cut off by the end of the text: the rest is spoken.
   printf 'hello \303' > cut.txt
   run 0 $S -f cut.txt -o cut.wav
@@ -248,6 +270,25 @@ voices)
   err_has "no voices in lang"
   ;;
 errors)
+  # A failure removes only the regular file this run created: a file that
+  # was there before, a FIFO and a device stay.
+  printf 'before' > before.wav
+  run 1 env SORVEL_AUDIO_DEVICE=sorvel_no_such_device $S -t hi --play -o before.wav
+  err_has "before.wav was there before this run"
+  [ -f before.wav ] || fail "a failed run removed a file that was there before it"
+  mkfifo out.fifo
+  cat out.fifo > /dev/null &
+  reader=$!
+  run 1 env SORVEL_AUDIO_DEVICE=sorvel_no_such_device $S -t hi --play -o out.fifo
+  wait $reader || true
+  [ -p out.fifo ] || fail "a failed run removed the FIFO it wrote to"
+  # A full device, made here (never one under /dev), where that is allowed.
+  if [ "$(id -u)" -eq 0 ] && mknod full c 1 7 2> /dev/null; then
+    run 1 $S -t "$sentence" -o full
+    err_has "cannot write full: No space left on device"
+    [ -c full ] || fail "a failed run removed the device it wrote to"
+    rm -f full
+  fi
   mkdir -p broken/bad empty/en_US
   printf 'not a voice\n' > broken/bad/voice.bin
   while IFS='|' read -r message args; do
@@ -282,6 +323,39 @@ play)
   run 1 env SORVEL_AUDIO_DEVICE=sorvel_no_such_device $S -t "Hello" --play -o a.wav
   err_has "playback on ALSA device 'sorvel_no_such_device' failed"
   [ ! -e a.wav ] || fail "a failed playback left its WAV file"
+  ;;
+signals)
+  # SIGTERM and SIGINT stop the speech: the WAV file keeps what was spoken,
+  # with the header's sizes of the file, and the process ends by the signal.
+  # (A shell starts a background job with SIGINT ignored; env undoes that.)
+  awk 'BEGIN { for (i = 0; i < 300; ++i) print "The dog ran on the mat. The cat sat." }' > many.txt
+  for signal in TERM:15 INT:2; do
+    sig=${signal%:*}
+    rm -f sig.wav
+    env --default-signal=INT $S -f many.txt -o sig.wav 2> err.txt &
+    pid=$!
+    i=0
+    while [ "$(size_of sig.wav)" -le 96044 ] && [ $i -lt 300 ]; do
+      sleep 0.05
+      i=$((i + 1))
+    done
+    kill -s "$sig" $pid || fail "SIG$sig: sorvel-say had already ended"
+    set +e
+    wait $pid
+    status=$?
+    set -e
+    [ "$status" -eq $((128 + ${signal#*:})) ] || fail "SIG$sig: exit $status"
+    err_has "stopped by SIG$sig"
+    err_has "wrote sig.wav"
+    check_wav sig.wav
+    [ "$(samples_of sig.wav)" -ge 48000 ] || fail "SIG$sig: $(samples_of sig.wav) samples kept"
+  done
+  # A FIFO whose reader goes away: the cause is named, exit 1, the FIFO stays.
+  mkfifo out.fifo
+  head -c 1000 out.fifo > /dev/null &
+  run 1 $S -f many.txt -o out.fifo
+  err_has "cannot write out.fifo: its reader went away (Broken pipe)"
+  [ -p out.fifo ] || fail "the FIFO was removed"
   ;;
 *)
   echo "unknown group $group" >&2

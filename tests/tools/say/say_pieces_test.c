@@ -1,8 +1,10 @@
 /* Where sorvel-say cuts its text into pieces: a table of texts and the
  * first cut SayFindCut makes in each, with and without more text to come. */
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "tools/say/say_pieces.h"
 
@@ -16,6 +18,59 @@ static void Expect(const char* text, int at_end, size_t want_length, SayCut want
                 got, (int)cut, want_length, (int)want_cut);
         ++failures;
     }
+}
+
+/* A pipe whose writer pauses when exactly SAY_MAX_PIECE bytes are held,
+ * inside a character: the character stays whole in the next piece. The
+ * first write leaves known bytes behind the held text ('c', not a
+ * continuation byte), so a cut that looked past the text would split it. */
+static int WriteAll(int fd, const char* bytes, size_t n) {
+    return write(fd, bytes, n) == (ssize_t)n ? 0 : -1;
+}
+
+static void PipePausingInsideACharacter(void) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        perror("pipe");
+        ++failures;
+        return;
+    }
+    char first[1100], second[903];
+    memcpy(first, "Hi. ", 4);
+    memset(first + 4, 'c', sizeof first - 4);
+    memset(second, 'd', sizeof second - 2);
+    memcpy(second + sizeof second - 2, "\xE3\x81", 2);
+    char path[64];
+    snprintf(path, sizeof path, "/dev/fd/%d", fds[0]);
+    SayTextSource source;
+    char error[128];
+    static char piece[SAY_PIECE_BUFFER];
+    SayCut cut = SAY_CUT_NONE;
+    if (WriteAll(fds[1], first, sizeof first) != 0 ||
+        SayOpenTextFile(&source, path, error, sizeof error) != 0) {
+        fprintf(stderr, "FAIL: cannot set up the pipe\n");
+        ++failures;
+        return;
+    }
+    /* "Hi.", then " " and 999 'c'; 97 'c' are left, and the writer goes on
+     * to exactly SAY_MAX_PIECE bytes held. */
+    const size_t lengths[] = {3, SAY_MAX_PIECE, 97 + sizeof second - 2};
+    for (size_t i = 0; i < 3; ++i) {
+        if (i == 2 && WriteAll(fds[1], second, sizeof second) != 0) ++failures;
+        if (SayNextPiece(&source, piece, &cut) != 1 || strlen(piece) != lengths[i]) {
+            fprintf(stderr, "FAIL: piece %zu of the pausing pipe holds %zu bytes, expected %zu\n", i,
+                    strlen(piece), lengths[i]);
+            ++failures;
+        }
+    }
+    if (WriteAll(fds[1], "\x82 end.", 6) != 0) ++failures;
+    close(fds[1]);
+    if (SayNextPiece(&source, piece, &cut) != 1 || strcmp(piece, "\xE3\x81\x82 end.") != 0) {
+        fprintf(stderr, "FAIL: the piece after the pause is \"%s\"\n", piece);
+        ++failures;
+    }
+    SayCloseText(&source);
+    close(fds[0]);
 }
 
 int main(void) {
@@ -64,7 +119,23 @@ int main(void) {
     for (size_t i = 0; i + 3 <= 3 * SAY_MAX_PIECE - 1; i += 3) memcpy(run_on + i, "\xE3\x81\x82", 3);
     run_on[(3 * SAY_MAX_PIECE - 1) / 3 * 3] = '\0';
     Expect(run_on, 1, SAY_MAX_PIECE / 3 * 3, SAY_CUT_LENGTH);
+    /* Exactly SAY_MAX_PIECE bytes held, the last character not complete:
+     * the byte after them is not text yet, whatever it holds. */
+    memset(run_on, 'a', SAY_MAX_PIECE - 2);
+    memcpy(run_on + SAY_MAX_PIECE - 2, "\xE3\x81", 2);
+    run_on[SAY_MAX_PIECE] = 'x';
+    {
+        SayCut cut = SAY_CUT_NONE;
+        const size_t got = SayFindCut(run_on, SAY_MAX_PIECE, 0, &cut);
+        if (got != SAY_MAX_PIECE - 2 || cut != SAY_CUT_LENGTH) {
+            fprintf(stderr, "FAIL: a character cut by the end of the held text: cut %zu kind %d\n", got,
+                    (int)cut);
+            ++failures;
+        }
+    }
     free(run_on);
+
+    PipePausingInsideACharacter();
 
     if (failures != 0) {
         fprintf(stderr, "%d case(s) failed\n", failures);

@@ -68,7 +68,7 @@ TagScore ScoreWithEngine(const TagModel& model, const std::string& description,
         }
         for (std::size_t k = 0; k < sentence.tokens.size(); ++k) {
             const auto& [text, tag] = sentence.tokens[k];
-            const bool right = words[k].GetAttribute("_detailed_pos") == tag;
+            const bool right = words[k].GetAttribute("_detailed_pos") == model.Fold(tag);
             ++score.tokens;
             score.right += right;
             if (words[k].IsMark()) continue;

@@ -1,6 +1,7 @@
 #include "tools/langgen/full/tag_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 
 #include "engine/foundation/string_utility.h"
+#include "tools/langgen/full/abbreviations.h"
+#include "tools/langgen/full/number_reading.h"
 #include "tools/langgen/full/tag_tables.h"
 
 namespace langgen {
@@ -27,9 +30,17 @@ constexpr std::size_t kLongestEnding = 4;
 // How many rare words an ending needs before it outweighs a shorter one.
 constexpr double kEndingTrust = 5.0;
 // Guessed tags below this share are dropped.
-constexpr double kLeastGuess = 0.02;
+constexpr double kLeastGuess = 0.05;
 // A word the corpus lacks is taken as half as frequent as one seen once.
 constexpr double kUnseenWordCount = 0.5;
+// With the analyzer's break scale of 2.5, an unmarked pair breaks when a
+// writer marks it more often than 1 / (3.5 * this): 71% of the time. At
+// half weight a noun before a determiner (marked 66% of the time) broke
+// "gave the man | a book".
+constexpr double kUnmarkedBreak = 0.4;
+constexpr double kLeastPairCount = 20;
+// Tags seen fewer times than this fold into a plainer tag.
+constexpr double kLeastTagCount = 200;
 
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -136,10 +147,66 @@ std::vector<TaggedSentence> TagModel::ReadCorpus(const std::string& brown_dir, b
 }
 
 TagModel TagModel::Train(const std::string& brown_dir, const std::string& poslex_path) {
-    (void)poslex_path;  // the corpus alone reaches the accuracy we need
     const std::vector<TaggedSentence> sentences = ReadCorpus(brown_dir, false);
     if (sentences.empty()) throw std::runtime_error("tag model: no corpus file in " + brown_dir);
-    return TrainOn(sentences);
+    TagModel model = TrainOn(sentences);
+    if (!poslex_path.empty()) {
+        std::ifstream in(poslex_path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in.good() && !in.eof()) throw std::runtime_error("tag model: cannot read " + poslex_path);
+        if (model.AddPoslex(text.str()) == 0)
+            throw std::runtime_error("tag model: no word in " + poslex_path);
+    }
+    return model;
+}
+
+std::size_t TagModel::AddPoslex(std::string_view text) {
+    std::size_t taken = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line(text.substr(from, end - from));
+        from = end + 1;
+        // ("word" ((tag logp) (tag logp) ) () )
+        if (line.size() < 4 || line[0] != '(' || line[1] != '"') continue;
+        const std::size_t close = line.find('"', 2);
+        if (close == std::string::npos || close == 2) continue;
+        const std::string word = Lower(line.substr(2, close - 2));
+        if (words_.count(word) != 0 || poslex_.count(word) != 0) continue;
+        std::vector<TagCount> tags;
+        std::size_t at = line.find("((", close);
+        if (at == std::string::npos) continue;
+        ++at;
+        while ((at = line.find('(', at)) != std::string::npos) {
+            const std::size_t shut = line.find(')', at);
+            if (shut == std::string::npos) break;
+            std::istringstream pair(line.substr(at + 1, shut - at - 1));
+            std::string penn;
+            double log_probability = 0;
+            at = shut + 1;
+            if (!(pair >> penn >> log_probability)) break;
+            const std::string tag = TagOfPennTag(penn);
+            if (tag.empty() || TagTotal(tag) <= 0) continue;
+            const double weight = std::exp(log_probability);
+            auto same =
+                std::find_if(tags.begin(), tags.end(), [&](const TagCount& c) { return c.tag == tag; });
+            if (same == tags.end())
+                tags.push_back({tag, weight});
+            else
+                same->count += weight;
+        }
+        if (tags.empty()) continue;
+        poslex_.emplace(word, std::move(tags));
+        ++taken;
+    }
+    return taken;
+}
+
+std::vector<TagCount> TagModel::PoslexTagsOf(std::string_view lowercase_word) const {
+    const auto found = poslex_.find(std::string(lowercase_word));
+    return found == poslex_.end() ? std::vector<TagCount>{} : found->second;
 }
 
 std::size_t TagModel::TagIndex(const std::string& tag) {
@@ -152,16 +219,49 @@ std::size_t TagModel::TagIndex(const std::string& tag) {
     return tags_.size() - 1;
 }
 
-TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& sentences) {
+std::string TagModel::Fold(std::string_view tag) const {
+    const auto found = folds_.find(std::string(tag));
+    return found == folds_.end() ? std::string(tag) : found->second;
+}
+
+TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& raw) {
     TagModel m;
+    // Rare tags fold into a plainer one, which keeps the dense trigram table
+    // small: a compound into its first part, a negated or possessive form
+    // into its plain form.
+    std::unordered_map<std::string, double> raw_counts;
+    for (const TaggedSentence& sentence : raw) {
+        for (const auto& token : sentence.tokens) raw_counts[token.second] += 1;
+    }
+    for (const auto& [tag, count] : raw_counts) {
+        if (count >= kLeastTagCount) continue;
+        std::string plain = tag;
+        const std::size_t plus = plain.find('+');
+        if (plus != std::string::npos && plus > 0) plain.resize(plus);
+        while (plain.size() > 1 && (plain.back() == '*' || plain.back() == '$') &&
+               raw_counts[plain] < kLeastTagCount) {
+            plain.pop_back();
+        }
+        if (plain != tag && raw_counts.count(plain) != 0) m.folds_[tag] = plain;
+    }
+    std::vector<TaggedSentence> folded = raw;
+    for (TaggedSentence& sentence : folded) {
+        for (auto& token : sentence.tokens) token.second = m.Fold(token.second);
+    }
+    const std::vector<TaggedSentence>& sentences = folded;
     m.TagIndex("<s>");
     for (const TaggedSentence& sentence : sentences) {
         std::size_t previous = 0;
         m.tag_totals_[0] += 1;
+        std::size_t before = 0;
+        bool first_token = true;
         for (const auto& [word, tag] : sentence.tokens) {
             const std::size_t t = m.TagIndex(tag);
             m.tag_totals_[t] += 1;
             m.bigrams_[PairKey(previous, t)] += 1;
+            if (!first_token) m.trigrams_[(PairKey(before, previous) << 16) | t] += 1;
+            first_token = false;
+            before = previous;
             auto& seen = m.words_[Lower(word)];
             auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == t; });
             if (at == seen.end())
@@ -187,6 +287,10 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& sentences) {
 
     // Phrase statistics: how often writers put a break mark between two
     // kinds of word, and that a break mark is always followed by a break.
+    // Between words a break mark counts only kUnmarkedBreak of a break: the
+    // writer of a text that has none there chose not to part the words, so
+    // only pairs that writers nearly always part part unmarked (an
+    // interjection and the next word: "oh | yes").
     for (const TaggedSentence& sentence : sentences) {
         std::string left;
         bool broken = false;
@@ -200,7 +304,7 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& sentences) {
             if (!left.empty()) {
                 PairCounts& counts = m.phrases_[left + " " + pos];
                 counts.seen += 1;
-                if (broken) counts.breaks += 1;
+                if (broken) counts.breaks += kUnmarkedBreak;
             }
             if (broken) {
                 PairCounts& after = m.phrases_["punc " + pos];
@@ -265,6 +369,16 @@ bool TagModel::Agrees(std::string_view tag, std::string_view lexicon_pos) const 
     return PosAgreesWithLexicon(CoarsePos(tag), lexicon_pos);
 }
 
+std::string TagModel::CandidatePosOf(std::string_view lowercase_word, std::string_view lexicon_pos) const {
+    if (lexicon_pos.empty() || lexicon_pos == "nil") return "";
+    std::vector<TagCount> tags = TagsOf(lowercase_word);
+    if (tags.empty()) tags = PoslexTagsOf(lowercase_word);
+    for (const TagCount& c : tags) {
+        if (Agrees(c.tag, lexicon_pos)) return CoarsePos(c.tag);
+    }
+    return lexicon_pos == "dt" ? "det" : std::string(lexicon_pos);
+}
+
 double TagModel::TagTotal(std::string_view tag) const {
     const auto found = tag_index_.find(std::string(tag));
     return found == tag_index_.end() ? 0.0 : tag_totals_[found->second];
@@ -289,8 +403,17 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
 
     std::vector<std::pair<std::uint64_t, double>> bigrams(bigrams_.begin(), bigrams_.end());
     std::sort(bigrams.begin(), bigrams.end());
+    // The sentence's first tag counts as a pair after the start symbol,
+    // every later one as a triple (which also counts its last pair).
     for (const auto& [key, count] : bigrams) {
+        if (key / 65536 != 0) continue;
         out << "bigram " << tags_[key / 65536] << ' ' << tags_[key % 65536] << ' ' << Number(count) << '\n';
+    }
+    std::vector<std::pair<std::uint64_t, double>> trigrams(trigrams_.begin(), trigrams_.end());
+    std::sort(trigrams.begin(), trigrams.end());
+    for (const auto& [key, count] : trigrams) {
+        out << "trigram " << tags_[key >> 32] << ' ' << tags_[(key >> 16) & 65535] << ' '
+            << tags_[key & 65535] << ' ' << Number(count) << '\n';
     }
 
     // Candidates weigh P(word | tag), the emission the decoder multiplies in.
@@ -303,7 +426,15 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
             out << "tag " << spelling << ' ' << tags_[t] << ' ' << Number(count / tag_totals_[t]) << '\n';
         }
     }
-    std::set<std::string> guessed;
+    std::vector<std::string> listed;
+    listed.reserve(poslex_.size());
+    for (const auto& entry : poslex_) listed.push_back(entry.first);
+    std::sort(listed.begin(), listed.end());
+    for (const std::string& word : listed) {
+        for (const TagCount& c : poslex_.at(word))
+            out << "tag " << word << ' ' << c.tag << ' ' << Number(c.count) << '\n';
+    }
+    std::set<std::string> guessed(listed.begin(), listed.end());
     for (const std::string& word : vocabulary) {
         const std::string lowered = Lower(word);
         if (lowered.empty() || words_.count(lowered) != 0 || !guessed.insert(lowered).second) continue;
@@ -331,13 +462,26 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
         out << '\n';
     }
 
-    std::vector<std::pair<std::string, PairCounts>> phrases(phrases_.begin(), phrases_.end());
+    // A break mark breaks before every kind of word, also one the corpus
+    // never showed after it.
+    std::map<std::string, PairCounts> all_phrases(phrases_.begin(), phrases_.end());
+    for (std::size_t t = 1; t < tags_.size(); ++t) {
+        const std::string pos = CoarsePos(tags_[t]);
+        if (pos == "punc" || pos == "quote") continue;
+        PairCounts& after = all_phrases["punc " + pos];
+        if (after.seen == 0) after = PairCounts{1, 1};
+    }
+    std::vector<std::pair<std::string, PairCounts>> phrases(all_phrases.begin(), all_phrases.end());
     std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [pair, counts] : phrases) {
+        // A pair of words seen a few times says nothing of how it parts.
+        if (pair.rfind("punc ", 0) != 0 && counts.seen < kLeastPairCount) continue;
         out << "phrase " << pair << ' ' << Number(counts.seen) << ' ' << Number(counts.breaks) << '\n';
     }
 
     out << kToneLines;
+    out << "# the normalizer's number readings\n" << NumberReadingLines();
+    out << AbbreviationLines([&](std::string_view tag) { return TagTotal(tag) > 0; });
     return out.str();
 }
 

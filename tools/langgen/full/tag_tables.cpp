@@ -49,6 +49,18 @@ std::string CoarsePos(std::string_view tag) {
     return "other";
 }
 
+std::string TagOfPennTag(std::string_view penn) {
+    static constexpr CoarseRow kPenn[] = {
+        {"nn", "nn"},   {"nns", "nns"}, {"nnp", "np"},  {"nnps", "nps"}, {"vb", "vb"}, {"vbp", "vb"},
+        {"vbz", "vbz"}, {"vbd", "vbd"}, {"vbn", "vbn"}, {"vbg", "vbg"},  {"jj", "jj"}, {"jjr", "jjr"},
+        {"jjs", "jjt"}, {"rb", "rb"},   {"rbr", "rbr"}, {"rbs", "rbt"},  {"cd", "cd"}, {"uh", "uh"},
+    };
+    for (const CoarseRow& row : kPenn) {
+        if (row.tag == penn) return std::string(row.pos);
+    }
+    return "";
+}
+
 bool IsFunctionClass(std::string_view pos) {
     return std::any_of(std::begin(kFunctionClasses), std::end(kFunctionClasses),
                        [&](const char* name) { return pos == name; });

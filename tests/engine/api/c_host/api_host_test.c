@@ -599,12 +599,14 @@ static void CallerParametersReachTheSynthesizer(void) {
     double* c0 = (double*)calloc((size_t)n * 10, sizeof(double));
     for (int i = 0; i < n * 10; ++i) c0[i] = i;
     int64_t job = 0;
-    /* Counts that do not fit the utterance are invalid arguments. */
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed,
-                                                             n * 5 - 1, c0, n * 10, c0, 0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+    /* Counts that do not fit the utterance are invalid arguments, under
+     * their own name as well. */
+    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT, SORVEL_ERROR_WRONG_COUNT);
+    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT, api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed,
+                                                        n * 5 - 1, c0, n * 10, c0, 0));
+    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
              api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed, n * 5, c0, 4, c0, 0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
+    CHECK_EQ(SORVEL_ERROR_WRONG_COUNT,
              api.TextToSpeech(&job, "zh", &speech_mode, "hello world", elapsed, n * 5, c0, n * 10, c0, 3));
     CHECK_EQ(0, job);
     ResetEvents();
@@ -717,17 +719,45 @@ static void KanaAndPhonemeData(void) {
     char tagged[4096];
     double *elapsed = NULL, *c0 = NULL, *log_f0 = NULL;
     int32_t n_elapsed = -1, n_c0 = -1, n_log_f0 = -1;
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
-             api.GetPhonemeData("zh", "hello", NULL, &elapsed, &n_elapsed, &c0, &n_c0, &log_f0, &n_log_f0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
-             api.GetPhonemeData("zh", "hello", tagged, NULL, &n_elapsed, &c0, &n_c0, &log_f0, &n_log_f0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
-             api.GetPhonemeData("zh", "hello", tagged, &elapsed, &n_elapsed, &c0, NULL, &log_f0, &n_log_f0));
-    CHECK_EQ(SORVEL_ERROR_NOT_LOADED,
-             api.GetPhonemeData("fr", "hello", tagged, &elapsed, &n_elapsed, &c0, &n_c0, &log_f0, &n_log_f0));
-    CHECK_EQ(SORVEL_ERROR_INVALID_ARGUMENT,
-             api.GetPhonemeData("zh", "#", tagged, &elapsed, &n_elapsed, &c0, &n_c0, &log_f0, &n_log_f0));
-    CHECK(elapsed == NULL && n_elapsed == 0);
+    /* Every refusal leaves each output the host passed null with count 0,
+     * whatever it held before; a text past one utterance's labels is refused
+     * as a speech job of it is. */
+    char* too_long = calloc(1, 70001);
+    char* wide = calloc(1, 1 << 20);
+    CHECK(too_long != NULL && wide != NULL);
+    if (too_long != NULL) memset(too_long, 'a', 70000);
+    static double garbage[1];
+    struct {
+        const char* lang;
+        const char* text;
+        int has_tagged, has_elapsed, has_c0_count;
+        int expected;
+    } refusals[] = {
+        {"zh", "hello", 0, 1, 1, SORVEL_ERROR_INVALID_ARGUMENT},
+        {"zh", "hello", 1, 0, 1, SORVEL_ERROR_INVALID_ARGUMENT},
+        {"zh", "hello", 1, 1, 0, SORVEL_ERROR_INVALID_ARGUMENT},
+        {"fr", "hello", 1, 1, 1, SORVEL_ERROR_NOT_LOADED},
+        {"zh", "#", 1, 1, 1, SORVEL_ERROR_INVALID_ARGUMENT},
+        {"zh", NULL, 1, 1, 1, SORVEL_ERROR_INVALID_ARGUMENT},
+    };
+    for (size_t i = 0; i < sizeof refusals / sizeof refusals[0]; ++i) {
+        elapsed = c0 = log_f0 = garbage;
+        n_elapsed = n_c0 = n_log_f0 = 7;
+        const char* text = refusals[i].text != NULL ? refusals[i].text : too_long;
+        const int got = api.GetPhonemeData(refusals[i].lang, text, refusals[i].has_tagged ? wide : NULL,
+                                           refusals[i].has_elapsed ? &elapsed : NULL, &n_elapsed, &c0,
+                                           refusals[i].has_c0_count ? &n_c0 : NULL, &log_f0, &n_log_f0);
+        if (got != refusals[i].expected || (refusals[i].has_elapsed && elapsed != NULL) || c0 != NULL ||
+            log_f0 != NULL || n_elapsed != 0 || (refusals[i].has_c0_count && n_c0 != 0) || n_log_f0 != 0) {
+            fprintf(stderr,
+                    "GetPhonemeData refusal %zu: result %d (expected %d), outputs %p %d %p %d %p %d\n", i,
+                    got, refusals[i].expected, (void*)elapsed, n_elapsed, (void*)c0, n_c0, (void*)log_f0,
+                    n_log_f0);
+            ++failures;
+        }
+    }
+    free(too_long);
+    free(wide);
     CHECK_EQ(SORVEL_OK, api.GetPhonemeData("zh", "hello world", tagged, &elapsed, &n_elapsed, &c0, &n_c0,
                                            &log_f0, &n_log_f0));
     CHECK_EQ(last_label_count * 5, n_elapsed);

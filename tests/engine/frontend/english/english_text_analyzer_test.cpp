@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "engine/foundation/memory_stream.h"
 #include "engine/label/language_analyzer_registry.h"
 #include "engine/label/structured_text_io.h"
+#include "engine/label/text_label_maker.h"
 #include "tests/engine/frontend/english/support/crf_files.h"
 #include "tests/engine/frontend/english/support/english_text_builder.h"
 #include "tests/support/failing_sink.h"
@@ -97,6 +99,39 @@ TEST(EnglishTextAnalyzer, AnalyzesASentenceIntoWordsSyllablesPhonemesAndTones) {
     ASSERT_EQ(data.GetNumberOfAcousticPhrases(), 1u);
     EXPECT_EQ(data.GetAcousticPhrase(0)->GetAttribute("_tobi"), "L-L%");
     EXPECT_EQ(data.GetAcousticPhrase(0)->GetAttribute("_lang_dependent_attr1"), "L-L%");
+}
+
+// The analyzer's own content class counts as content in the labels: e5-e8
+// (content words before and after the word in its phrase, distances from the
+// previous and to the next one) follow "cat" and "mat" around the function
+// words of "The cat is on the mat".
+TEST(EnglishTextAnalyzer, LabelsCountTheContentWordsAroundEachWord) {
+    Analyzed a;
+    ASSERT_TRUE(a.Run("The cat is on the mat"));
+    orvane2::AnalyzedLabel label;
+    ASSERT_TRUE(orvane2::EnglishOldLabelMaker().Make(a.text, label, false));
+    struct Case {
+        const char* phoneme;  // the word's first phoneme (field p3)
+        std::vector<std::string> e1_to_e8;
+    };
+    const std::vector<Case> cases = {
+        {"dh", {"func", "1", "1", "6", "0", "2", "x", "1"}},  // the
+        {"k", {"cont", "1", "2", "5", "0", "1", "x", "4"}},   // cat
+        {"ih", {"func", "1", "3", "4", "1", "1", "1", "3"}},  // is
+        {"m", {"cont", "1", "6", "1", "1", "0", "4", "x"}},   // mat
+    };
+    std::vector<std::string> seen;
+    for (std::uint64_t i = 0; i < label.GetSize(); ++i) {
+        const orvane2::AnalyzedContext& context = label.GetContext(i);
+        for (const Case& c : cases) {
+            if (context[2] != c.phoneme || std::find(seen.begin(), seen.end(), c.phoneme) != seen.end()) continue;
+            seen.push_back(c.phoneme);
+            std::vector<std::string> e;
+            for (std::uint64_t f = 31; f <= 38; ++f) e.push_back(context[f]);
+            EXPECT_EQ(e, c.e1_to_e8) << c.phoneme;
+        }
+    }
+    EXPECT_EQ(seen.size(), cases.size());
 }
 
 TEST(EnglishTextAnalyzer, PhrasesBreakAtCommasAndQuestionsRise) {

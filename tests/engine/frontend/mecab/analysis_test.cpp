@@ -308,7 +308,35 @@ TEST_F(AnalysisTest, UserDictionaryWithIdsOutsideTheMatrixFailsTheModel) {
     auto model = Open({"-u", csv.c_str(), "-@", "s"});
     const std::string err = sorvel_test::TakeCapturedLog();
     EXPECT_EQ(model, nullptr);
-    EXPECT_NE(err.find("invalid ids are found lid=9 rid=9"), std::string::npos) << err;
+    EXPECT_NE(err.find("invalid ids are found lid=9 rid=9 (line 1)"), std::string::npos) << err;
+    EXPECT_NE(std::string(getGlobalError()).find("cannot compile the user dictionary text of userdic"),
+              std::string::npos)
+        << getGlobalError();
+    // A file is named.
+    const auto file = mecab_test::OutputDir("userfiles") / "bad.csv";
+    std::filesystem::create_directories(file.parent_path());
+    mecab_test::WriteText(file, csv);
+    sorvel_test::CaptureLog();
+    EXPECT_EQ(Open({"-u", file.c_str()}), nullptr);
+    const std::string file_err = sorvel_test::TakeCapturedLog();
+    EXPECT_NE(file_err.find("invalid ids are found lid=9 rid=9 (" + file.string() + " line 1)"),
+              std::string::npos)
+        << file_err;
+    EXPECT_NE(std::string(getGlobalError()).find("cannot compile the user dictionary " + file.string()),
+              std::string::npos)
+        << getGlobalError();
+}
+
+TEST_F(AnalysisTest, UserDictionaryRowsWithoutAWordAreDroppedAndTheRestServe) {
+    const std::string csv = ",1,1,100,noun,empty\n猫です,1,1,100,noun,user,猫です\n";
+    sorvel_test::CaptureLog();
+    auto model = Open({"-u", csv.c_str(), "-@", "s"});
+    const std::string err = sorvel_test::TakeCapturedLog();
+    ASSERT_NE(model, nullptr) << getGlobalError();
+    EXPECT_NE(err.find("empty word is found, discard this line (line 1)"), std::string::npos) << err;
+    EXPECT_EQ(model->dictionaryInfo()->next->size, 1u);
+    std::unique_ptr<Tagger> tagger(model->makeTagger());
+    EXPECT_EQ(Words(tagger->parseToNodes("私は猫です")), (std::vector<std::string>{"私", "は", "猫です"}));
 }
 
 TEST_F(AnalysisTest, NBestEnumeratesPathsInCostOrder) {
@@ -510,22 +538,27 @@ namespace {
 
 using namespace orvane2::open_jtalk::MeCab;
 
-TEST(AnalysisWithResourceFile, DictionarySettingsComeFromItsDicrc) {
+// The rule: the analyzer's settings come from its arguments only; dicrc
+// gives it none (the public IPADIC's dicrc holds only what the defaults
+// already are, besides cost-factor, which analysis does not use).
+TEST(AnalysisWithResourceFile, TheAnalyzerTakesNoSettingFromDicrc) {
     const std::string dir = mecab_test::OutputDir("analysis_dicrc").string();
     ASSERT_TRUE(mecab_test::BuildTinyDictionary(dir));
     mecab_test::WriteText(std::filesystem::path(dir) / "dicrc",
-                          "bos-feature = BOS/EOS,start\nunk-feature = unknown,guessed\n");
+                          "bos-feature = BOS/EOS,start\nunk-feature = unknown,guessed\n"
+                          "node-format = [%m]\neos-format = END\\n\n");
     const char* argv[] = {"mecab", "-d", dir.c_str()};
     std::unique_ptr<Model> model(createModel(3, argv));
     ASSERT_NE(model, nullptr) << getGlobalError();
     std::unique_ptr<Tagger> tagger(model->makeTagger());
     const mecab_node_t* bos = tagger->parseToNodes("猫xyz");
     ASSERT_NE(bos, nullptr);
-    EXPECT_STREQ(bos->feature, "BOS/EOS,start");
+    EXPECT_STREQ(bos->feature, "BOS/EOS,*,*,*,*,*,*,*,*");
     const mecab_node_t* unk = bos->next->next;
     ASSERT_EQ(unk->status, MECAB_UNK_NODE);
-    EXPECT_STREQ(unk->feature, "unknown,guessed");
-    // An argument still wins over the file.
+    EXPECT_STREQ(unk->feature, "unknown,alpha");
+    EXPECT_STREQ(tagger->parseText("猫"), "猫\tnoun,common,猫\nEOS\n");
+    // The arguments still set them.
     const char* argv2[] = {"mecab", "-d", dir.c_str(), "-x", "unknown,given"};
     std::unique_ptr<Model> model2(createModel(5, argv2));
     std::unique_ptr<Tagger> tagger2(model2->makeTagger());

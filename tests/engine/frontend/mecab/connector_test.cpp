@@ -54,6 +54,26 @@ TEST(Connector, CostIsStoredAtRightTimesLeftSizePlusLeft) {
     EXPECT_FALSE(c.is_valid(3, 0));
 }
 
+TEST(Connector, CostsPastSixteenBitsClampInsteadOfWrapping) {
+    const struct {
+        const char* cost;
+        std::int16_t stored;
+    } cases[] = {
+        {"40000", 32767},  // would wrap to -25536, the cheapest join
+        {"2147483647", 32767}, {"32767", 32767},        {"-32768", -32768},
+        {"-40000", -32768},    {"-2147483648", -32768}, {"-5", -5},
+    };
+    for (const auto& c : cases) {
+        const fs::path def = Dir() / "clamp.def";
+        const fs::path out = Dir() / "clamp.bin";
+        mecab_test::WriteText(def, std::string("1 1\n0 0 ") + c.cost + "\n");
+        ASSERT_TRUE(Connector::compile(def.string().c_str(), out.string().c_str())) << c.cost;
+        Connector m;
+        ASSERT_TRUE(m.open(out.string())) << m.what();
+        EXPECT_EQ(m.cost(0, 0), c.stored) << c.cost;
+    }
+}
+
 TEST(Connector, BadDefinitionsAreRefused) {
     const char* cases[] = {"3\n",
                            "2 2\n0 2 5\n",

@@ -232,6 +232,20 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
          [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "cat,1,5,10,noun\n"); },
          {"-s"},
          "invalid ids are found lid=1 rid=5 (SRC/more.csv line 1)"},
+        // Matrix sizes are whole numbers of 16 bits: "-1 -1" read by atoi
+        // would make a sys.dic that takes any id.
+        {"matrix sizes negative",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "-1 -1\n"); },
+         {"-s"},
+         "format error: -1 -1 (SRC/matrix.def line 1)"},
+        {"matrix size with trailing text",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "5x 5\n0 0 1\n"); },
+         {"-s"},
+         "format error: 5x 5 (SRC/matrix.def line 1)"},
+        {"matrix with one size",
+         [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "5\n"); },
+         {"-s"},
+         "format error: 5 (SRC/matrix.def line 1)"},
         {"matrix row out of range",
          [](const fs::path& s) { mecab_test::WriteText(s / "matrix.def", "2 2\n0 2 5\n"); },
          {"--build-matrix"},
@@ -247,6 +261,40 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
          },
          {"-U"},
          "format error: "},
+        {"the empty-column mark written out",
+         [](const fs::path& s) { mecab_test::WriteText(s / "more.csv", "bird,1,1,2147483647,noun\n"); },
+         {"-s"},
+         "a value reserved for an empty column in column 4 (cost): 2147483647 (SRC/more.csv line 1)"},
+        {"a folder named like a source",
+         [](const fs::path& s) { fs::create_directories(s / "d.csv"); },
+         {"-s"},
+         "cannot read SRC/d.csv: Is a directory"},
+        // char.def (16 lines) with one more line.
+        {"char.def code not hexadecimal",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "char.def", std::string(mecab_test::kCharDef) + "0xZZ KANJI\n");
+         },
+         {"-C"},
+         "no hex value: 0xZZ (SRC/char.def line 17)"},
+        {"char.def code with trailing text",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "char.def",
+                                   std::string(mecab_test::kCharDef) + "0x4E00zz..0x4E01 KANJI\n");
+         },
+         {"-C"},
+         "no hex value: 0x4E00zz (SRC/char.def line 17)"},
+        {"char.def flag not a number",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "char.def", std::string(mecab_test::kCharDef) + "SYMBOL x 0 0\n");
+         },
+         {"-C"},
+         "not a number from 0 to 1 in column 2 (invoke): x (SRC/char.def line 17)"},
+        {"char.def length out of range",
+         [](const fs::path& s) {
+             mecab_test::WriteText(s / "char.def", std::string(mecab_test::kCharDef) + "SYMBOL 0 1 16\n");
+         },
+         {"-C"},
+         "not a number from 0 to 15 in column 4 (length): 16 (SRC/char.def line 17)"},
         {"unknown source charset",
          [](const fs::path&) {},
          {"-f", "BOGUS"},
@@ -272,6 +320,37 @@ TEST_F(CompilerFailureTest, EveryFailureGivesMinusOneItsReasonAndNoOutput) {
         EXPECT_NE(r.err.find(reason), std::string::npos) << c.name << ": " << r.err;
         EXPECT_TRUE(fs::is_empty(out_)) << c.name;
     }
+}
+
+TEST_F(CompilerFailureTest, RowsWithoutAWordOrThatCannotBeConvertedAreSkippedWithTheirLine) {
+    mecab_test::WriteText(src_ / "more.csv", ",1,1,10,noun,none\n犬,1,1,10,noun,犬\n😀,1,1,10,noun,emoji\n");
+    const RunResult r =
+        RunCompiler({"-d", src_.string(), "-o", out_.string(), "-s", "-f", "UTF-8", "-t", "EUC-JP"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string more = (src_ / "more.csv").string();
+    EXPECT_NE(r.err.find("empty word is found, discard this line (" + more + " line 1)"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("iconv conversion failed. skip this entry (" + more + " line 3)"), std::string::npos)
+        << r.err;
+    Dictionary sys;
+    ASSERT_TRUE(sys.open((out_ / "sys.dic").string())) << sys.what();
+    EXPECT_EQ(sys.size(), 7u);  // the six nouns and 犬
+    EXPECT_NE(sys.exactMatchSearch("\xB8\xA4", 2).value, -1);
+}
+
+TEST_F(CompilerFailureTest, InvalidUtf8RowsOfAUtf8SourceAreSkippedWithTheirLine) {
+    // Source and output both UTF-8: no conversion runs, the text is checked.
+    mecab_test::WriteText(src_ / "more.csv",
+                          "\xff\xfe,1,1,10,noun\n犬,1,1,10,noun,\xc3\n鳥,1,1,10,noun,鳥\n");
+    const RunResult r =
+        RunCompiler({"-d", src_.string(), "-o", out_.string(), "-s", "-f", "UTF-8", "-t", "UTF-8"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string more = (src_ / "more.csv").string();
+    for (const char* line : {" line 1)", " line 2)"})
+        EXPECT_NE(r.err.find("invalid UTF-8. skip this entry (" + more + line), std::string::npos) << r.err;
+    Dictionary sys;
+    ASSERT_TRUE(sys.open((out_ / "sys.dic").string())) << sys.what();
+    EXPECT_EQ(sys.size(), 7u);  // the six nouns and 鳥
 }
 
 TEST_F(CompilerFailureTest, BlankUnknownWordLinesAreFormatErrors) {

@@ -191,8 +191,9 @@ TEST_F(DictionaryFileTest, RowsThatCannotBeCompiledFailTheBuild) {
         const char* row;
         const char* reason;
     };
+    // A row without a word is skipped instead (the compiler's
+    // RowsWithoutAWordOrThatCannotBeConvertedAreSkippedWithTheirLine).
     const Case cases[] = {
-        {",1,1,5,empty", "empty word is found"},
         {"few,1,1", "format error: few,1,1"},
         {"bad,7,1,5,ids", "invalid ids are found lid=7 rid=1"},
         {"bad,1,-2,5,ids", "rewrite failed: ids"},  // a negative id is computed, without rules

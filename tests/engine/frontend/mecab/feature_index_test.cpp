@@ -186,4 +186,33 @@ TEST_F(FeatureIndexTest, AssignCostsRewritesIdsAndCosts) {
     EXPECT_EQ(mecab_test::ReadBytes(out), "x ,1,1,1600,noun,common\n\"a,b\",1,1,2000,noun,place\n");
 }
 
+TEST_F(FeatureIndexTest, AssignCostsWithoutMatrixFilesUsesTheMinimalMatrix) {
+    fs::remove(dir_ / "matrix.def");
+    fs::remove(dir_ / "matrix.bin");
+    mecab_test::WriteText(dir_ / "left-id.def", "0 noun\n5 verb\n");
+    mecab_test::WriteText(dir_ / "right-id.def", "0 noun\n5 verb\n");
+    const std::string d = dir_.string();
+    const std::string out = (dir_ / "assigned.csv").string();
+    const std::string model = (dir_ / "model.def").string();
+    const std::string csv = (dir_ / "user.csv").string();
+    const std::string uarg = "-u" + out;
+    const auto run = [&](const std::string& rows) {
+        mecab_test::WriteText(csv, rows);
+        const char* argv[8] = {"mecab-dict-index", "-d", d.c_str(),    "-m",
+                               model.c_str(),      "-a", uarg.c_str(), csv.c_str()};
+        testing::internal::CaptureStdout();
+        sorvel_test::CaptureLog();
+        const int rc = DictionaryIndexMain(8, argv, nullptr);
+        testing::internal::GetCapturedStdout();
+        return std::make_pair(rc, sorvel_test::TakeCapturedLog());
+    };
+    const auto [rc, err] = run("猫,9,9,9,noun,common\n");
+    EXPECT_EQ(rc, 0) << err;
+    EXPECT_EQ(mecab_test::ReadBytes(out).rfind("猫,0,0,", 0), 0u) << mecab_test::ReadBytes(out);
+    // Only id 0 fits the 1 x 1 matrix; the refusal names the file and line.
+    const auto [rc2, err2] = run("猫,0,0,0,noun,common\n走る,0,0,0,verb,go\n");
+    EXPECT_EQ(rc2, -1);
+    EXPECT_NE(err2.find("invalid ids are found lid=5 rid=5 (" + csv + " line 2)"), std::string::npos) << err2;
+}
+
 }  // namespace

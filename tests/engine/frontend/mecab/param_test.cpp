@@ -97,7 +97,10 @@ TEST(Param, HelpAlignsTheDescriptions) {
 
 namespace {
 
-TEST(Param, ResourceFileGivesKnownSettingsUnderTheArguments) {
+// The rule: the analyzer takes no setting from dicrc, only the resource
+// defaults for what its arguments left absent; a compile takes cost-factor
+// and config-charset from it.
+TEST(Param, ResourceFileGivesTheAnalyzerNothingAndTheCompileTwoSettings) {
     const std::filesystem::path dir = mecab_test::OutputDir("param_dicrc");
     std::filesystem::create_directories(dir);
     mecab_test::WriteText(dir / "dicrc",
@@ -109,27 +112,32 @@ TEST(Param, ResourceFileGivesKnownSettingsUnderTheArguments) {
                           "config-charset = EUC-JP\n"
                           "nbest = 3\n"
                           "dicdir = /elsewhere\n"
-                          "userdic = /elsewhere/user.csv\n"
-                          "unknown-key = 1\n"
                           "no equals sign\n");
-    Param p;
-    ASSERT_TRUE(Parse(p, {"-N", "2"}));
-    p.load((dir / "dicrc").string());
+    Param analyzer;
+    ASSERT_TRUE(Parse(analyzer, {"-N", "2"}));
+    analyzer.load((dir / "dicrc").string());
+    Param compiler;
+    compiler.load((dir / "dicrc").string(), Param::kCompilerResources);
     struct Case {
         const char* key;
-        const char* value;
+        const char* analyzer;  // nullptr: absent
+        const char* compiler;
     };
     const Case cases[] = {
-        {"cost-factor", "650"},                        // over the option's default
-        {"bos-feature", "BOS,mark"},                   // over the resource default
-        {"node-format-yomi", "%m|"},                   // a named output format
-        {"config-charset", "EUC-JP"}, {"nbest", "2"},  // the argument stays
-        {"eval-size", "8"},                            // resource default where the file is silent
+        {"cost-factor", "700", "650"},  // the option's default, not the file's
+        {"config-charset", nullptr, "EUC-JP"},
+        {"bos-feature", "BOS/EOS,*,*,*,*,*,*,*,*", "BOS/EOS,*,*,*,*,*,*,*,*"},
+        {"node-format-yomi", "%pS%f[7]", "%pS%f[7]"},
+        {"nbest", "2", nullptr},
+        {"eval-size", "8", "8"},
+        {"dicdir", nullptr, nullptr},
     };
-    for (const Case& c : cases) EXPECT_EQ(p.get_string(c.key), c.value) << c.key;
-    EXPECT_FALSE(p.has("dicdir"));
-    EXPECT_FALSE(p.has("userdic"));
-    EXPECT_FALSE(p.has("unknown-key"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(analyzer.has(c.key), c.analyzer != nullptr) << c.key;
+        if (c.analyzer != nullptr) EXPECT_EQ(analyzer.get_string(c.key), c.analyzer) << c.key;
+        EXPECT_EQ(compiler.has(c.key), c.compiler != nullptr) << c.key;
+        if (c.compiler != nullptr) EXPECT_EQ(compiler.get_string(c.key), c.compiler) << c.key;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "nlp/api/nlp.h"
+#include "nlp/config/nlp_log.h"
 #include "nlp/core/dictionary_objects.h"
 #include "nlp/package/dir_package.h"
 #include "src/frontend/smecab/smecab_dics.h"
@@ -86,6 +87,8 @@ TEST(UserDicConverter, RejectedLinesAreNumbered) {
         {"empty connection", kLine + "名詞-一般;京都;3000;キョウト;1-2:\n", 0, 1, 2},
         {"second colon", kLine + "名詞-一般;京都;3000;キョウト;1-2:0:1\n", 0, 1, 2},
         {"missing separator", kLine + "名詞-一般;京都;3000\n", 0, 1, 2},
+        {"cost not a number", kLine + "名詞-一般;京都;abc;キョウト;1-2:0\n", 0, 1, 2},
+        {"cost with trailing text", kLine + "名詞-一般;京都;30x;キョウト;1-2:0\n", 0, 1, 2},
         {"only rejected lines", "名詞;東京;3000;トウキョウ;0-4:0\n", -1, -4, 1},
         {"fatal builder error", kLine + "名詞-一般;京都;3000;キョウト;x-2:0\n" + kLine, -1, -4, 2},
         {"UTF-16 byte-order mark", "\xFF\xFE" + kLine, -1, -4, 1},
@@ -97,6 +100,66 @@ TEST(UserDicConverter, RejectedLinesAreNumbered) {
         EXPECT_EQ(r.errors.lines[0], c.firstLine) << c.what;
         EXPECT_EQ(r.errors.lines[1], 0) << c.what;
         EXPECT_EQ(std::filesystem::exists(r.outdir + "/uwdic/smecab/user.dic"), c.result == 0) << c.what;
+    }
+}
+
+void CollectLog(const char* text, std::size_t length, void* user) {
+    static_cast<std::string*>(user)->append(text, length).push_back('\n');
+}
+
+TEST(UserDicConverter, RefusalsNameTheFileTheLineAndTheReason) {
+    std::string log;
+    nlp::SetNlpLogSink(&CollectLog, &log);
+    const Conversion c = Convert("reason", kLine + "名詞-一般;京都;abc;キョウト;1-2:0\n");
+    nlp::SetNlpLogSink(nullptr, nullptr);
+    EXPECT_EQ(c.result, 0);
+    EXPECT_NE(log.find("user dic format error: 名詞-一般;京都;abc;キョウト;1-2:0 (" + c.outdir +
+                       "/words.txt line 2: cost is not a whole number: abc)"),
+              std::string::npos)
+        << log;
+}
+
+TEST(UserDicConverter, AFolderAsTheTextFileIsRefused) {
+    const std::string dir = nlp_test::TestDir("smecab_udic/folder");
+    std::filesystem::remove_all(dir + "/uwdic");
+    std::filesystem::create_directories(dir + "/words.txt");
+    std::string log;
+    nlp::SetNlpLogSink(&CollectLog, &log);
+    nlp::Udic_FmtErr_Buff errors{};
+    const int result =
+        nlp::ConvertTextUserWordDicToBin(dir.c_str(), (dir + "/words.txt").c_str(), "user", &errors);
+    nlp::SetNlpLogSink(nullptr, nullptr);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/uwdic/smecab/user.dic"));
+    EXPECT_NE(log.find(dir + "/words.txt: Is a directory"), std::string::npos) << log;
+}
+
+TEST(UserDicConverter, AnOutputNameThatLeavesTheFolderIsRefused) {
+    const std::string dir = nlp_test::TestDir("smecab_udic/names");
+    const std::string input = dir + "/words.txt";
+    nlp_test::WriteFileBytes(input, kLine);
+    const struct {
+        const char* name;
+        bool written;
+    } cases[] = {
+        {"../../escape", false}, {"..\\..\\escape", false}, {"sub/../../../../escape", false}, {"..", false},
+        {"user", true},          {"my..words", true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir + "/uwdic");
+        std::filesystem::remove(dir + "/escape.dic");
+        std::string log;
+        nlp::SetNlpLogSink(&CollectLog, &log);
+        nlp::Udic_FmtErr_Buff errors{};
+        const int result = nlp::ConvertTextUserWordDicToBin(dir.c_str(), input.c_str(), c.name, &errors);
+        nlp::SetNlpLogSink(nullptr, nullptr);
+        EXPECT_EQ(result, c.written ? 0 : -1) << c.name;
+        EXPECT_EQ(std::filesystem::exists(dir + "/uwdic/smecab/" + c.name + ".dic"), c.written) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/escape.dic")) << c.name;
+        if (!c.written)
+            EXPECT_NE(log.find(std::string("output name leaves the output folder: ") + c.name),
+                      std::string::npos)
+                << log;
     }
 }
 
@@ -215,9 +278,17 @@ TEST(UserDicConverter, CostLevelsPastSixteenBitsClampInsteadOfWrapping) {
         std::int16_t cost;
     } cases[] = {
         {"40000", 32767},  // would wrap to -25536, the most preferred
-        {"32768", 32767},   {"32767", 32767},   {"99999999999", 32767},
-        {"-40000", -32768},  // would wrap to 25536, expensive
-        {"-32769", -32768}, {"-32768", -32768}, {"-5", -5},
+        {"32768", 32767},
+        {"32767", 32767},
+        {"99999999999", 32767},
+        // Below the range a level stops at -32767: -32768 is the forced-word
+        // mark, which only that level written as itself gives.
+        {"-40000", -32767},  // would wrap to 25536, expensive
+        {"-32769", -32767},
+        {"-99999999999", -32767},
+        {"-32767", -32767},
+        {"-32768", -32768},
+        {"-5", -5},
     };
     for (const auto& c : cases) {
         const Conversion conv =
