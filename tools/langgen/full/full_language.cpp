@@ -78,17 +78,8 @@ std::string FilterOf(const std::string& lexicon_pos) {
     return lexicon_pos;
 }
 
-// Lines of the sample description of the given kinds.
 std::string SampleLines(const std::set<std::string>& kinds) {
-    std::istringstream in(SampleDescription());
-    std::string out, line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kinds.count(kind)) out += line + "\n";
-    }
-    return out;
+    return DescriptionLinesOf(SampleDescription(), kinds, true);
 }
 
 // Settings always, and the number readings until the tagger's lines bring
@@ -122,6 +113,18 @@ std::size_t EditDistance(const std::vector<std::string>& a, const std::vector<st
 
 }  // namespace
 
+std::string DescriptionLinesOf(const std::string& description, const std::set<std::string>& kinds, bool keep) {
+    std::istringstream in(description);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if ((kinds.count(kind) != 0) == keep) out += line + "\n";
+    }
+    return out;
+}
+
 FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options, const TagModel* tags) {
     FullLanguage out;
     out.lexicon_words = lexicon.size();
@@ -140,8 +143,8 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
     aligner.Train(training);
 
     std::ostringstream words;
-    std::vector<TreeExample> examples[3];
     std::vector<SyllabifiedWord> syllabified;
+    std::vector<std::size_t> trained;  // lexicon entries the models learn from
     for (std::size_t k = 0; k < lexicon.size(); ++k) {
         const LexiconEntry& entry = lexicon[k];
         for (std::size_t c = 0; c < entry.candidates.size(); ++c) {
@@ -165,37 +168,49 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
                 continue;
             }
             if (!aligned) continue;
-            ++out.trained_words;
+            trained.push_back(k);
             SyllabifiedWord word;
-            const std::uint64_t count = split.size();
-            for (std::uint64_t s = 0; s < count; ++s) {
-                const LetterSyllable& syllable = split[s];
+            for (const LetterSyllable& syllable : split) {
                 word.letters += syllable.letters;
                 for (std::size_t l = 0; l < syllable.letters.size(); ++l) {
                     word.ends.push_back(l + 1 == syllable.letters.size());
                 }
-                using orvane2::EnglishUnknownWordAnalyzer;
-                examples[0].push_back({EnglishUnknownWordAnalyzer::OnsetRow(syllable.letters, s, count),
-                                       Label(syllable.onset)});
-                examples[1].push_back({EnglishUnknownWordAnalyzer::NucleusRow(syllable.letters, s, count),
-                                       Label(syllable.nucleus)});
-                examples[2].push_back({EnglishUnknownWordAnalyzer::CodaRow(syllable.letters, s, count),
-                                       Label(syllable.coda)});
             }
             syllabified.push_back(std::move(word));
         }
     }
+    out.trained_words = trained.size();
 
+    SyllableTrainerOptions syllable_options;
+    syllable_options.epochs = options.syllable_epochs;
+    const crfgen::TinyModel syllables = TrainSyllableModel(syllabified, syllable_options);
+
+    // The trees learn from the letter syllables the model cuts, as the
+    // engine will cut unknown words, each with the phones its letters spell.
+    const SyllableCutter cutter(syllables, syllable_options.window);
+    std::vector<TreeExample> examples[3];
+    for (std::size_t n = 0; n < trained.size(); ++n) {
+        const LexiconEntry& entry = lexicon[trained[n]];
+        std::vector<LetterSyllable> split;
+        if (!aligner.SplitAt(entry.spelling, entry.candidates[0], cutter.Cut(syllabified[n].letters), split)) continue;
+        const std::uint64_t count = split.size();
+        for (std::uint64_t s = 0; s < count; ++s) {
+            const LetterSyllable& syllable = split[s];
+            using orvane2::EnglishUnknownWordAnalyzer;
+            examples[0].push_back(
+                {EnglishUnknownWordAnalyzer::OnsetRow(syllable.letters, s, count), Label(syllable.onset)});
+            examples[1].push_back(
+                {EnglishUnknownWordAnalyzer::NucleusRow(syllable.letters, s, count), Label(syllable.nucleus)});
+            examples[2].push_back(
+                {EnglishUnknownWordAnalyzer::CodaRow(syllable.letters, s, count), Label(syllable.coda)});
+        }
+    }
     std::vector<TreeNode> trees[3];
-    crfgen::TinyModel syllables;
     {
         std::vector<std::thread> workers;
         for (int t = 0; t < 3; ++t) {
             workers.emplace_back([&, t] { trees[t] = TrainTree(examples[t], options.min_count); });
         }
-        SyllableTrainerOptions syllable_options;
-        syllable_options.epochs = options.syllable_epochs;
-        syllables = TrainSyllableModel(syllabified, syllable_options);
         for (std::thread& worker : workers) worker.join();
     }
 

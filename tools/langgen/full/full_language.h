@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct FullOptions {
     unsigned seed = 33;
     double held_out = 0.05;     // share of words kept out of letter-to-sound training
     std::size_t min_count = 2;  // rows a tree node needs before it is split
-    int syllable_epochs = 6;
+    int syllable_epochs = 20;
 };
 
 struct HeldOutWord {
@@ -44,6 +45,10 @@ struct FullLanguage {
 FullLanguage BuildFullLanguage(const FullSources& sources, const FullOptions& options = {});
 
 class TagModel;
+
+// The lines of a description whose kind (first field) is among `kinds`, or
+// with `keep` false the others.
+std::string DescriptionLinesOf(const std::string& description, const std::set<std::string>& kinds, bool keep);
 
 // The lexicon, trees and syllable model alone, from lexicon entries: word,
 // node and ssep lines. The word lines name `tags`' detailed tags, or plain

@@ -1,6 +1,7 @@
 #include "tools/langgen/full/letter_alignment.h"
 
 #include <cmath>
+#include <set>
 #include <limits>
 
 namespace langgen {
@@ -34,6 +35,14 @@ std::vector<std::string> ChunkPhones(const std::string& chunk) {
     return out;
 }
 
+bool IsVowelLetter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+// Vowels that a closed syllable spells more often than an open one.
+bool IsCheckedVowel(const std::string& phone) {
+    static const std::set<std::string> kChecked = {"ae", "eh", "ih", "ah", "uh", "aa", "ao", "er", "ax"};
+    return kChecked.count(phone) != 0;
+}
+
 void Divide(const std::vector<std::string>& phones, LetterSyllable& syllable) {
     std::size_t first = phones.size(), last = phones.size();
     for (std::size_t k = 0; k < phones.size(); ++k) {
@@ -49,6 +58,23 @@ void Divide(const std::vector<std::string>& phones, LetterSyllable& syllable) {
     syllable.nucleus.assign(phones.begin() + static_cast<std::ptrdiff_t>(first),
                             phones.begin() + static_cast<std::ptrdiff_t>(last + 1));
     syllable.coda.assign(phones.begin() + static_cast<std::ptrdiff_t>(last + 1), phones.end());
+}
+
+// The letter syllables of letters whose chunks are spelled and whose
+// syllable numbers are `owner`.
+void Gather(const std::string& letters, const std::vector<std::string>& chunks, const std::vector<std::size_t>& owner,
+            std::vector<LetterSyllable>& syllables) {
+    syllables.clear();
+    std::vector<std::vector<std::string>> spelled;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (syllables.empty() || owner[i] != owner[i - 1]) {
+            syllables.emplace_back();
+            spelled.emplace_back();
+        }
+        syllables.back().letters += letters[i];
+        for (std::string& p : ChunkPhones(chunks[i])) spelled.back().push_back(std::move(p));
+    }
+    for (std::size_t s = 0; s < syllables.size(); ++s) Divide(spelled[s], syllables[s]);
 }
 
 }  // namespace
@@ -171,17 +197,39 @@ bool LetterAligner::Split(const std::string& spelling, const LexiconCandidate& c
         owner[i] = current;
         phone += ChunkPhones(chunks[i]).size();
     }
-    syllables.clear();
-    std::vector<std::vector<std::string>> spelled;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (syllables.empty() || owner[i] != owner[i - 1]) {
-            syllables.emplace_back();
-            spelled.emplace_back();
+    // A syllable whose last phone is a checked vowel takes the consonant
+    // letters after it up to the last one before the next vowel letter, so
+    // that its letters show what the vowel sounds like (hab|it against
+    // ho|bo): the trees see one syllable's letters only, while the syllable
+    // model learns the cut from the letters around it.
+    for (std::size_t i = 1; i + 1 < letters.size(); ++i) {
+        if (owner[i] == owner[i - 1] || owner[i + 1] != owner[i] || IsVowelLetter(letters[i])) continue;
+        std::size_t last = i;  // one past the last letter before i that spells a phone
+        while (last > 0 && chunks[last - 1].empty()) --last;
+        if (last == 0) continue;
+        const std::vector<std::string> before = ChunkPhones(chunks[last - 1]);
+        const std::vector<std::string> here = ChunkPhones(chunks[i]);
+        if (before.empty() || !IsCheckedVowel(before.back()) || here.empty() || IsVowelPhone(here.front())) continue;
+        const std::size_t next = owner[i];
+        for (std::size_t k = i; k + 1 < letters.size() && owner[k + 1] == next && !IsVowelLetter(letters[k]) &&
+                                (k == i || !IsVowelLetter(letters[k + 1]));
+             ++k) {
+            owner[k] = owner[i - 1];
         }
-        syllables.back().letters += letters[i];
-        for (std::string& p : ChunkPhones(chunks[i])) spelled.back().push_back(std::move(p));
     }
-    for (std::size_t s = 0; s < syllables.size(); ++s) Divide(spelled[s], syllables[s]);
+    Gather(letters, chunks, owner, syllables);
+    return true;
+}
+
+bool LetterAligner::SplitAt(const std::string& spelling, const LexiconCandidate& candidate,
+                            const std::vector<bool>& ends, std::vector<LetterSyllable>& syllables) const {
+    const std::string letters = LettersOf(spelling);
+    if (ends.size() != letters.size()) return false;
+    std::vector<std::string> chunks;
+    if (!Align(letters, FlatPhones(candidate, nullptr), chunks)) return false;
+    std::vector<std::size_t> owner(letters.size(), 0);
+    for (std::size_t i = 1; i < letters.size(); ++i) owner[i] = owner[i - 1] + (ends[i - 1] ? 1 : 0);
+    Gather(letters, chunks, owner, syllables);
     return true;
 }
 

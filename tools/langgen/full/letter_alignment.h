@@ -36,6 +36,11 @@ public:
     bool Split(const std::string& spelling, const LexiconCandidate& candidate,
                std::vector<LetterSyllable>& syllables) const;
 
+    // The word's phones cut where `ends` (one flag per letter) cuts its
+    // letters.
+    bool SplitAt(const std::string& spelling, const LexiconCandidate& candidate, const std::vector<bool>& ends,
+                 std::vector<LetterSyllable>& syllables) const;
+
 private:
     double Cost(char letter, const std::string& chunk) const;
 

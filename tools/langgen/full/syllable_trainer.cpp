@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
 namespace langgen {
 
 namespace {
+
+// Templates join runs of up to this many neighbouring letters.
+constexpr int kLongestRun = 6;
 
 // One unigram template as the letter offsets it joins with "/".
 struct Template {
@@ -20,8 +24,13 @@ std::vector<Template> Templates(int window) {
     std::vector<std::vector<int>> shapes;
     for (int r = -window; r <= window; ++r) shapes.push_back({r});
     for (int r = -window; r < window; ++r) shapes.push_back({r, r + 1});
-    for (int r = -window; r + 2 <= window; ++r) shapes.push_back({r, r + 1, r + 2});
-    for (int r = -window; r + 3 <= window; ++r) shapes.push_back({r, r + 1, r + 2, r + 3});
+    for (int length = 3; length <= kLongestRun; ++length) {
+        for (int r = -window; r + length - 1 <= window; ++r) {
+            std::vector<int> shape;
+            for (int k = 0; k < length; ++k) shape.push_back(r + k);
+            shapes.push_back(shape);
+        }
+    }
     std::vector<Template> out;
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         const std::string id = std::to_string(k);
@@ -50,7 +59,59 @@ struct Weights {
     std::array<double, 2> u{};  // update sums weighted by time, for averaging
 };
 
+// The best label path (0/1 per letter) for per-letter scores and label
+// transitions (previous label major).
+std::vector<int> BestPath(const std::vector<std::array<double, 2>>& local, const std::array<double, 4>& transitions) {
+    const std::size_t n = local.size();
+    std::vector<std::array<double, 2>> score(n);
+    std::vector<std::array<int, 2>> back(n, {0, 0});
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int y = 0; y < 2; ++y) {
+            if (i == 0) {
+                score[i][y] = local[i][y];
+                continue;
+            }
+            const double from0 = score[i - 1][0] + transitions[0 * 2 + y];
+            const double from1 = score[i - 1][1] + transitions[1 * 2 + y];
+            back[i][y] = from1 > from0 ? 1 : 0;
+            score[i][y] = local[i][y] + std::max(from0, from1);
+        }
+    }
+    std::vector<int> path(n, 0);
+    if (n == 0) return path;
+    path[n - 1] = score[n - 1][1] > score[n - 1][0] ? 1 : 0;
+    for (std::size_t i = n - 1; i > 0; --i) path[i - 1] = back[i][path[i]];
+    return path;
+}
+
 }  // namespace
+
+SyllableCutter::SyllableCutter(const crfgen::TinyModel& model, int window) : window_(window) {
+    for (const crfgen::TinyFeature& f : model.features) {
+        if (f.key == "B" && f.weights.size() == 4) {
+            for (int k = 0; k < 4; ++k) transitions_[k] = f.weights[k];
+        } else if (f.weights.size() == 2) {
+            weights_[f.key] = {f.weights[0], f.weights[1]};
+        }
+    }
+}
+
+std::vector<bool> SyllableCutter::Cut(const std::string& letters) const {
+    const std::vector<Template> templates = Templates(window_);
+    std::vector<std::array<double, 2>> local(letters.size(), {0, 0});
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        for (const Template& t : templates) {
+            const auto found = weights_.find(Key(t, letters, i));
+            if (found == weights_.end()) continue;
+            local[i][0] += found->second[0];
+            local[i][1] += found->second[1];
+        }
+    }
+    const std::vector<int> path = BestPath(local, transitions_);
+    std::vector<bool> ends(path.begin(), path.end());
+    if (!ends.empty()) ends.back() = true;
+    return ends;
+}
 
 std::vector<std::string> SyllableTemplates(int window) {
     std::vector<std::string> out;
@@ -68,58 +129,56 @@ std::vector<std::string> SyllableTemplates(int window) {
 crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
                                      const SyllableTrainerOptions& options) {
     const std::vector<Template> templates = Templates(options.window);
-    std::unordered_map<std::string, Weights> unigram;
+    std::unordered_map<std::string, std::uint32_t> ids;
+    std::vector<Weights> unigram;
     std::array<double, 4> bigram{}, bigram_u{};
     double time = 1;
 
-    // Feature ids of every word once, so epochs only add numbers.
-    std::vector<std::vector<std::vector<Weights*>>> features(words.size());
+    // Feature ids of every letter once (one per template, letters of all
+    // words in a row), so epochs only add numbers.
+    std::vector<std::uint32_t> features;
+    std::vector<std::size_t> first_letter(words.size() + 1, 0);
     for (std::size_t w = 0; w < words.size(); ++w) {
         const std::string& letters = words[w].letters;
-        features[w].resize(letters.size());
+        first_letter[w + 1] = first_letter[w] + letters.size();
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            for (const Template& t : templates) features[w][i].push_back(&unigram[Key(t, letters, i)]);
+            for (const Template& t : templates) {
+                auto [it, added] = ids.emplace(Key(t, letters, i), static_cast<std::uint32_t>(unigram.size()));
+                if (added) unigram.emplace_back();
+                features.push_back(it->second);
+            }
         }
     }
+    const std::size_t per_letter = templates.size();
+    auto letter_features = [&](std::size_t w, std::size_t i) {
+        const std::uint32_t* begin = features.data() + (first_letter[w] + i) * per_letter;
+        return std::pair<const std::uint32_t*, const std::uint32_t*>(begin, begin + per_letter);
+    };
 
-    std::vector<std::array<double, 2>> score;
-    std::vector<std::array<int, 2>> back;
-    std::vector<int> path;
     for (int epoch = 0; epoch < options.epochs; ++epoch) {
         for (std::size_t w = 0; w < words.size(); ++w, time += 1) {
             const std::size_t n = words[w].letters.size();
             if (n == 0) continue;
-            score.assign(n, {0, 0});
-            back.assign(n, {0, 0});
+            std::vector<std::array<double, 2>> local(n, {0, 0});
             for (std::size_t i = 0; i < n; ++i) {
-                std::array<double, 2> local{};
-                for (const Weights* f : features[w][i]) {
-                    local[0] += f->w[0];
-                    local[1] += f->w[1];
-                }
-                for (int y = 0; y < 2; ++y) {
-                    if (i == 0) {
-                        score[i][y] = local[y];
-                        continue;
-                    }
-                    const double from0 = score[i - 1][0] + bigram[0 * 2 + y];
-                    const double from1 = score[i - 1][1] + bigram[1 * 2 + y];
-                    back[i][y] = from1 > from0 ? 1 : 0;
-                    score[i][y] = local[y] + std::max(from0, from1);
+                const auto [begin, end] = letter_features(w, i);
+                for (const std::uint32_t* f = begin; f != end; ++f) {
+                    local[i][0] += unigram[*f].w[0];
+                    local[i][1] += unigram[*f].w[1];
                 }
             }
-            path.assign(n, 0);
-            path[n - 1] = score[n - 1][1] > score[n - 1][0] ? 1 : 0;
-            for (std::size_t i = n - 1; i > 0; --i) path[i - 1] = back[i][path[i]];
+            const std::vector<int> path = BestPath(local, bigram);
             for (std::size_t i = 0; i < n; ++i) {
                 const int gold = words[w].ends[i] ? 1 : 0;
                 const int guess = path[i];
                 if (gold != guess) {
-                    for (Weights* f : features[w][i]) {
-                        f->w[gold] += 1;
-                        f->u[gold] += time;
-                        f->w[guess] -= 1;
-                        f->u[guess] -= time;
+                    const auto [begin, end] = letter_features(w, i);
+                    for (const std::uint32_t* f = begin; f != end; ++f) {
+                        Weights& weights = unigram[*f];
+                        weights.w[gold] += 1;
+                        weights.u[gold] += time;
+                        weights.w[guess] -= 1;
+                        weights.u[guess] -= time;
                     }
                 }
                 if (i > 0) {
@@ -140,7 +199,8 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
     model.labels = {"0", "1"};
     model.templates = SyllableTemplates(options.window);
     std::vector<std::pair<std::string, std::array<double, 2>>> kept;
-    for (const auto& [key, weights] : unigram) {
+    for (const auto& [key, id] : ids) {
+        const Weights& weights = unigram[id];
         const std::array<double, 2> average = {weights.w[0] - weights.u[0] / time,
                                                weights.w[1] - weights.u[1] / time};
         if (std::abs(average[0]) < 1e-6 && std::abs(average[1]) < 1e-6) continue;

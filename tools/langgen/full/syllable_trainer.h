@@ -4,7 +4,9 @@
 // CRF model that the engine's classifier runs unchanged.
 #pragma once
 
+#include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/crfgen/tiny_model.h"
@@ -17,12 +19,26 @@ struct SyllabifiedWord {
 };
 
 struct SyllableTrainerOptions {
-    int epochs = 6;
-    int window = 3;  // letters each side the templates look at
+    int epochs = 20;
+    int window = 4;  // letters each side the templates look at
 };
 
 // The templates the model uses ("U00:%x[-1,0]/%x[0,0]", ..., "B").
 std::vector<std::string> SyllableTemplates(int window);
+
+// Cuts letters with a trained model as the engine's classifier does (the
+// highest-scoring label sequence).
+class SyllableCutter {
+public:
+    SyllableCutter(const crfgen::TinyModel& model, int window);
+    // One flag per letter: a syllable ends after it; the last is always set.
+    std::vector<bool> Cut(const std::string& letters) const;
+
+private:
+    int window_;
+    std::unordered_map<std::string, std::array<double, 2>> weights_;
+    std::array<double, 4> transitions_{};
+};
 
 crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
                                      const SyllableTrainerOptions& options = {});

@@ -21,6 +21,11 @@ const char kLexicon[] = R"(MNCL
 ("bee" nil (((b iy) 1)))
 ("mister" nil (((m ih s) 1) ((t er) 0)))
 ("o'key" nil (((ow) 1) ((k iy) 0)))
+("habit" nil (((hh ae) 1) ((b ih t) 0)))
+("hobo" nil (((hh ow) 1) ((b ow) 0)))
+("citrus" nil (((s ih) 1) ((t r ax s) 0)))
+("astray" nil (((ax) 0) ((s t r ey) 1)))
+("hamster" nil (((hh ae m) 1) ((s t er) 0)))
 )";
 
 std::string Join(const std::vector<std::string>& phones) {
@@ -40,9 +45,19 @@ TEST(LetterAligner, CutsLettersWhereThePronunciationCutsItsSyllables) {
         const char* ends;  // as the dictionary stores them
     } cases[] = {
         {"baker", {"ba:b:ey:", "ker:k:er:"}, "2|5"},
+        // A checked vowel keeps the consonant letter after it; a free one
+        // leaves it to the next syllable.
+        {"habit", {"hab:hh:ae:b", "it::ih:t"}, "3|5"},
+        {"hobo", {"ho:hh:ow:", "bo:b:ow:"}, "2|4"},
+        // Up to the last consonant letter before the next vowel letter; a
+        // syllable closed by a consonant keeps its cut.
+        {"citrus", {"cit:s:ih:t", "rus:r:ax:s"}, "3|6"},
+        {"astray", {"ast::ax:s t", "ray:r:ey:"}, "3|6"},
+        {"hamster", {"ham:hh:ae:m", "ster:s t:er:"}, "3|7"},
         {"make", {"make:m:ey:k"}, "4"},
-        // The unheard one of a doubled letter goes with the letter before it.
-        {"letter", {"let:l:eh:", "ter:t:er:"}, "3|6"},
+        // The unheard one of a doubled letter goes with the letter before it,
+        // the heard one with the checked vowel.
+        {"letter", {"lett:l:eh:t", "er::er:"}, "4|6"},
         // x spells k s across the cut: the letter goes with its first phone.
         {"taxi", {"tax:t:ae:k s", "i::iy:"}, "3|4"},
         {"mister", {"mis:m:ih:s", "ter:t:er:"}, "3|6"},
@@ -63,6 +78,25 @@ TEST(LetterAligner, CutsLettersWhereThePronunciationCutsItsSyllables) {
         EXPECT_EQ(got, c.syllables) << c.spelling;
         EXPECT_EQ(SyllableEnds(split), c.ends) << c.spelling;
     }
+}
+
+TEST(LetterAligner, CutsPhonesWhereGivenLetterCutsFall) {
+    const Lexicon lexicon = ReadSyllabifiedLexicon(kLexicon);
+    LetterAligner aligner;
+    aligner.Train(lexicon);
+    LexiconCandidate baker;
+    for (const LexiconEntry& e : lexicon) {
+        if (e.spelling == "baker") baker = e.candidates[0];
+    }
+    std::vector<LetterSyllable> split;
+    ASSERT_TRUE(aligner.SplitAt("baker", baker, {false, false, true, false, true}, split));
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(split[0].letters, "bak");
+    EXPECT_EQ(split[0].coda, std::vector<std::string>{"k"});
+    EXPECT_EQ(split[1].letters, "er");
+    EXPECT_TRUE(split[1].onset.empty());
+    EXPECT_EQ(split[1].nucleus, std::vector<std::string>{"er"});
+    EXPECT_FALSE(aligner.SplitAt("baker", baker, {false, true}, split));
 }
 
 TEST(LetterAligner, RefusesPronunciationsTheLettersCannotSpell) {

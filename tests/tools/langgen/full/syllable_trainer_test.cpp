@@ -31,9 +31,14 @@ TEST(SyllableTrainer, ItsModelCutsUnseenWordsAsTheTrainingWordsAreCutThroughTheE
                             "ro|bot", "bas|ket", "me|lon", "gar|den", "la|dy", "win|ter", "po|ny", "hap|pen"}) {
         words.push_back(Word(cut));
     }
-    const crfgen::TinyModel model = TrainSyllableModel(words);
+    EXPECT_EQ(SyllableTemplates(4).front(), "U00:%x[-4,0]");
+    EXPECT_EQ(SyllableTemplates(4).size(), 40u);
+    EXPECT_EQ(SyllableTemplates(4)[38], "U38:%x[-1,0]/%x[0,0]/%x[1,0]/%x[2,0]/%x[3,0]/%x[4,0]");
+    // Sixteen words teach a narrow window best.
+    SyllableTrainerOptions options;
+    options.window = 2;
+    const crfgen::TinyModel model = TrainSyllableModel(words, options);
     EXPECT_EQ(model.templates.back(), "B");
-    EXPECT_EQ(model.templates.front(), "U00:%x[-3,0]");
 
     const std::string path = std::string(SORVEL_TEST_OUTPUT_DIR) + "/ssep.bin";
     {
@@ -55,6 +60,12 @@ TEST(SyllableTrainer, ItsModelCutsUnseenWordsAsTheTrainingWordsAreCutThroughTheE
             if (tags[k] == "1" && k + 1 < tags.size()) got += '|';
         }
         EXPECT_EQ(got, cut);
+        // The trainer's own cutter agrees with the engine's classifier.
+        const SyllableCutter cutter(model, options.window);
+        std::vector<bool> flags;
+        for (const std::string& tag : tags) flags.push_back(tag == "1");
+        flags.back() = true;
+        EXPECT_EQ(cutter.Cut(expected.letters), flags) << cut;
     }
 }
 
