@@ -20,7 +20,7 @@ namespace orvane2::open_jtalk::MeCab {
 
 namespace {
 
-char g_error[256] = {};
+char g_error[4096] = {};  // room for a where-chain and a long path
 std::mutex& GlobalErrorLock() {
     static std::mutex m;
     return m;
