@@ -51,6 +51,10 @@ public:
         std::string signText;   // read for an inner sign when not empty
         std::string separator;  // put between groups
         bool breakOnClass = true;
+        // The last digit two or five is lengthened (ニー, ゴー), as digits
+        // are said one by one; off for the digits after a decimal point,
+        // whose last one is said short (レイテンゴ).
+        bool lengthenLast = true;
     };
     // Switches of the currency reader, for amounts written in digits:
     //   singleZeroWords  a run of one skipped place gets zero words too
