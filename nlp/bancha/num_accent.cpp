@@ -190,7 +190,18 @@ void CNumRead::BuildAccentItems(const std::string& reading, std::string& list,
     positions.push_back(0);
 }
 
-bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std::string& reading) const {
+bool CNumRead::CountsDays(const ZuMorph* next) {
+    static const char* const kCounting[] = {"中",   "じゅう", "おき", "置き", "間",   "ぶり", "振り",
+                                            "分",   "あたり", "当たり", "当り", "平均", "以内", "以上",
+                                            "ずつ", "毎",     "ごと",   "限り", "目"};
+    if (next == nullptr || next->IsEnd()) return false;
+    for (const char* w : kCounting)
+        if (next->surface == Sj(w)) return true;
+    return false;
+}
+
+bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std::string& reading,
+                                bool counted) const {
     static const std::string kDay = Sj("日");
     struct Day {
         const char* shapes[3];
@@ -218,6 +229,8 @@ bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std:
         for (const char* s : d.shapes)
             if (s != nullptr && shape == Sj(s)) hit = true;
         if (!hit) continue;
+        // ツイタチ names the first of a month only; one day counted is イチニチ.
+        if (i == 0 && counted) return false;
         reading = Sj(d.reading);
         // The first day is one word; the others read the counter "カ".
         if (i == 0)
