@@ -135,19 +135,30 @@ def main():
     count = 0
     costs = cost_changes(rules)
     used = set()
+    # Rows that share a key and left id become one word with several
+    # readings, the first one its usual reading; IPADIC's cheapest row is
+    # the one it prefers (中 ナカ before チュウ), so each such group is
+    # written cheapest first, at the place of its first row.
+    groups = {}
+    for path in lists:
+        for number, line in enumerate(read_euc(path).splitlines(), 1):
+            if not line:
+                continue
+            fields = line.split(",")
+            if len(fields) != 13:
+                fail("%s:%d: expected 13 fields, found %d" % (path, number, len(fields)))
+            named = (fields[0], fields[10], fields[9])
+            if named in costs:
+                fields[3] = costs[named]
+                used.add(named)
+            try:
+                cost = int(fields[3])
+            except ValueError:
+                fail("%s:%d: the cost %r is not a whole number" % (path, number, fields[3]))
+            groups.setdefault((fields[0], fields[1]), []).append((cost, convert_row(fields)))
     with open(os.path.join(out, "smecab", "sys.csv"), "w", encoding="utf-8", newline="\n") as sys_csv:
-        for path in lists:
-            for number, line in enumerate(read_euc(path).splitlines(), 1):
-                if not line:
-                    continue
-                fields = line.split(",")
-                if len(fields) != 13:
-                    fail("%s:%d: expected 13 fields, found %d" % (path, number, len(fields)))
-                named = (fields[0], fields[10], fields[9])
-                if named in costs:
-                    fields[3] = costs[named]
-                    used.add(named)
-                key, record = convert_row(fields)
+        for rows in groups.values():
+            for _, (key, record) in sorted(rows, key=lambda row: row[0]):
                 sys_csv.write(key + "," + record + "\n")
                 count += 1
         for key, record in our_words(rules, noun_ids(ipadic)):
