@@ -190,8 +190,21 @@ void CNumRead::BuildAccentItems(const std::string& reading, std::string& list,
     positions.push_back(0);
 }
 
-bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std::string& reading) const {
-    static const std::string kDay = Sj("日");
+bool CNumRead::CountsDays(const ZuMorph* next) {
+    static const char* const kCounting[] = {"中",   "じゅう", "おき", "置き", "間",   "ぶり", "振り",
+                                            "分",   "あたり", "当たり", "当り", "平均", "以内", "以上",
+                                            "ずつ", "毎",     "ごと",   "限り", "目"};
+    if (next == nullptr || next->IsEnd()) return false;
+    // A number right after the day counts per day (一日三回).
+    if (next->posId == kNumberPosId) return true;
+    for (const char* w : kCounting)
+        if (next->surface == Sj(w)) return true;
+    return false;
+}
+
+bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std::string& reading,
+                                bool counted) const {
+    static const std::string kDay = Sj("日"), kDaySpan = Sj("日間");
     struct Day {
         const char* shapes[3];
         const char* reading;
@@ -211,17 +224,24 @@ bool CNumRead::AdjustDayCounter(const std::string& shape, ZuMorph& counter, std:
         {{"二十", "二〇", "２０"}, "ハツ"},
         {{"二十四", "二四", "２４"}, "ニジューヨッ"},
     };
-    if (counter.surface != kDay) return false;
+    // 日間 counts days: 三日間 ミッカカン, one day イチニチカン.
+    const bool span = counter.surface == kDaySpan;
+    if (counter.surface != kDay && !span) return false;
+    if (span) counted = true;
     for (std::size_t i = 0; i < sizeof kDays / sizeof kDays[0]; ++i) {
         const Day& d = kDays[i];
         bool hit = false;
         for (const char* s : d.shapes)
             if (s != nullptr && shape == Sj(s)) hit = true;
         if (!hit) continue;
+        // ツイタチ names the first of a month only; one day counted is イチニチ.
+        if (i == 0 && counted) return false;
         reading = Sj(d.reading);
         // The first day is one word; the others read the counter "カ".
         if (i == 0)
             SetSingleReading(counter, std::string(), std::string(), "accent=*:accent_con=*");
+        else if (span)
+            SetSingleReading(counter, Sj("カカン"), Sj("カカン"), "accent=0-3:accent_con=C4");
         else
             SetSingleReading(counter, Sj("カ"), Sj("カ"), "accent=0-1:accent_con=C4");
         return true;

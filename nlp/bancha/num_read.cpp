@@ -319,7 +319,7 @@ void CNumRead::Read(SentenceWork& work, NumberSpan& span, int type, TagState tag
         out.reading = out.reading.substr(0, out.dayAt) + day;
         adjusted = true;
     } else if (ok && span.counter != nullptr && !text.empty())
-        adjusted = AdjustDayCounter(out.shape, *span.counter, out.reading) ||
+        adjusted = AdjustDayCounter(out.shape, *span.counter, out.reading, CountsDays(span.counter->NextElem())) ||
                    AdjustPersonCounter(out.shape, *span.counter, out.reading) ||
                    AdjustCounterEntry(out.shape, *span.counter, out.reading);
     // 8.

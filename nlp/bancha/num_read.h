@@ -51,6 +51,10 @@ public:
         std::string signText;   // read for an inner sign when not empty
         std::string separator;  // put between groups
         bool breakOnClass = true;
+        // The last digit two or five is lengthened (ニー, ゴー), as digits
+        // are said one by one; off for the digits after a decimal point,
+        // whose last one is said short (レイテンゴ).
+        bool lengthenLast = true;
     };
     // Switches of the currency reader, for amounts written in digits:
     //   singleZeroWords  a run of one skipped place gets zero words too
@@ -115,8 +119,15 @@ public:
     void BuildAccentItems(const std::string& reading, std::string& accentList,
                           std::vector<std::size_t>& positions, std::size_t capacity) const;
     static std::string PopAccentItem(std::string& accentList, int& skipped);
-    bool AdjustDayCounter(const std::string& shape, fe_commlangzu::ZuMorph& counter,
-                          std::string& reading) const;
+    // The day forms before the counter "日" (三日 ミッカ, 一日 ツイタチ) and
+    // "日間", which always counts (三日間 ミッカカン, 一日間 イチニチカン).
+    // With `counted` the days are a count, not a date (一日中, 一日おき):
+    // one day is then イチニチ, and the counter keeps its reading.
+    bool AdjustDayCounter(const std::string& shape, fe_commlangzu::ZuMorph& counter, std::string& reading,
+                          bool counted = false) const;
+    // True when the word after the counter "日" makes its number a count of
+    // days (中, おき, 間, ぶり, ..., or a number: 一日三回).
+    static bool CountsDays(const fe_commlangzu::ZuMorph* next);
     bool AdjustPersonCounter(const std::string& shape, fe_commlangzu::ZuMorph& counter,
                              std::string& reading) const;
     bool AdjustCounterEntry(const std::string& shape, fe_commlangzu::ZuMorph& counter,

@@ -81,7 +81,8 @@ void CNumRead::ReadDigits(const std::string& text, const DigitOptions& o, Output
             }
             out.shape += form;
             out.reading += Sound(c);
-            const bool lengthen = last ? (o.group != 1 || count > 0) : ClassOf(cs[i + 1]) != 3;
+            const bool lengthen =
+                last ? o.lengthenLast && (o.group != 1 || count > 0) : ClassOf(cs[i + 1]) != 3;
             if (lengthen && (EndsWith(out.shape, kTwo) || EndsWith(out.shape, kFive))) out.reading += kLong;
             if (o.zeroMaru) ReplaceTail(out.reading, kZero, kMaru);
             if (o.zeroRei) ReplaceTail(out.reading, kZero, kRei);
@@ -315,8 +316,12 @@ bool CNumRead::ReadDecimal(const std::string& text, bool zeroRei, Output& out) c
             continue;
         }
         if (!seenPoint) {
+            const std::size_t from = out.shape.size();
             ok = ReadRuns(part, std::string(), true, zeroRei, out) || !out.reading.empty();
-            if (EndsWith(out.shape, kTwo) || EndsWith(out.shape, kFive))
+            // Only a one-mora number is lengthened before the point: 2.5
+            // ニーテンゴ, but 12.5 ジューニテンゴ.
+            const std::string whole = out.shape.substr(from);
+            if (whole == kTwo || whole == kFive)
                 out.reading += kLong;
             else if (EndsWith(out.shape, kOne) || EndsWith(out.shape, kEight) || EndsWith(out.shape, kTen))
                 Geminate(out.reading);
@@ -329,6 +334,8 @@ bool CNumRead::ReadDecimal(const std::string& text, bool zeroRei, Output& out) c
         part.clear();
     }
     if (!seenPoint) return ReadRuns(text, std::string(), true, zeroRei, out);
+    // The number's last digit is said short: 0.5 レイテンゴ, 1.25 イッテンニーゴ.
+    fraction.lengthenLast = false;
     ReadDigits(part, fraction, out);
     return ok || !out.reading.empty();
 }

@@ -122,6 +122,32 @@ TEST_F(NumberExpressions, DayAndPersonCountersChangeBothMorphemes) {
     for (const Case& c : cases) EXPECT_EQ(Read(c.morphs), c.want) << c.want[0].surface;
 }
 
+// ツイタチ is the first of a month; a word after 日 that counts days (一日中,
+// 一日おき) or a number (一日三回) leaves one day イチニチ, while the other
+// days keep their forms.
+TEST_F(NumberExpressions, OneDayCountedIsNotTheFirstOfTheMonth) {
+    const Morph day{"日", "名詞-接尾-助数詞"};
+    struct Case {
+        std::vector<Morph> morphs;
+        std::vector<Seen> want;
+    };
+    const Case cases[] = {
+        {{{"１"}, day, {"中", "名詞-接尾-副詞可能"}},
+         {{"１", "整数", "B-NUMBER", "イチ"}, {"日", "", "", "日"}, {"中", "", "", "中"}}},
+        {{{"一"}, day, {"おき", "名詞-接尾-一般"}},
+         {{"一", "整数", "B-NUMBER", "イチ"}, {"日", "", "", "日"}, {"おき", "", "", "おき"}}},
+        {{{"一"}, day, {"に", "助詞-格助詞-一般"}}, {{"一", "整数", "B-NUMBER", "ツイタチ"}, {"に", "", "", "に"}}},
+        {{{"３"}, day, {"中", "名詞-接尾-副詞可能"}}, {{"３", "整数", "B-NUMBER", "ミッカ"}, {"中", "", "", "中"}}},
+        // A number after the day counts per day.
+        {{{"一"}, day, {"三"}},
+         {{"一", "整数", "B-NUMBER", "イチ"}, {"日", "", "", "日"}, {"三", "整数", "B-NUMBER", "サン"}}},
+    };
+    for (const Case& c : cases) {
+        const auto seen = Read(c.morphs);
+        EXPECT_EQ(seen, c.want) << c.morphs[0].surface << c.morphs.back().surface;
+    }
+}
+
 TEST_F(NumberExpressions, EntryMorphemesAndTaggedMorphemesEndAnExpression) {
     EXPECT_EQ(Read({{"１", "名詞-数", {}, true}, {"２"}}),
               (std::vector<Seen>{{"１", "", "", "１"}, {"２", "整数", "B-NUMBER", "ニ"}}));

@@ -123,6 +123,9 @@ TEST_F(NumberReaders, InnerSignsReadTheJoiningText) {
     EXPECT_EQ(Utf8(out.reading), "イチノｂニ");
 }
 
+// A decimal's last digit two or five is said short (レイテンゴ), and so is a
+// number of more than one digit before the point (ジューニテンゴ); a lone
+// two or five before the point and one inside the fraction are long.
 TEST_F(NumberReaders, DecimalsReadThePointAndTheirZeroSwitch) {
     struct Case {
         const char* text;
@@ -130,9 +133,12 @@ TEST_F(NumberReaders, DecimalsReadThePointAndTheirZeroSwitch) {
         const char* reading;
     };
     const Case cases[] = {
-        {"０．５", true, "レーテンゴー"},      {"０．５", false, "ゼロテンゴー"},
-        {"１．２", true, "イッテンニー"},      {"２．０５", true, "ニーテンレーゴー"},
-        {"１０．１", false, "ジュッテンイチ"}, {"１２", false, "ジューニ"},
+        {"０．５", true, "レーテンゴ"},         {"０．５", false, "ゼロテンゴ"},
+        {"１．２", true, "イッテンニ"},         {"２．０５", true, "ニーテンレーゴ"},
+        {"１０．１", false, "ジュッテンイチ"},  {"１２", false, "ジューニ"},
+        {"３６．５", true, "サンジューロクテンゴ"}, {"２．２５", true, "ニーテンニーゴ"},
+        {"５．５２", true, "ゴーテンゴーニ"},   {"０．２５５", true, "レーテンニーゴーｂゴ"},
+        {"１２．５", true, "ジューニテンゴ"},   {"２５．５", true, "ニジューゴテンゴ"},
     };
     for (const Case& c : cases) {
         CNumRead::Output out;
@@ -271,6 +277,9 @@ TEST_F(NumberReaders, DayAndPersonCountersTakeTheirOwnReadings) {
         {"日", "二十", "ニジュー", true, "ハツ", "カ"},
         {"日", "２４", "ニジューヨン", true, "ニジューヨッ", "カ"},
         {"日", "三十", "サンジュー", false, "サンジュー", "x"},
+        {"日間", "三", "サン", true, "ミッ", "カカン"},
+        {"日間", "二十", "ニジュー", true, "ハツ", "カカン"},
+        {"日間", "一", "イチ", false, "イチ", "x"},  // one day counted: イチニチカン
         {"人", "一", "イチ", true, "ヒト", "リ"},
         {"人", "二", "ニ", true, "フタ", "リ"},
         {"人", "三", "サン", false, "サン", "x"},
@@ -395,7 +404,7 @@ TEST_F(NumberReaders, CurrencySwitchesSpeakZeroRunsAndTheFormalOne) {
         {"１１０", S{false, false, true, false}, "イチヒャクイチジュー", "一百一十"},
         {"１０００", S{false, false, false, true}, "イッセン", "一千"},
         {"１０００", S{}, "セン", "千"},
-        {"１．５", S{true, true, true, true}, "イッテンゴー", "一・五"},
+        {"１．５", S{true, true, true, true}, "イッテンゴ", "一・五"},
     };
     for (const auto& c : cases) {
         CNumRead::Output out;

@@ -6,7 +6,8 @@ into a package source tree for sorvel-nlp-pack:
                           with the accent field the packer needs
   OUT/smecab/matrix.def   as it stands
   OUT/smecab/char.def     without its "#" comments and without ranges past
-                          U+FFFF (the class table covers the BMP only)
+                          U+FFFF (the class table covers the BMP only);
+                          runs of digits are not grouped into unknown words
   OUT/*                   the rule files of RULES, copied
 
     convert_ipadic.py IPADIC_DIR RULES_DIR OUT_DIR
@@ -107,6 +108,15 @@ def cost_changes(rules):
     return changes
 
 
+# Character classes whose runs IPADIC groups into one unknown word. IPADIC
+# gives such a word a part of speech (名詞,数) in its unk.def; our analyser's
+# unknown word has none and no reading, so a grouped run of digits ("1234"
+# after "-", "二時間半" before かかる, whose kanji share a class with 二) would
+# read as nothing and be no number. IPADIC has a word for every digit, so
+# without grouping the digits are words the number rules read.
+UNGROUPED_CLASSES = {"NUMERIC", "KANJINUMERIC"}
+
+
 def convert_char_def(text):
     out = []
     for line in text.splitlines():
@@ -114,6 +124,11 @@ def convert_char_def(text):
         if not line.strip():
             continue
         first = line.split()[0]
+        if first in UNGROUPED_CLASSES:
+            fields = line.split()
+            if len(fields) != 4:
+                fail("char.def: expected NAME INVOKE GROUP LENGTH, found %r" % line)
+            line = " ".join([fields[0], fields[1], "0", fields[3]])
         if first.lower().startswith("0x"):
             low = int(first.split("..")[0], 16)
             if low > 0xFFFF:
@@ -135,19 +150,30 @@ def main():
     count = 0
     costs = cost_changes(rules)
     used = set()
+    # Rows that share a key and left id become one word with several
+    # readings, the first one its usual reading; IPADIC's cheapest row is
+    # the one it prefers (中 ナカ before チュウ), so each such group is
+    # written cheapest first, at the place of its first row.
+    groups = {}
+    for path in lists:
+        for number, line in enumerate(read_euc(path).splitlines(), 1):
+            if not line:
+                continue
+            fields = line.split(",")
+            if len(fields) != 13:
+                fail("%s:%d: expected 13 fields, found %d" % (path, number, len(fields)))
+            named = (fields[0], fields[10], fields[9])
+            if named in costs:
+                fields[3] = costs[named]
+                used.add(named)
+            try:
+                cost = int(fields[3])
+            except ValueError:
+                fail("%s:%d: the cost %r is not a whole number" % (path, number, fields[3]))
+            groups.setdefault((fields[0], fields[1]), []).append((cost, convert_row(fields)))
     with open(os.path.join(out, "smecab", "sys.csv"), "w", encoding="utf-8", newline="\n") as sys_csv:
-        for path in lists:
-            for number, line in enumerate(read_euc(path).splitlines(), 1):
-                if not line:
-                    continue
-                fields = line.split(",")
-                if len(fields) != 13:
-                    fail("%s:%d: expected 13 fields, found %d" % (path, number, len(fields)))
-                named = (fields[0], fields[10], fields[9])
-                if named in costs:
-                    fields[3] = costs[named]
-                    used.add(named)
-                key, record = convert_row(fields)
+        for rows in groups.values():
+            for _, (key, record) in sorted(rows, key=lambda row: row[0]):
                 sys_csv.write(key + "," + record + "\n")
                 count += 1
         for key, record in our_words(rules, noun_ids(ipadic)):
