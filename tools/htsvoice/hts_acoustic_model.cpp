@@ -56,7 +56,7 @@ struct Model {
 
 class Reader {
 public:
-    explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
     bool U32(std::uint32_t& v) {
         if (bytes_.size() - at_ < 4) return false;
         v = 0;
@@ -85,7 +85,7 @@ public:
     std::size_t Left() const { return bytes_.size() - at_; }
 
 private:
-    std::string bytes_;
+    const std::string& bytes_;
     std::size_t at_ = 0;
 };
 
@@ -158,8 +158,8 @@ bool ReadModel(Reader& r, const Voice& voice, Model& m) {
 bool ReadVoice(const std::string& path, Voice& voice) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Reader r(std::move(bytes));
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Reader r(bytes);
     char magic[8];
     if (!r.Bytes(magic, 8) || std::memcmp(magic, htsvoice::kModelMagic, 8) != 0) return false;
     if (!r.U32(voice.states) || !r.U32(voice.questions) || !r.I32(voice.gv_off) || !r.F32(voice.alpha)) return false;

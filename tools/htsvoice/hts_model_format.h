@@ -39,7 +39,7 @@ inline constexpr int kFfnnOut = 6;
 inline constexpr int kCnn1Out = 3;
 inline constexpr int kBands = 22;
 inline constexpr int kFfnnSegment = 64;
-inline constexpr int kCnnSegment = 4000;  // 20 s at 5 ms frames: GV over whole sentences
+inline constexpr int kCnnSegment = 1000;  // 5 s at 5 ms frames, about the length of the voice's training sentences
 
 inline constexpr std::uint64_t FloatsPerPdf(std::uint32_t dimensions, std::uint32_t windows, bool msd) {
     return std::uint64_t{dimensions} * windows * 2 + (msd ? 1 : 0);
