@@ -38,8 +38,8 @@ public:
 
     // The word's phones cut where `ends` (one flag per letter) cuts its
     // letters.
-    bool SplitAt(const std::string& spelling, const LexiconCandidate& candidate, const std::vector<bool>& ends,
-                 std::vector<LetterSyllable>& syllables) const;
+    bool SplitAt(const std::string& spelling, const LexiconCandidate& candidate,
+                 const std::vector<bool>& ends, std::vector<LetterSyllable>& syllables) const;
 
 private:
     double Cost(char letter, const std::string& chunk) const;
