@@ -161,7 +161,8 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
             words << "word " << entry.spelling << ' ' << PronunciationText(candidate) << ' '
                   << (tags != nullptr ? DetailedOf(*tags, entry.spelling, candidate.pos)
                                       : DetailedOf(candidate.pos));
-            if (aligned && split.size() > 1) words << " syllable=" << SyllableEnds(split);
+            const std::string ends = aligned && split.size() > 1 ? SyllableEnds(split, entry.spelling) : "";
+            if (!ends.empty()) words << " syllable=" << ends;
             // With a tagger, the filter is the part of speech the word is tagged
             // with when it takes this reading: "does" v is aux, not v.
             const std::string filter = tags != nullptr ? tags->CandidatePosOf(entry.spelling, candidate.pos)

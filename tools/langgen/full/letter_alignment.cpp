@@ -235,11 +235,20 @@ bool LetterAligner::SplitAt(const std::string& spelling, const LexiconCandidate&
     return true;
 }
 
-std::string SyllableEnds(const std::vector<LetterSyllable>& syllables) {
+std::string SyllableEnds(const std::vector<LetterSyllable>& syllables, const std::string& spelling) {
     std::string out;
-    std::size_t end = 0;
-    for (const LetterSyllable& s : syllables) {
-        end += s.letters.size();
+    std::size_t letters = 0, position = 0;
+    for (std::size_t k = 0; k < syllables.size(); ++k) {
+        letters += syllables[k].letters.size();
+        std::size_t end = spelling.size();  // the last syllable takes what follows its letters
+        if (k + 1 < syllables.size()) {
+            std::size_t seen = 0;
+            for (end = 0; end < spelling.size() && seen < letters; ++end) {
+                if (!LettersOf(spelling.substr(end, 1)).empty()) ++seen;
+            }
+        }
+        if (end <= position && k > 0) return "";  // more letters than the spelling holds
+        position = end;
         out += (out.empty() ? "" : "|") + std::to_string(end);
     }
     return out;
