@@ -46,6 +46,12 @@ fetch() {
   done
 }
 
+for tool in apt-get dpkg-deb npm tar; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "english-language: $tool is needed to fetch the public data (apt-get install npm brings npm)" >&2
+    exit 1
+  fi
+done
 if ! fetch; then
   echo "english-language: cannot fetch the public data into $cache" >&2
   exit 1

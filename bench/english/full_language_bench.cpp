@@ -23,7 +23,8 @@ std::string FullRoot() {
 
 const std::string& SampleRoot() {
     static const std::string root = [] {
-        const std::string r = (std::filesystem::temp_directory_path() / "sorvel_bench_english_sample").string();
+        const std::string r =
+            (std::filesystem::temp_directory_path() / "sorvel_bench_english_sample").string();
         langgen::WriteDirectory(langgen::BuildDirectory(langgen::SampleDescription()), r);
         return r;
     }();

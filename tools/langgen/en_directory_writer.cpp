@@ -50,7 +50,6 @@ struct Tree {
     std::vector<Node> nodes;  // a whole tree, instead of rules
 };
 
-
 struct Description {
     std::vector<std::pair<std::string, std::string>> config;
     std::vector<std::pair<std::string, std::string>> pos;  // detailed -> POS
@@ -225,7 +224,8 @@ Description Parse(const std::string& text) {
     for (const Tree& tree : d.trees) {
         if (!tree.nodes.empty() && !tree.rules.empty()) Fail(number, "a tree has both rules and nodes");
         for (const Node& node : tree.nodes) {
-            if (!node.leaf && node.child + 1 >= tree.nodes.size()) Fail(number, "a tree node points past the tree");
+            if (!node.leaf && node.child + 1 >= tree.nodes.size())
+                Fail(number, "a tree node points past the tree");
         }
     }
     return d;

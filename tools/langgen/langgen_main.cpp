@@ -45,8 +45,7 @@ int Full(const fs::path& sources, const std::string& root) {
     const langgen::FullLanguage language = langgen::BuildFullLanguage(s);
     langgen::WriteDirectory(langgen::BuildDirectory(language.description), root);
     const langgen::LetterToSoundFigures lts = langgen::MeasureLetterToSound(root, language.held_out);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("lexicon: %zu words (%zu from CMUdict 0.7b), %zu pronunciations\n", language.lexicon_words,
                 language.flat_words_added, language.lexicon_candidates);
     std::printf("letter-to-sound on %zu held-out words: words %.1f%%, phones %.1f%%\n", lts.words,

@@ -39,7 +39,8 @@ std::string Label(const std::vector<std::string>& phones) {
 
 std::vector<std::string> FlatPhones(const LexiconCandidate& candidate) {
     std::vector<std::string> phones;
-    for (const LexiconSyllable& s : candidate.syllables) phones.insert(phones.end(), s.phones.begin(), s.phones.end());
+    for (const LexiconSyllable& s : candidate.syllables)
+        phones.insert(phones.end(), s.phones.begin(), s.phones.end());
     return phones;
 }
 
@@ -60,9 +61,11 @@ std::string DetailedOf(const TagModel& tags, const std::string& spelling, const 
     for (const TagCount& c : tags.TagsOf(spelling)) {
         if (tags.Agrees(c.tag, lexicon_pos)) return c.tag;
     }
-    const char* usual = lexicon_pos == "v" ? "vb" : lexicon_pos == "v_p" ? "vbd" : lexicon_pos == "j" ? "jj"
-                        : lexicon_pos == "dt"                              ? "at"
-                                                                           : "nn";
+    const char* usual = lexicon_pos == "v"     ? "vb"
+                        : lexicon_pos == "v_p" ? "vbd"
+                        : lexicon_pos == "j"   ? "jj"
+                        : lexicon_pos == "dt"  ? "at"
+                                               : "nn";
     const std::vector<std::string>& known = tags.Tags();
     if (std::find(known.begin(), known.end(), usual) != known.end()) return usual;
     return known.size() > 1 ? known[1] : std::string(usual);
@@ -87,7 +90,8 @@ std::string SampleLines(const std::set<std::string>& kinds) {
 std::string TaggerLines(const TagModel* tags, const std::vector<std::string>& vocabulary) {
     std::string out = SampleLines({"config"});
     if (tags == nullptr) {
-        return out + SampleLines({"pos", "mark", "oov", "bigram", "phrase", "number", "tobi"}) + "class det\n";
+        return out + SampleLines({"pos", "mark", "oov", "bigram", "phrase", "number", "tobi"}) +
+               "class det\n";
     }
     const std::string lines = tags->DescriptionLines(vocabulary);
     if (lines.find("\nnumber ") == std::string::npos && lines.find("\nfst ") == std::string::npos) {
@@ -113,7 +117,8 @@ std::size_t EditDistance(const std::vector<std::string>& a, const std::vector<st
 
 }  // namespace
 
-std::string DescriptionLinesOf(const std::string& description, const std::set<std::string>& kinds, bool keep) {
+std::string DescriptionLinesOf(const std::string& description, const std::set<std::string>& kinds,
+                               bool keep) {
     std::istringstream in(description);
     std::string out, line;
     while (std::getline(in, line)) {
@@ -125,7 +130,8 @@ std::string DescriptionLinesOf(const std::string& description, const std::set<st
     return out;
 }
 
-FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options, const TagModel* tags) {
+FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& options,
+                                     const TagModel* tags) {
     FullLanguage out;
     out.lexicon_words = lexicon.size();
 
@@ -153,8 +159,10 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
             std::vector<LetterSyllable> split;
             const bool aligned = aligner.Split(entry.spelling, candidate, split);
             words << "word " << entry.spelling << ' ' << PronunciationText(candidate) << ' '
-                  << (tags != nullptr ? DetailedOf(*tags, entry.spelling, candidate.pos) : DetailedOf(candidate.pos));
-            if (aligned && split.size() > 1) words << " syllable=" << SyllableEnds(split);
+                  << (tags != nullptr ? DetailedOf(*tags, entry.spelling, candidate.pos)
+                                      : DetailedOf(candidate.pos));
+            const std::string ends = aligned && split.size() > 1 ? SyllableEnds(split, entry.spelling) : "";
+            if (!ends.empty()) words << " syllable=" << ends;
             // With a tagger, the filter is the part of speech the word is tagged
             // with when it takes this reading: "does" v is aux, not v.
             const std::string filter = tags != nullptr ? tags->CandidatePosOf(entry.spelling, candidate.pos)
@@ -192,15 +200,16 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
     for (std::size_t n = 0; n < trained.size(); ++n) {
         const LexiconEntry& entry = lexicon[trained[n]];
         std::vector<LetterSyllable> split;
-        if (!aligner.SplitAt(entry.spelling, entry.candidates[0], cutter.Cut(syllabified[n].letters), split)) continue;
+        if (!aligner.SplitAt(entry.spelling, entry.candidates[0], cutter.Cut(syllabified[n].letters), split))
+            continue;
         const std::uint64_t count = split.size();
         for (std::uint64_t s = 0; s < count; ++s) {
             const LetterSyllable& syllable = split[s];
             using orvane2::EnglishUnknownWordAnalyzer;
             examples[0].push_back(
                 {EnglishUnknownWordAnalyzer::OnsetRow(syllable.letters, s, count), Label(syllable.onset)});
-            examples[1].push_back(
-                {EnglishUnknownWordAnalyzer::NucleusRow(syllable.letters, s, count), Label(syllable.nucleus)});
+            examples[1].push_back({EnglishUnknownWordAnalyzer::NucleusRow(syllable.letters, s, count),
+                                   Label(syllable.nucleus)});
             examples[2].push_back(
                 {EnglishUnknownWordAnalyzer::CodaRow(syllable.letters, s, count), Label(syllable.coda)});
         }
@@ -234,7 +243,8 @@ FullLanguage BuildFullLanguage(const FullSources& sources, const FullOptions& op
     std::size_t added = 0;
     if (!sources.flat_lexicon.empty()) added = MergeFlatLexicon(ReadFile(sources.flat_lexicon), lexicon);
     std::unique_ptr<TagModel> tags;
-    if (!sources.brown.empty()) tags = std::make_unique<TagModel>(TagModel::Train(sources.brown, sources.poslex));
+    if (!sources.brown.empty())
+        tags = std::make_unique<TagModel>(TagModel::Train(sources.brown, sources.poslex));
     FullLanguage language = BuildLexiconDescription(lexicon, options, tags.get());
     language.flat_words_added = added;
     std::vector<std::string> vocabulary;
@@ -266,7 +276,8 @@ LetterToSoundFigures MeasureLetterToSound(const std::string& root, const std::ve
         errors += EditDistance(w.phones, phones);
         reference += w.phones.size();
     }
-    if (figures.words > 0) figures.word_accuracy = static_cast<double>(right) / static_cast<double>(figures.words);
+    if (figures.words > 0)
+        figures.word_accuracy = static_cast<double>(right) / static_cast<double>(figures.words);
     if (reference > 0) {
         figures.phone_accuracy = 1.0 - static_cast<double>(errors) / static_cast<double>(reference);
     }

@@ -9,10 +9,11 @@ namespace langgen {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kSilent = 3.0;   // a silent letter, or a second phone of one letter
+constexpr double kSilent = 3.0;  // a silent letter, or a second phone of one letter
 constexpr double kUnseen = 10.0;
 
-std::vector<std::string> FlatPhones(const LexiconCandidate& candidate, std::vector<std::size_t>* syllable_of) {
+std::vector<std::string> FlatPhones(const LexiconCandidate& candidate,
+                                    std::vector<std::size_t>* syllable_of) {
     std::vector<std::string> phones;
     for (std::size_t s = 0; s < candidate.syllables.size(); ++s) {
         for (const std::string& p : candidate.syllables[s].phones) {
@@ -62,8 +63,8 @@ void Divide(const std::vector<std::string>& phones, LetterSyllable& syllable) {
 
 // The letter syllables of letters whose chunks are spelled and whose
 // syllable numbers are `owner`.
-void Gather(const std::string& letters, const std::vector<std::string>& chunks, const std::vector<std::size_t>& owner,
-            std::vector<LetterSyllable>& syllables) {
+void Gather(const std::string& letters, const std::vector<std::string>& chunks,
+            const std::vector<std::size_t>& owner, std::vector<LetterSyllable>& syllables) {
     syllables.clear();
     std::vector<std::vector<std::string>> spelled;
     for (std::size_t i = 0; i < letters.size(); ++i) {
@@ -95,8 +96,8 @@ double LetterAligner::Cost(char letter, const std::string& chunk) const {
     double cost = cost_.empty() ? 0.0 : kUnseen;
     if (chunk.empty()) return cost + kSilent;
     const std::size_t space = chunk.find(' ');
-    for (const std::string& phone : {chunk.substr(0, space), space == std::string::npos ? std::string() :
-                                                                                    chunk.substr(space + 1)}) {
+    for (const std::string& phone :
+         {chunk.substr(0, space), space == std::string::npos ? std::string() : chunk.substr(space + 1)}) {
         if (phone.empty()) continue;
         const auto guess = guess_.find({letter, phone});
         cost += guess == guess_.end() ? kUnseen : guess->second;
@@ -209,10 +210,11 @@ bool LetterAligner::Split(const std::string& spelling, const LexiconCandidate& c
         if (last == 0) continue;
         const std::vector<std::string> before = ChunkPhones(chunks[last - 1]);
         const std::vector<std::string> here = ChunkPhones(chunks[i]);
-        if (before.empty() || !IsCheckedVowel(before.back()) || here.empty() || IsVowelPhone(here.front())) continue;
+        if (before.empty() || !IsCheckedVowel(before.back()) || here.empty() || IsVowelPhone(here.front()))
+            continue;
         const std::size_t next = owner[i];
-        for (std::size_t k = i; k + 1 < letters.size() && owner[k + 1] == next && !IsVowelLetter(letters[k]) &&
-                                (k == i || !IsVowelLetter(letters[k + 1]));
+        for (std::size_t k = i; k + 1 < letters.size() && owner[k + 1] == next &&
+                                !IsVowelLetter(letters[k]) && (k == i || !IsVowelLetter(letters[k + 1]));
              ++k) {
             owner[k] = owner[i - 1];
         }
@@ -233,11 +235,20 @@ bool LetterAligner::SplitAt(const std::string& spelling, const LexiconCandidate&
     return true;
 }
 
-std::string SyllableEnds(const std::vector<LetterSyllable>& syllables) {
+std::string SyllableEnds(const std::vector<LetterSyllable>& syllables, const std::string& spelling) {
     std::string out;
-    std::size_t end = 0;
-    for (const LetterSyllable& s : syllables) {
-        end += s.letters.size();
+    std::size_t letters = 0, position = 0;
+    for (std::size_t k = 0; k < syllables.size(); ++k) {
+        letters += syllables[k].letters.size();
+        std::size_t end = spelling.size();  // the last syllable takes what follows its letters
+        if (k + 1 < syllables.size()) {
+            std::size_t seen = 0;
+            for (end = 0; end < spelling.size() && seen < letters; ++end) {
+                if (!LettersOf(spelling.substr(end, 1)).empty()) ++seen;
+            }
+        }
+        if (end <= position && k > 0) return "";  // more letters than the spelling holds
+        position = end;
         out += (out.empty() ? "" : "|") + std::to_string(end);
     }
     return out;

@@ -38,8 +38,8 @@ public:
 
     // The word's phones cut where `ends` (one flag per letter) cuts its
     // letters.
-    bool SplitAt(const std::string& spelling, const LexiconCandidate& candidate, const std::vector<bool>& ends,
-                 std::vector<LetterSyllable>& syllables) const;
+    bool SplitAt(const std::string& spelling, const LexiconCandidate& candidate,
+                 const std::vector<bool>& ends, std::vector<LetterSyllable>& syllables) const;
 
 private:
     double Cost(char letter, const std::string& chunk) const;
@@ -51,8 +51,10 @@ private:
 // Letters of a spelling as the unknown-word analyzer sees them.
 std::string LettersOf(const std::string& spelling);
 
-// The "1|4"-style letter syllable ends of a split, as the dictionary's
-// SYLLABLE column holds them.
-std::string SyllableEnds(const std::vector<LetterSyllable>& syllables);
+// The syllable ends of a split as byte counts of `spelling` ("2|5"), as the
+// dictionary's SYLLABLE column holds them; a mark such as ' goes with the
+// syllable after it, or with the last. Empty when the split does not fit
+// the spelling.
+std::string SyllableEnds(const std::vector<LetterSyllable>& syllables, const std::string& spelling);
 
 }  // namespace langgen

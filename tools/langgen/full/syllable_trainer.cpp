@@ -61,7 +61,8 @@ struct Weights {
 
 // The best label path (0/1 per letter) for per-letter scores and label
 // transitions (previous label major).
-std::vector<int> BestPath(const std::vector<std::array<double, 2>>& local, const std::array<double, 4>& transitions) {
+std::vector<int> BestPath(const std::vector<std::array<double, 2>>& local,
+                          const std::array<double, 4>& transitions) {
     const std::size_t n = local.size();
     std::vector<std::array<double, 2>> score(n);
     std::vector<std::array<int, 2>> back(n, {0, 0});
@@ -143,7 +144,8 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
         first_letter[w + 1] = first_letter[w] + letters.size();
         for (std::size_t i = 0; i < letters.size(); ++i) {
             for (const Template& t : templates) {
-                auto [it, added] = ids.emplace(Key(t, letters, i), static_cast<std::uint32_t>(unigram.size()));
+                auto [it, added] =
+                    ids.emplace(Key(t, letters, i), static_cast<std::uint32_t>(unigram.size()));
                 if (added) unigram.emplace_back();
                 features.push_back(it->second);
             }

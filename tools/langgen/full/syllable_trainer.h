@@ -14,8 +14,8 @@
 namespace langgen {
 
 struct SyllabifiedWord {
-    std::string letters;       // a-z
-    std::vector<bool> ends;    // one per letter; the last is always true
+    std::string letters;     // a-z
+    std::vector<bool> ends;  // one per letter; the last is always true
 };
 
 struct SyllableTrainerOptions {

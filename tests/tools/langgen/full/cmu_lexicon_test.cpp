@@ -97,8 +97,9 @@ TEST(CmuLexicon, FlatWordsJoinWithTheLongestKnownOnsetAndNeverReplaceKnownOnes) 
         EXPECT_EQ(PronunciationText(entry->candidates[0]), c.pronunciation) << c.spelling;
     }
     EXPECT_EQ(Find(lexicon, "x-ray"), nullptr);
-    EXPECT_TRUE(std::is_sorted(lexicon.begin(), lexicon.end(),
-                               [](const LexiconEntry& a, const LexiconEntry& b) { return a.spelling < b.spelling; }));
+    EXPECT_TRUE(
+        std::is_sorted(lexicon.begin(), lexicon.end(),
+                       [](const LexiconEntry& a, const LexiconEntry& b) { return a.spelling < b.spelling; }));
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ ssep-feature B 0 0 0 0
 TEST(FullLanguage, TreesAndSyllableModelOfTheDescriptionReadUnknownWordsThroughTheEngine) {
     const std::string root = std::string(SORVEL_TEST_OUTPUT_DIR) + "/lang";
     WriteDirectory(BuildDirectory(SampleWithout(kLetterToSound) + kTrees), root);
-    const LetterToSoundFigures figures = MeasureLetterToSound(
-        root, {{"babit", {"b", "ae", "b", "ih", "t"}}, {"bat", {"b", "ae", "t"}}, {"ibi", {"ih", "b", "ih"}},
-               {"bit", {"b", "ae", "t"}}});
+    const LetterToSoundFigures figures = MeasureLetterToSound(root, {{"babit", {"b", "ae", "b", "ih", "t"}},
+                                                                     {"bat", {"b", "ae", "t"}},
+                                                                     {"ibi", {"ih", "b", "ih"}},
+                                                                     {"bit", {"b", "ae", "t"}}});
     EXPECT_EQ(figures.words, 4u);
     EXPECT_DOUBLE_EQ(figures.word_accuracy, 0.75);
     EXPECT_DOUBLE_EQ(figures.phone_accuracy, 1.0 - 1.0 / 14.0);  // bit reads b ih t

@@ -61,7 +61,7 @@ TEST(LetterAligner, CutsLettersWhereThePronunciationCutsItsSyllables) {
         // x spells k s across the cut: the letter goes with its first phone.
         {"taxi", {"tax:t:ae:k s", "i::iy:"}, "3|4"},
         {"mister", {"mis:m:ih:s", "ter:t:er:"}, "3|6"},
-        {"o'key", {"o::ow:", "key:k:iy:"}, "1|4"},
+        {"o'key", {"o::ow:", "key:k:iy:"}, "1|5"},
     };
     for (const auto& c : cases) {
         const LexiconEntry* entry = nullptr;
@@ -76,8 +76,16 @@ TEST(LetterAligner, CutsLettersWhereThePronunciationCutsItsSyllables) {
             got.push_back(s.letters + ":" + Join(s.onset) + ":" + Join(s.nucleus) + ":" + Join(s.coda));
         }
         EXPECT_EQ(got, c.syllables) << c.spelling;
-        EXPECT_EQ(SyllableEnds(split), c.ends) << c.spelling;
+        EXPECT_EQ(SyllableEnds(split, c.spelling), c.ends) << c.spelling;
     }
+}
+
+TEST(LetterAligner, SyllableEndsCountTheSpellingsBytes) {
+    const std::vector<LetterSyllable> three = {{"o", {}, {}, {}}, {"ha", {}, {}, {}}, {"ra", {}, {}, {}}};
+    EXPECT_EQ(SyllableEnds(three, "ohara"), "1|3|5");
+    EXPECT_EQ(SyllableEnds(three, "o'hara"), "1|4|6");
+    EXPECT_EQ(SyllableEnds(three, "ohara's"), "1|3|7");
+    EXPECT_EQ(SyllableEnds(three, "oh"), "");
 }
 
 TEST(LetterAligner, CutsPhonesWhereGivenLetterCutsFall) {

@@ -27,8 +27,9 @@ SyllabifiedWord Word(const std::string& cut) {
 // between two consonants.
 TEST(SyllableTrainer, ItsModelCutsUnseenWordsAsTheTrainingWordsAreCutThroughTheEngineClassifier) {
     std::vector<SyllabifiedWord> words;
-    for (const char* cut : {"ba|na|na", "pa|per", "tan|go", "lem|on", "mo|ment", "sis|ter", "ti|ger", "pen|ny",
-                            "ro|bot", "bas|ket", "me|lon", "gar|den", "la|dy", "win|ter", "po|ny", "hap|pen"}) {
+    for (const char* cut :
+         {"ba|na|na", "pa|per", "tan|go", "lem|on", "mo|ment", "sis|ter", "ti|ger", "pen|ny", "ro|bot",
+          "bas|ket", "me|lon", "gar|den", "la|dy", "win|ter", "po|ny", "hap|pen"}) {
         words.push_back(Word(cut));
     }
     EXPECT_EQ(SyllableTemplates(4).front(), "U00:%x[-4,0]");

@@ -13,7 +13,9 @@ std::vector<TreeExample> KnownRule() {
     for (int copy = 0; copy < 3; ++copy) {
         for (const char* first : firsts) {
             for (const char* second : seconds) {
-                const std::string label = std::string(first) == "a" ? "x" : std::string(second) == "b" ? "y" : "z";
+                const std::string label = std::string(first) == "a"    ? "x"
+                                          : std::string(second) == "b" ? "y"
+                                                                       : "z";
                 examples.push_back({{first, second, "noise" + std::to_string(copy)}, label});
             }
         }
