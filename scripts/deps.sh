@@ -2,10 +2,11 @@
 # those that are missing.
 sorvel_packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libspeexdsp-dev libasound2-dev libasound2-plugins nlohmann-json3-dev libarmnn-dev libarmnntfliteparser-dev libflatbuffers-dev libarmnn22 libarmnntfliteparser22 libarmnn-cpuref-backend22"
 
-sorvel_install_deps() {
+# Installs the given Debian packages that are missing (as root, or through sudo).
+sorvel_install_packages() {
   local missing=()
   local p
-  for p in $sorvel_packages; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -21,4 +22,9 @@ sorvel_install_deps() {
     echo "error: could not install ${missing[*]}; install them with apt-get and run again." >&2
     return 1
   fi
+}
+
+sorvel_install_deps() {
+  # shellcheck disable=SC2086
+  sorvel_install_packages $sorvel_packages
 }
