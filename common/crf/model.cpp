@@ -29,7 +29,7 @@ class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
 
-    std::size_t remaining() const { return bytes_.size() - pos_; }
+    std::uint64_t remaining() const { return bytes_.size() - pos_; }
 
     std::string_view take(std::size_t count, const char* what) {
         if (count > remaining())
@@ -39,11 +39,57 @@ public:
         return out;
     }
 
+    std::string block(std::size_t count, const char* what) { return std::string(take(count, what)); }
+    void read(void* out, std::size_t count, const char* what) {
+        if (count > 0) std::memcpy(out, take(count, what).data(), count);
+    }
     std::uint32_t u32(const char* what) { return le32(take(4, what).data()); }
 
 private:
     std::string_view bytes_;
     std::size_t pos_ = 0;
+};
+
+// The same cursor over an open file of known size: the large blocks go
+// straight into the model's vectors, so loading never holds the file twice.
+class FileReader {
+public:
+    FileReader(std::ifstream& file, std::uint64_t size, const std::string& path)
+        : file_(file), size_(size), path_(path) {}
+
+    std::uint64_t remaining() const { return size_ - pos_; }
+
+    std::string block(std::size_t count, const char* what) {
+        std::string out(check(count, what), '\0');
+        read_checked(out.data(), count);
+        return out;
+    }
+    void read(void* out, std::size_t count, const char* what) {
+        read_checked(out, check(count, what));
+    }
+    std::uint32_t u32(const char* what) {
+        char bytes[4];
+        read(bytes, 4, what);
+        return le32(bytes);
+    }
+
+private:
+    std::size_t check(std::size_t count, const char* what) const {
+        if (count > remaining())
+            throw Error(std::string("model file is broken: ") + what + " runs past the end");
+        return count;
+    }
+    void read_checked(void* out, std::size_t count) {
+        if (count == 0) return;
+        file_.read(static_cast<char*>(out), static_cast<std::streamsize>(count));
+        if (static_cast<std::size_t>(file_.gcount()) != count) throw Error("cannot read model file: " + path_);
+        pos_ += count;
+    }
+
+    std::ifstream& file_;
+    std::uint64_t size_;
+    const std::string& path_;
+    std::uint64_t pos_ = 0;
 };
 
 // Splits a NUL-separated block into its non-empty strings.
@@ -123,9 +169,13 @@ void Model::set_templates(const std::vector<std::string>& lines, double cost_fac
 std::unique_ptr<Model> Model::from_bytes(std::string_view bytes, double cost_factor) {
     if (!(cost_factor > 0.0)) throw Error("cost factor must be positive");
     if (looks_like_text_model(bytes)) return from_text(parse_text_model(bytes), cost_factor);
-
-    std::unique_ptr<Model> model(new Model());
     ByteReader in(bytes);
+    return from_binary(in, cost_factor);
+}
+
+template <typename Reader>
+std::unique_ptr<Model> Model::from_binary(Reader& in, double cost_factor) {
+    std::unique_ptr<Model> model(new Model());
     std::uint32_t version = in.u32("header");
     if (version / 100 != kModelVersion / 100) {
         if (version != 0 && swap_bytes(version) / 100 == kModelVersion / 100) {
@@ -133,28 +183,27 @@ std::unique_ptr<Model> Model::from_bytes(std::string_view bytes, double cost_fac
         }
         throw Error("model file is broken: unknown version " + std::to_string(version));
     }
-    in.take(4, "header");  // type: written as 0, never used
-    in.take(8, "header");  // cost factor: always replaced by the caller's
+    in.block(4, "header");  // type: written as 0, never used
+    in.block(8, "header");  // cost factor: always replaced by the caller's
     std::uint32_t maxid = in.u32("header");
     std::uint32_t xsize = in.u32("header");
     std::uint32_t dsize = in.u32("header");
     std::uint32_t label_bytes = in.u32("header");
-    std::string_view label_block = in.take(label_bytes, "label block");
+    const std::string label_block = in.block(label_bytes, "label block");
     std::uint32_t template_bytes = in.u32("template size");
-    std::string_view template_block = in.take(template_bytes, "template block");
+    const std::string template_block = in.block(template_bytes, "template block");
     if (dsize % 8 != 0) throw Error("model file is broken: trie size is not a multiple of 8");
-    std::string_view trie_block = in.take(dsize, "trie");
-    if (in.remaining() != static_cast<std::uint64_t>(maxid) * 4) {
+    if (in.remaining() < dsize) throw Error("model file is broken: trie runs past the end");
+    if (in.remaining() - dsize != static_cast<std::uint64_t>(maxid) * 4) {
         throw Error("model file is broken: weight block does not match maxid");
     }
-    std::string_view weight_block = in.take(in.remaining(), "weights");
 
     model->xsize_ = xsize;
     if (!label_block.empty() && label_block.back() != '\0') {
         throw Error("model file is broken: last label is not terminated");
     }
-    if (label_block.find(std::string_view("\0\0", 2)) != std::string_view::npos ||
-        label_block.substr(0, 1) == std::string_view("\0", 1)) {
+    if (label_block.find(std::string_view("\0\0", 2)) != std::string::npos ||
+        std::string_view(label_block).substr(0, 1) == std::string_view("\0", 1)) {
         throw Error("model file is broken: empty label");
     }
     model->labels_ = split_on_nul(label_block);
@@ -165,21 +214,19 @@ std::unique_ptr<Model> Model::from_bytes(std::string_view bytes, double cost_fac
     if (units == 0) throw Error("model file is broken: empty trie");
     std::vector<DoubleArray::Unit> trie(units);
     if constexpr (std::endian::native == std::endian::little && sizeof(DoubleArray::Unit) == 8) {
-        std::memcpy(trie.data(), trie_block.data(), trie_block.size());
+        in.read(trie.data(), dsize, "trie");
     } else {
         for (std::size_t k = 0; k < units; ++k) {
-            trie[k].base = static_cast<std::int32_t>(le32(trie_block.data() + 8 * k));
-            trie[k].check = le32(trie_block.data() + 8 * k + 4);
+            trie[k].base = static_cast<std::int32_t>(in.u32("trie"));
+            trie[k].check = in.u32("trie");
         }
     }
     model->index_ = DoubleArray(std::move(trie));
     model->weights_.resize(maxid);
     if constexpr (std::endian::native == std::endian::little && sizeof(float) == 4) {
-        std::memcpy(model->weights_.data(), weight_block.data(), weight_block.size());
+        in.read(model->weights_.data(), static_cast<std::size_t>(maxid) * 4, "weights");
     } else {
-        for (std::size_t k = 0; k < maxid; ++k) {
-            model->weights_[k] = std::bit_cast<float>(le32(weight_block.data() + 4 * k));
-        }
+        for (std::size_t k = 0; k < maxid; ++k) model->weights_[k] = std::bit_cast<float>(in.u32("weights"));
     }
     return model;
 }
@@ -221,10 +268,22 @@ std::unique_ptr<Model> Model::from_file(const std::string& path, double cost_fac
     const std::streamoff size = file.tellg();
     if (size < 0) throw Error("cannot read model file: " + path);
     file.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.read(bytes.data(), size);
-    if (file.gcount() != size) throw Error("cannot read model file: " + path);
-    return from_bytes(bytes, cost_factor);
+    if (!(cost_factor > 0.0)) throw Error("cost factor must be positive");
+    char start[8] = {};
+    const std::size_t head = static_cast<std::size_t>(std::min<std::streamoff>(size, 8));
+    file.read(start, static_cast<std::streamsize>(head));
+    if (static_cast<std::size_t>(file.gcount()) != head) throw Error("cannot read model file: " + path);
+    if (looks_like_text_model(std::string_view(start, head))) {
+        // Text models are small and parsed whole.
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        file.seekg(0, std::ios::beg);
+        file.read(bytes.data(), size);
+        if (file.gcount() != size) throw Error("cannot read model file: " + path);
+        return from_text(parse_text_model(bytes), cost_factor);
+    }
+    file.seekg(0, std::ios::beg);
+    FileReader in(file, static_cast<std::uint64_t>(size), path);
+    return from_binary(in, cost_factor);
 }
 
 std::unique_ptr<Tagger> Model::create_tagger() const { return std::make_unique<Tagger>(*this); }

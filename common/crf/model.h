@@ -54,6 +54,8 @@ public:
 
 private:
     Model() = default;
+    template <typename Reader>
+    static std::unique_ptr<Model> from_binary(Reader& in, double cost_factor);
     void set_templates(const std::vector<std::string>& lines, double cost_factor);
 
     std::size_t xsize_ = 0;

@@ -67,6 +67,52 @@ TEST(CrfModelReader, EveryTruncationAndAnyTrailingByteIsRefused) {
     EXPECT_NE(refusal(good + '\0'), "");
 }
 
+// Loading from a file reads the blocks straight into the model; it must
+// accept and refuse exactly what loading the same bytes does.
+TEST(CrfModelReader, FilesLoadAndFailExactlyLikeTheirBytes) {
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / "crf_model_reader_file_test.bin";
+    auto file_refusal = [&](const std::string& bytes) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        try {
+            crf::Model::from_file(path.string());
+        } catch (const crf::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    const std::string good = small_model().binary();
+    std::vector<std::string> inputs = {good, good + '\0', small_model().text()};
+    for (std::size_t len = 0; len < good.size(); ++len) inputs.push_back(good.substr(0, len));
+    for (const auto& damage : std::vector<std::function<void(std::string&)>>{
+             [](std::string& b) { put_u32(b, kMaxid, get_u32(b, kMaxid) + 1); },
+             [](std::string& b) { put_u32(b, kDsize, 0xfffffff8u); },
+             [](std::string& b) { put_u32(b, kLabelBytes, 0xffffffffu); },
+             [](std::string& b) { put_u32(b, template_size_offset(b), 0xfffffff0u); },
+             [](std::string& b) { put_u32(b, kVersion, 0x64000000u); }}) {
+        inputs.push_back(good);
+        damage(inputs.back());
+    }
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        EXPECT_EQ(file_refusal(inputs[k]), refusal(inputs[k])) << "input " << k;
+    }
+
+    file_refusal(good);
+    const std::unique_ptr<crf::Model> from_file = crf::Model::from_file(path.string());
+    const std::unique_ptr<crf::Model> from_bytes = crf::Model::from_bytes(good);
+    EXPECT_EQ(from_file->labels(), from_bytes->labels());
+    EXPECT_EQ(from_file->template_text(), from_bytes->template_text());
+    EXPECT_EQ(from_file->weights(), from_bytes->weights());
+    ASSERT_EQ(from_file->index().units().size(), from_bytes->index().units().size());
+    for (const char* key : {"U00:the", "U01:DT", "U00:cat", "B", "U00:dog"}) {
+        EXPECT_EQ(from_file->find(key), from_bytes->find(key)) << key;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(CrfModelReader, DamagedHeaderFieldsAreRefused) {
     struct Case {
         const char* what;

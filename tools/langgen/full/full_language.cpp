@@ -227,9 +227,14 @@ FullLanguage BuildLexiconDescription(const Lexicon& lexicon, const FullOptions& 
     text << words.str();
     text << TreeDescriptionLines(trees[0], "onset") << TreeDescriptionLines(trees[1], "nucleus")
          << TreeDescriptionLines(trees[2], "coda");
-    for (const std::string& t : syllables.templates) text << "ssep-template " << t << '\n';
+    // The trees above learn from the whole model's cuts; the written model
+    // leaves out the rare letter windows, which cut unseen words the same
+    // almost always and would be most of ssep.bin.
+    const crfgen::TinyModel written =
+        DropRareSyllableFeatures(syllables, syllabified, options.syllable_min_count, syllable_options.window);
+    for (const std::string& t : written.templates) text << "ssep-template " << t << '\n';
     text.precision(9);
-    for (const crfgen::TinyFeature& f : syllables.features) {
+    for (const crfgen::TinyFeature& f : written.features) {
         text << "ssep-feature " << f.key;
         for (double w : f.weights) text << ' ' << w;
         text << '\n';

@@ -24,6 +24,8 @@ struct FullOptions {
     double held_out = 0.05;     // share of words kept out of letter-to-sound training
     std::size_t min_count = 2;  // rows a tree node needs before it is split
     int syllable_epochs = 20;
+    // Letter windows seen at fewer training letters stay out of ssep.bin.
+    std::size_t syllable_min_count = 3;
 };
 
 struct HeldOutWord {

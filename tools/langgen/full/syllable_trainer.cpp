@@ -216,4 +216,28 @@ crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
     return model;
 }
 
+crfgen::TinyModel DropRareSyllableFeatures(const crfgen::TinyModel& model,
+                                           const std::vector<SyllabifiedWord>& words, std::size_t min_count,
+                                           int window) {
+    const std::vector<Template> templates = Templates(window);
+    std::unordered_map<std::string, std::size_t> seen;
+    for (const SyllabifiedWord& word : words) {
+        for (std::size_t i = 0; i < word.letters.size(); ++i) {
+            for (const Template& t : templates) ++seen[Key(t, word.letters, i)];
+        }
+    }
+    crfgen::TinyModel out = model;
+    out.features.clear();
+    for (const crfgen::TinyFeature& f : model.features) {
+        // Only the "U" letter-window features are counted; transitions stay.
+        if (f.key.empty() || f.key[0] != 'U') {
+            out.features.push_back(f);
+            continue;
+        }
+        const auto found = seen.find(f.key);
+        if (found != seen.end() && found->second >= min_count) out.features.push_back(f);
+    }
+    return out;
+}
+
 }  // namespace langgen

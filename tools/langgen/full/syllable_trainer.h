@@ -43,4 +43,12 @@ private:
 crfgen::TinyModel TrainSyllableModel(const std::vector<SyllabifiedWord>& words,
                                      const SyllableTrainerOptions& options = {});
 
+// The model without the letter-window features seen at fewer than
+// `min_count` letters of `words` (the words it was trained on). Such
+// features make up most of the model and almost never fire on a word
+// outside the training words, so unseen words are cut much as before.
+crfgen::TinyModel DropRareSyllableFeatures(const crfgen::TinyModel& model,
+                                           const std::vector<SyllabifiedWord>& words, std::size_t min_count,
+                                           int window = SyllableTrainerOptions{}.window);
+
 }  // namespace langgen

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "engine/frontend/toolkit/crf_classifier.h"
 
@@ -67,6 +68,58 @@ TEST(SyllableTrainer, ItsModelCutsUnseenWordsAsTheTrainingWordsAreCutThroughTheE
         for (const std::string& tag : tags) flags.push_back(tag == "1");
         flags.back() = true;
         EXPECT_EQ(cutter.Cut(expected.letters), flags) << cut;
+    }
+}
+
+// Dropping keeps exactly the letter windows seen at least min_count times
+// in the words (with their weights) and the transitions, and a word made of
+// common letter runs is cut as the whole model cuts it.
+TEST(SyllableTrainer, DroppingRareFeaturesKeepsCommonWindowsAndTheCuts) {
+    std::vector<SyllabifiedWord> words;
+    for (const char* cut : {"ba|na|na", "pa|per", "tan|go", "lem|on", "mo|ment", "sis|ter", "ti|ger", "pen|ny",
+                            "ro|bot", "bas|ket", "me|lon", "gar|den", "la|dy", "win|ter", "po|ny", "hap|pen"}) {
+        words.push_back(Word(cut));
+    }
+    SyllableTrainerOptions options;
+    options.window = 2;
+    const crfgen::TinyModel model = TrainSyllableModel(words, options);
+    std::map<std::string, std::vector<double>> whole;
+    for (const crfgen::TinyFeature& f : model.features) whole[f.key] = f.weights;
+
+    struct Case {
+        std::size_t min_count;
+        const char* kept;     // a feature that must stay (or "")
+        const char* dropped;  // one that must go (or "")
+    };
+    // Two letters on comes y at three letters (lady, penny, pony); n then y
+    // at two (penny, pony); a, d, y in a row at one (lady).
+    const Case cases[] = {{1, "U11:a/d/y", ""},
+                          {2, "U08:n/y", "U11:a/d/y"},
+                          {3, "U04:y", "U08:n/y"},
+                          {4, "", "U04:y"}};
+    for (const Case& c : cases) {
+        const crfgen::TinyModel kept = DropRareSyllableFeatures(model, words, c.min_count, options.window);
+        EXPECT_EQ(kept.templates, model.templates);
+        std::map<std::string, std::vector<double>> left;
+        for (const crfgen::TinyFeature& f : kept.features) left[f.key] = f.weights;
+        if (*c.kept != '\0') {
+            ASSERT_EQ(whole.count(c.kept), 1u) << c.kept;
+            ASSERT_EQ(left.count(c.kept), 1u) << c.min_count;
+            EXPECT_EQ(left.at(c.kept), whole.at(c.kept)) << c.min_count;
+        }
+        if (*c.dropped != '\0') {
+            ASSERT_EQ(whole.count(c.dropped), 1u) << c.dropped;
+            EXPECT_EQ(left.count(c.dropped), 0u) << c.min_count;
+        }
+        ASSERT_EQ(left.count("B"), 1u);
+        EXPECT_EQ(left.at("B"), whole.at("B"));
+        if (c.min_count == 1) EXPECT_EQ(left, whole);
+    }
+    const crfgen::TinyModel kept = DropRareSyllableFeatures(model, words, 2, options.window);
+    EXPECT_LT(kept.features.size(), model.features.size());
+    const SyllableCutter full_cutter(model, options.window), kept_cutter(kept, options.window);
+    for (const char* letters : {"banana", "sister", "pony", "lemon"}) {
+        EXPECT_EQ(kept_cutter.Cut(letters), full_cutter.Cut(letters)) << letters;
     }
 }
 
