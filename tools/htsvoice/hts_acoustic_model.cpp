@@ -475,9 +475,22 @@ public:
 private:
     void Evaluate(const std::vector<double>& table, const double* c, double scale, std::vector<double>& out) const {
         out.assign(kGrid + 1, 0.0);
-        double* __restrict sum = out.data();
-        for (std::uint32_t d = 0; d < n_; ++d) {
-            const double* __restrict row = table.data() + static_cast<std::size_t>(d) * (kGrid + 1);
+        static const bool wide = __builtin_cpu_supports("avx2");
+        (wide ? AccumulateAvx2 : AccumulatePlain)(table.data(), c, scale, n_, out.data());
+    }
+    // Each grid point sums its own products in coefficient order, so the wide
+    // form gives the same bits as the plain one (no fused multiply-add).
+    static void AccumulatePlain(const double* table, const double* c, double scale, std::uint32_t n, double* sum) {
+        Accumulate(table, c, scale, n, sum);
+    }
+    __attribute__((target("avx2"))) static void AccumulateAvx2(const double* table, const double* c, double scale,
+                                                               std::uint32_t n, double* sum) {
+        Accumulate(table, c, scale, n, sum);
+    }
+    __attribute__((always_inline)) static inline void Accumulate(const double* table, const double* c, double scale,
+                                                                 std::uint32_t n, double* __restrict sum) {
+        for (std::uint32_t d = 0; d < n; ++d) {
+            const double* __restrict row = table + static_cast<std::size_t>(d) * (kGrid + 1);
             const double weight = scale * c[d];
             for (int k = 0; k <= kGrid; ++k) sum[k] += weight * row[k];
         }
@@ -508,9 +521,9 @@ void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::v
                 const double peak = SpectrumGuard::Peak(plain);
                 for (std::uint32_t d = 0; d < count; ++d) c[d] *= kLogAmplitudeBound / peak;
             }
+            guard->Warped(c, enhanced);
         }
         // The level is at most exp(C0) times the largest amplitude.
-        guard->Warped(c, enhanced);
         double highest = 0.0;
         for (double a : enhanced) highest = std::max(highest, a);
         if (c0[i] + highest + 0.05 <= std::log(kLevelBound)) continue;
