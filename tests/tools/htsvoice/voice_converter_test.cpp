@@ -374,6 +374,30 @@ TEST(VoiceConverterTest, ConvertedSmallVoiceSpeaksThroughThePublicInterface) {
     EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
 }
 
+// The plug-in's generation and spectrum limits are tuned for speed; they
+// must keep giving the very samples they gave before. An intended change of
+// the converted voice's sound updates the pinned checksum.
+TEST(VoiceConverterTest, ConvertedSmallVoiceKeepsItsSamples) {
+    const std::string root = OutputDir("pinned");
+    WriteVoiceFolder(ConvertVoice(htsvoice_test::SmallHtsVoice()), root + "/voices/small", HTSVOICE_PLUGIN_PATH);
+    htsvoice_test::LabelsOfSentences(root + "/lang");
+    InitConfig config = {0, nullptr};
+    const std::string voices = root + "/voices";
+    config.voiceDirectory = voices.c_str();
+    ASSERT_EQ(SorvelAPI_Init(&config), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_LangLoad((root + "/lang/en_US").c_str(), "en"), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_VoiceLoadFromFullPath((voices + "/small/voice.bin").c_str()), SORVEL_OK);
+    const std::vector<int16_t> samples = Speak("Hello world, how are you today?");
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the samples' bytes
+    for (int16_t v : samples) {
+        const auto u = static_cast<std::uint16_t>(v);
+        for (int shift : {0, 8}) hash = (hash ^ ((u >> shift) & 0xffu)) * 1099511628211ull;
+    }
+    EXPECT_EQ(samples.size(), 122880u);
+    EXPECT_EQ(hash, 12147832632487812143ull) << std::hex << hash;
+    EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
+}
+
 // Global variance sharpens some frames of the public voice beyond what the
 // filter or the samples can hold; none of a long text may reach full scale.
 TEST(VoiceConverterTest, PublicVoiceSpeaksALongTextWithoutClipping) {
