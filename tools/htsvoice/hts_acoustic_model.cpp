@@ -460,14 +460,15 @@ public:
         }
         return std::max(share, 0.0);
     }
+    // Log amplitude of the coefficients C1.. on the linear axis.
+    void Linear(const double* c, std::vector<double>& out) const { Evaluate(linear_, c, 1.0, out); }
     // exp(c0) times the root mean square amplitude over the linear axis, with
-    // C1.. scaled by `scale`.
-    double Level(double c0, const double* c, double scale, std::vector<double>& work) const {
-        Evaluate(linear_, c, scale, work);
+    // the log amplitude `linear` scaled by `scale`.
+    static double Level(double c0, const std::vector<double>& linear, double scale) {
         double sum = 0.0;
-        for (std::size_t k = 0; k < work.size(); ++k) {
-            const double weight = k == 0 || k + 1 == work.size() ? 0.5 : 1.0;
-            sum += weight * std::exp(2.0 * work[k]);
+        for (std::size_t k = 0; k < linear.size(); ++k) {
+            const double weight = k == 0 || k + 1 == linear.size() ? 0.5 : 1.0;
+            sum += weight * std::exp(2.0 * scale * linear[k]);
         }
         return std::exp(c0) * std::sqrt(sum / kGrid);
     }
@@ -506,7 +507,7 @@ void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::v
     // One table per thread: the networks may run on several threads.
     static thread_local std::unique_ptr<SpectrumGuard> guard;
     if (!guard || guard->Size() != count) guard = std::make_unique<SpectrumGuard>(count, v.alpha);
-    std::vector<double> enhanced, plain, work;
+    std::vector<double> enhanced, plain, linear;
     std::vector<double> plain_track;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         double* c = mcp.data() + i * count;
@@ -527,12 +528,15 @@ void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::v
         double highest = 0.0;
         for (double a : enhanced) highest = std::max(highest, a);
         if (c0[i] + highest + 0.05 <= std::log(kLevelBound)) continue;
-        if (guard->Level(c0[i], c, 1.0, work) <= kLevelBound) continue;
+        // The spectrum is linear in the coefficients, so one evaluation serves
+        // every scale.
+        guard->Linear(c, linear);
+        if (SpectrumGuard::Level(c0[i], linear, 1.0) <= kLevelBound) continue;
         // The level falls as the spectrum flattens: halve the interval.
         double low = 0.0, high = 1.0;
         for (int step = 0; step < 20; ++step) {
             const double mid = 0.5 * (low + high);
-            (guard->Level(c0[i], c, mid, work) > kLevelBound ? high : low) = mid;
+            (SpectrumGuard::Level(c0[i], linear, mid) > kLevelBound ? high : low) = mid;
         }
         for (std::uint32_t d = 0; d < count; ++d) c[d] *= low;
     }
