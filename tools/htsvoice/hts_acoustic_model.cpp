@@ -6,6 +6,10 @@
 // The model file is read from the plug-in's own folder, under a fixed name.
 #include <dlfcn.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -476,18 +480,35 @@ public:
 private:
     void Evaluate(const std::vector<double>& table, const double* c, double scale, std::vector<double>& out) const {
         out.assign(kGrid + 1, 0.0);
+#if defined(__x86_64__)
         static const bool wide = __builtin_cpu_supports("avx2");
         (wide ? AccumulateAvx2 : AccumulatePlain)(table.data(), c, scale, n_, out.data());
+#else
+        AccumulatePlain(table.data(), c, scale, n_, out.data());
+#endif
     }
     // Each grid point sums its own products in coefficient order, so the wide
     // form gives the same bits as the plain one (no fused multiply-add).
     static void AccumulatePlain(const double* table, const double* c, double scale, std::uint32_t n, double* sum) {
         Accumulate(table, c, scale, n, sum);
     }
+#if defined(__x86_64__)
+    // Four grid points a step, multiply then add as the plain form does.
     __attribute__((target("avx2"))) static void AccumulateAvx2(const double* table, const double* c, double scale,
-                                                               std::uint32_t n, double* sum) {
-        Accumulate(table, c, scale, n, sum);
+                                                               std::uint32_t n, double* __restrict sum) {
+        constexpr int kWide = (kGrid + 1) / 4 * 4;
+        for (std::uint32_t d = 0; d < n; ++d) {
+            const double* __restrict row = table + static_cast<std::size_t>(d) * (kGrid + 1);
+            const double weight = scale * c[d];
+            const __m256d w = _mm256_set1_pd(weight);
+            for (int k = 0; k < kWide; k += 4) {
+                const __m256d product = _mm256_mul_pd(w, _mm256_loadu_pd(row + k));
+                _mm256_storeu_pd(sum + k, _mm256_add_pd(_mm256_loadu_pd(sum + k), product));
+            }
+            for (int k = kWide; k <= kGrid; ++k) sum[k] += weight * row[k];
+        }
     }
+#endif
     __attribute__((always_inline)) static inline void Accumulate(const double* table, const double* c, double scale,
                                                                  std::uint32_t n, double* __restrict sum) {
         for (std::uint32_t d = 0; d < n; ++d) {
