@@ -23,6 +23,7 @@ DnnLabelConverter::DnnLabelConverter(const DnnLabelCompiler* compiler, IRandomAc
 
 bool DnnLabelConverter::Open(const ILabel& labels) {
     labels_ = nullptr;
+    runs_width_ = ~std::uint64_t{0};  // the questions may have changed
     if (!source_->Open(labels)) return false;
     labels_ = &labels;
     return true;
@@ -37,6 +38,8 @@ std::uint64_t DnnLabelConverter::Read(std::uint64_t count, IParameters<double>& 
     const std::uint64_t n = source_->Read(count, out);
     if (n == 0) return 0;
     const std::uint64_t width = out.GetVectorLength();
+    if (width != runs_width_) SplitRuns(width);
+    std::uint64_t previous_phoneme = ~std::uint64_t{0};
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::uint64_t p = start + i;
         const ITimingInfoGetter::TimingInfo& info = timing_->GetTimingInfo(p);
@@ -47,7 +50,17 @@ std::uint64_t DnnLabelConverter::Read(std::uint64_t count, IParameters<double>& 
         const AnalyzedContext& context = labels_->GetContext(info.phoneme);
         double* row = out.GetVector(i);
         bool failed = false;
-        if (ranges_.empty()) {
+        if (i > 0 && info.phoneme == previous_phoneme) {
+            // Another frame of the same phoneme: only the position answers change.
+            const double* before = out.GetVector(i - 1);
+            for (const Range& run : context_runs_) std::copy(before + run.first, before + run.second, row + run.first);
+            for (const Range& run : position_runs_) {
+                if (!compiler_->CompileFrame(context, info, row, run.first, run.second).IsSuccess()) {
+                    failed = true;
+                    break;
+                }
+            }
+        } else if (ranges_.empty()) {
             failed = !compiler_->CompileFrame(context, info, row, 0, width).IsSuccess();
         } else {
             for (const Range& range : ranges_) {
@@ -63,8 +76,28 @@ std::uint64_t DnnLabelConverter::Read(std::uint64_t count, IParameters<double>& 
             SeekSourceTo(*source_, p);
             return i;
         }
+        previous_phoneme = info.phoneme;
     }
     return n;
+}
+
+void DnnLabelConverter::SplitRuns(std::uint64_t width) {
+    runs_width_ = width;
+    position_runs_.clear();
+    context_runs_.clear();
+    std::vector<Range> compiled = ranges_;
+    if (compiled.empty()) compiled.push_back({0, width});
+    const std::uint64_t questions = compiler_->GetQuestionCount();
+    for (const Range& range : compiled) {
+        const std::uint64_t end = std::min({range.second, width, questions});
+        for (std::uint64_t c = range.first; c < end;) {
+            const bool position = compiler_->GetKind(c) == 1;
+            std::uint64_t stop = c + 1;
+            while (stop < end && (compiler_->GetKind(stop) == 1) == position) ++stop;
+            (position ? position_runs_ : context_runs_).push_back({c, stop});
+            c = stop;
+        }
+    }
 }
 
 DnnParameterConverter::DnnParameterConverter(DnnEngine* engine, IRandomAccessParameter<double>* source,

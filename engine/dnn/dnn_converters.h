@@ -39,6 +39,11 @@ private:
     ITimingInfoGetter* timing_;
     const ILabel* labels_ = nullptr;
     std::vector<Range> ranges_;
+    // The compiled columns split into runs of position questions and runs of
+    // the others, which a phoneme's states share (for `runs_width_`).
+    void SplitRuns(std::uint64_t width);
+    std::uint64_t runs_width_ = ~std::uint64_t{0};
+    std::vector<Range> position_runs_, context_runs_;
 };
 
 class DnnParameterConverter : public ForwardingParameter<double> {

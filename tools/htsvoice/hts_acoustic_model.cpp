@@ -6,6 +6,10 @@
 // The model file is read from the plug-in's own folder, under a fixed name.
 #include <dlfcn.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -460,14 +464,15 @@ public:
         }
         return std::max(share, 0.0);
     }
+    // Log amplitude of the coefficients C1.. on the linear axis.
+    void Linear(const double* c, std::vector<double>& out) const { Evaluate(linear_, c, 1.0, out); }
     // exp(c0) times the root mean square amplitude over the linear axis, with
-    // C1.. scaled by `scale`.
-    double Level(double c0, const double* c, double scale, std::vector<double>& work) const {
-        Evaluate(linear_, c, scale, work);
+    // the log amplitude `linear` scaled by `scale`.
+    static double Level(double c0, const std::vector<double>& linear, double scale) {
         double sum = 0.0;
-        for (std::size_t k = 0; k < work.size(); ++k) {
-            const double weight = k == 0 || k + 1 == work.size() ? 0.5 : 1.0;
-            sum += weight * std::exp(2.0 * work[k]);
+        for (std::size_t k = 0; k < linear.size(); ++k) {
+            const double weight = k == 0 || k + 1 == linear.size() ? 0.5 : 1.0;
+            sum += weight * std::exp(2.0 * scale * linear[k]);
         }
         return std::exp(c0) * std::sqrt(sum / kGrid);
     }
@@ -475,9 +480,39 @@ public:
 private:
     void Evaluate(const std::vector<double>& table, const double* c, double scale, std::vector<double>& out) const {
         out.assign(kGrid + 1, 0.0);
-        double* __restrict sum = out.data();
-        for (std::uint32_t d = 0; d < n_; ++d) {
-            const double* __restrict row = table.data() + static_cast<std::size_t>(d) * (kGrid + 1);
+#if defined(__x86_64__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        (wide ? AccumulateAvx2 : AccumulatePlain)(table.data(), c, scale, n_, out.data());
+#else
+        AccumulatePlain(table.data(), c, scale, n_, out.data());
+#endif
+    }
+    // Each grid point sums its own products in coefficient order, so the wide
+    // form gives the same bits as the plain one (no fused multiply-add).
+    static void AccumulatePlain(const double* table, const double* c, double scale, std::uint32_t n, double* sum) {
+        Accumulate(table, c, scale, n, sum);
+    }
+#if defined(__x86_64__)
+    // Four grid points a step, multiply then add as the plain form does.
+    __attribute__((target("avx2"))) static void AccumulateAvx2(const double* table, const double* c, double scale,
+                                                               std::uint32_t n, double* __restrict sum) {
+        constexpr int kWide = (kGrid + 1) / 4 * 4;
+        for (std::uint32_t d = 0; d < n; ++d) {
+            const double* __restrict row = table + static_cast<std::size_t>(d) * (kGrid + 1);
+            const double weight = scale * c[d];
+            const __m256d w = _mm256_set1_pd(weight);
+            for (int k = 0; k < kWide; k += 4) {
+                const __m256d product = _mm256_mul_pd(w, _mm256_loadu_pd(row + k));
+                _mm256_storeu_pd(sum + k, _mm256_add_pd(_mm256_loadu_pd(sum + k), product));
+            }
+            for (int k = kWide; k <= kGrid; ++k) sum[k] += weight * row[k];
+        }
+    }
+#endif
+    __attribute__((always_inline)) static inline void Accumulate(const double* table, const double* c, double scale,
+                                                                 std::uint32_t n, double* __restrict sum) {
+        for (std::uint32_t d = 0; d < n; ++d) {
+            const double* __restrict row = table + static_cast<std::size_t>(d) * (kGrid + 1);
             const double weight = scale * c[d];
             for (int k = 0; k <= kGrid; ++k) sum[k] += weight * row[k];
         }
@@ -493,7 +528,7 @@ void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::v
     // One table per thread: the networks may run on several threads.
     static thread_local std::unique_ptr<SpectrumGuard> guard;
     if (!guard || guard->Size() != count) guard = std::make_unique<SpectrumGuard>(count, v.alpha);
-    std::vector<double> enhanced, plain, work;
+    std::vector<double> enhanced, plain, linear;
     std::vector<double> plain_track;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         double* c = mcp.data() + i * count;
@@ -508,18 +543,21 @@ void GuardSpectra(const Voice& v, const std::vector<Frame>& frames, const std::v
                 const double peak = SpectrumGuard::Peak(plain);
                 for (std::uint32_t d = 0; d < count; ++d) c[d] *= kLogAmplitudeBound / peak;
             }
+            guard->Warped(c, enhanced);
         }
         // The level is at most exp(C0) times the largest amplitude.
-        guard->Warped(c, enhanced);
         double highest = 0.0;
         for (double a : enhanced) highest = std::max(highest, a);
         if (c0[i] + highest + 0.05 <= std::log(kLevelBound)) continue;
-        if (guard->Level(c0[i], c, 1.0, work) <= kLevelBound) continue;
+        // The spectrum is linear in the coefficients, so one evaluation serves
+        // every scale.
+        guard->Linear(c, linear);
+        if (SpectrumGuard::Level(c0[i], linear, 1.0) <= kLevelBound) continue;
         // The level falls as the spectrum flattens: halve the interval.
         double low = 0.0, high = 1.0;
         for (int step = 0; step < 20; ++step) {
             const double mid = 0.5 * (low + high);
-            (guard->Level(c0[i], c, mid, work) > kLevelBound ? high : low) = mid;
+            (SpectrumGuard::Level(c0[i], linear, mid) > kLevelBound ? high : low) = mid;
         }
         for (std::uint32_t d = 0; d < count; ++d) c[d] *= low;
     }

@@ -45,9 +45,15 @@ int WavStreamBegin(WavStream* wav, FILE* file, uint32_t rate) {
     wav->rate = rate;
     wav->samples = 0;
     wav->patchable = IsPatchable(file);
-    /* Each block goes out in one write as it arrives (a pipe's reader gets it
-   * at once); stdio would cut it into pieces of its buffer's size. */
-    setvbuf(file, NULL, _IONBF, 0);
+    /* Into a pipe or a terminal each block goes out in one write as it arrives
+   * (the reader gets it at once; stdio would cut it into pieces of its
+   * buffer's size). A regular file has no such reader: a large buffer spares
+   * a system call per block, which cost a tenth of a job's CPU. */
+    if (wav->patchable) {
+        setvbuf(file, NULL, _IOFBF, 1u << 16);
+    } else {
+        setvbuf(file, NULL, _IONBF, 0);
+    }
     unsigned char h[WAV_HEADER_SIZE];
     if (wav->patchable) {
         FillHeader(h, rate, WAV_HEADER_SIZE - 8u, 0);

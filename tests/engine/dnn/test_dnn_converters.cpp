@@ -107,6 +107,40 @@ TEST_F(DnnLabelConverterTest, RangesLimitWhatIsWritten) {
     EXPECT_DOUBLE_EQ(data[11 + 10], 111.0);  // past the questions
 }
 
+// The states of one phoneme share its context answers; rows read together
+// must equal rows read one at a time (each compiled in full).
+TEST_F(DnnLabelConverterTest, FramesReadTogetherEqualFramesReadOneByOne) {
+    const std::vector<std::vector<DnnLabelConverter::Range>> layouts = {{}, {{0, 4}, {7, 100}}, {{2, 3}, {5, 9}}};
+    for (const auto& ranges : layouts) {
+        std::vector<double> single;
+        {
+            FrameSource source(6, 11);
+            DnnLabelConverter converter(&compiler_, &source, &timing_, ranges);
+            ASSERT_TRUE(converter.Open(labels_));
+            for (int f = 0; f < 6; ++f) {
+                std::uint64_t got = 0;
+                const auto row = ReadAll(converter, 1, &got);
+                ASSERT_EQ(got, 1u);
+                single.insert(single.end(), row.begin(), row.end());
+            }
+        }
+        for (std::uint64_t batch : {2u, 4u, 6u}) {
+            FrameSource source(6, 11);
+            DnnLabelConverter converter(&compiler_, &source, &timing_, ranges);
+            ASSERT_TRUE(converter.Open(labels_));
+            std::vector<double> together;
+            for (std::uint64_t done = 0; done < 6;) {
+                std::uint64_t got = 0;
+                const auto rows = ReadAll(converter, std::min<std::uint64_t>(batch, 6 - done), &got);
+                ASSERT_GT(got, 0u);
+                together.insert(together.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(got * 11));
+                done += got;
+            }
+            EXPECT_EQ(together, single) << "ranges " << ranges.size() << ", batch " << batch;
+        }
+    }
+}
+
 TEST_F(DnnLabelConverterTest, ClosedConverterThrowsAndCloseLeavesTheSourceOpen) {
     FrameSource source(6, 11);
     DnnLabelConverter converter(&compiler_, &source, &timing_);

@@ -374,20 +374,41 @@ TEST(VoiceConverterTest, ConvertedSmallVoiceSpeaksThroughThePublicInterface) {
     EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
 }
 
+// Converts `htsvoice` into ROOT/voices/NAME beside the sample language and
+// starts the engine with it.
+void StartConverted(const std::string& htsvoice, const std::string& root, const std::string& name) {
+    const std::string voices = root + "/voices";
+    WriteVoiceFolder(ConvertVoice(htsvoice), voices + "/" + name, HTSVOICE_PLUGIN_PATH);
+    htsvoice_test::LabelsOfSentences(root + "/lang");
+    InitConfig config = {0, nullptr};
+    config.voiceDirectory = voices.c_str();
+    ASSERT_EQ(SorvelAPI_Init(&config), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_LangLoad((root + "/lang/en_US").c_str(), "en"), SORVEL_OK);
+    ASSERT_EQ(SorvelAPI_VoiceLoadFromFullPath((voices + "/" + name + "/voice.bin").c_str()), SORVEL_OK);
+}
+
+// The plug-in's generation and spectrum limits are tuned for speed; they
+// must keep giving the very samples they gave before. An intended change of
+// the converted voice's sound updates the pinned checksum.
+TEST(VoiceConverterTest, ConvertedSmallVoiceKeepsItsSamples) {
+    ASSERT_NO_FATAL_FAILURE(StartConverted(htsvoice_test::SmallHtsVoice(), OutputDir("pinned"), "small"));
+    const std::vector<int16_t> samples = Speak("Hello world, how are you today?");
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the samples' bytes
+    for (int16_t v : samples) {
+        const auto u = static_cast<std::uint16_t>(v);
+        for (int shift : {0, 8}) hash = (hash ^ ((u >> shift) & 0xffu)) * 1099511628211ull;
+    }
+    EXPECT_EQ(samples.size(), 122880u);
+    EXPECT_EQ(hash, 12147832632487812143ull) << std::hex << hash;
+    EXPECT_EQ(SorvelAPI_End(), SORVEL_OK);
+}
+
 // Global variance sharpens some frames of the public voice beyond what the
 // filter or the samples can hold; none of a long text may reach full scale.
 TEST(VoiceConverterTest, PublicVoiceSpeaksALongTextWithoutClipping) {
     const std::string path = htsvoice_test::RealVoicePath();
     if (path.empty()) GTEST_SKIP() << "the public SLT voice is not on this machine";
-    const std::string root = OutputDir("long_slt");
-    WriteVoiceFolder(ConvertVoice(htsvoice_test::ReadFile(path)), root + "/voices/slt", HTSVOICE_PLUGIN_PATH);
-    htsvoice_test::LabelsOfSentences(root + "/lang");
-    InitConfig config = {0, nullptr};
-    const std::string voices = root + "/voices";
-    config.voiceDirectory = voices.c_str();
-    ASSERT_EQ(SorvelAPI_Init(&config), SORVEL_OK);
-    ASSERT_EQ(SorvelAPI_LangLoad((root + "/lang/en_US").c_str(), "en"), SORVEL_OK);
-    ASSERT_EQ(SorvelAPI_VoiceLoadFromFullPath((voices + "/slt/voice.bin").c_str()), SORVEL_OK);
+    ASSERT_NO_FATAL_FAILURE(StartConverted(htsvoice_test::ReadFile(path), OutputDir("long_slt"), "slt"));
     const std::string text = htsvoice_test::ReadFile(std::string(SORVEL_SOURCE_DIR) + "/tests/tools/demovoice/long_text.txt");
     std::size_t pieces = 0, clipped = 0, samples = 0;
     std::size_t from = 0;
