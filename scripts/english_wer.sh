@@ -94,7 +94,7 @@ for system in "${systems[@]}"; do
   : >"$dir/ctl"
   for ((i = 0; i < count; i++)); do
     # A sentence that gave no sound is recognised as silence.
-    if [ -s "$dir/wav/$i.wav" ] && sox "$dir/wav/$i.wav" -t raw -r 16000 -c 1 -b 16 -e signed-integer \
+    if [ -s "$dir/wav/$i.wav" ] && sox -R "$dir/wav/$i.wav" -t raw -r 16000 -c 1 -b 16 -e signed-integer \
         "$dir/raw/$i.raw" 2>>"$dir/speak.log"; then :; else : >"$dir/raw/$i.raw"; fi
     echo "$i" >>"$dir/ctl"
   done

@@ -84,7 +84,10 @@ bool IsWordClass(int field) { return field == 29 || field == 31 || field == 39; 
 std::vector<std::string> MapValue(int field, const std::string& value) {
     if (field <= kLastPhone) {
         if (value == "pau" || value == "h#" || value == "brth") return {"sil", "pau"};
-        if (value == "dx") return {"tt", "dd"};
+        // The voice's labels never hold a flap: its front end wrote t and d
+        // where ours writes the flaps tt and dd, so those answer as t and d.
+        if (value == "t") return {"t", "tt"};
+        if (value == "d") return {"d", "dd"};
         return {value};
     }
     if (value == "0") {

@@ -30,7 +30,11 @@ TEST(QuestionRewriterTest, RewritesEachFieldToOurConventions) {
         {"*^h#-*", {"*^sil-*", "*^pau-*"}},            // p2
         {"*+brth=*", {"*+sil=*", "*+pau=*"}},          // p4
         {"*=pau@*", {"*=sil@*", "*=pau@*"}},           // p5, not h2
-        {"*-dx+*", {"*-tt+*", "*-dd+*"}},              // the flap
+        {"*-t+*", {"*-t+*", "*-tt+*"}},                // t or our flapped t
+        {"*+d=*", {"*+d=*", "*+dd=*"}},                // d or our flapped d
+        {"t^*", {"t^*", "tt^*"}},                      // p1, the first field
+        {"*-dx+*", {"*-dx+*"}},                        // a flap the voice never heard
+        {"*-th+*", {"*-th+*"}},                        // not a t
         {"*=3@*", {"*/H:*=3^*"}},                      // h2, anchored
         {"*=x@*", {"*/H:*=x^*", "*=x@*"}},             // h2 on a silence, or p5 absent
         {"*@2=*", {"*^2=*"}},                          // h3
@@ -90,7 +94,7 @@ std::string VoiceLine(const orvane2::AnalyzedContext& context) {
         std::string value = context[i];
         const bool neighbour = (i >= 7 && i <= 9) || (i >= 26 && i <= 30) || (i >= 39 && i <= 42) || i == 48 || i == 49;
         if (i <= 4 && (value == "sil" || value == "pau")) value = "pau";
-        if (i <= 4 && (value == "tt" || value == "dd")) value = "dx";
+        if (i <= 4 && (value == "tt" || value == "dd")) value.pop_back();  // its labels have no flap
         if (neighbour && value == "x") value = "0";
         if ((i == 29 || i == 31 || i == 39) && value == "cont") value = "content";
         line += value + delimiters.at(i + 1);
@@ -151,7 +155,7 @@ void ExpectSameAnswers(const std::string& htsvoice, std::size_t at_least) {
 }
 
 TEST(QuestionRewriterTest, RewrittenQuestionsAnswerOurLabelsAsTheOriginalsAnswerTheVoiceLabels) {
-    ExpectSameAnswers(htsvoice_test::SmallHtsVoice(), 13);
+    ExpectSameAnswers(htsvoice_test::SmallHtsVoice(), 16);
 }
 
 TEST(QuestionRewriterTest, PublicVoiceQuestionsAnswerOurLabelsAsTheOriginals) {

@@ -34,7 +34,10 @@ const char kQuestions[] =
     "QS C-Phrase_Num-Words<=2 { \"*=x@*\",\"*=0@*\",\"*=1@*\",\"*=2@*\" }\n"
     "QS Pos_C-Phrase_in_Utterance(Fw)==1 { \"*@1=*\" }\n"
     "QS C-Phrase_TOBI_End-tone==H-H% { \"*|H-H%/I:*\" }\n"
-    "QS Pos_C-Syl_in_C-Word(Fw)==1 { \"*@1-*\" }\n";
+    "QS Pos_C-Syl_in_C-Word(Fw)==1 { \"*@1-*\" }\n"
+    "QS C-Stop { \"*-b+*\",\"*-d+*\",\"*-dx+*\",\"*-t+*\" }\n"
+    "QS L-t { \"*^t-*\" }\n"
+    "QS C-Voiced_Consonant { \"*-b+*\",\"*-d+*\",\"*-dx+*\" }\n";
 
 // Per state, the two questions that split consonants and vowels further.
 const char* const kSplits[kStates][2] = {
