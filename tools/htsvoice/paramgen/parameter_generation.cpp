@@ -6,6 +6,15 @@
 #include <stdexcept>
 #include <string>
 
+// The loops over the dimensions, built once more for AVX2 and chosen at load
+// time. Their arithmetic is elementwise (no fused multiply-add, no reordered
+// sums), so both builds give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_WHERE_PRESENT __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_WHERE_PRESENT
+#endif
+
 namespace htsvoice {
 namespace {
 
@@ -58,7 +67,7 @@ std::size_t CheckedFrameCount(const StreamInput& input) {
 
 // y = R x for every dimension at once: R is a symmetric band whose element
 // (t, t + k) of dimension d is band[(t * bw + k) * D + d]; x and y are t * D + d.
-void BandProduct(const double* band, int bw, std::size_t D, const double* x, int n, double* y) {
+WIDE_WHERE_PRESENT void BandProduct(const double* band, int bw, std::size_t D, const double* x, int n, double* y) {
     for (int t = 0; t < n; ++t) {
         const double* diag = band + static_cast<std::size_t>(t) * bw * D;
         const double* xt = x + static_cast<std::size_t>(t) * D;
@@ -82,7 +91,7 @@ void BandProduct(const double* band, int bw, std::size_t D, const double* x, int
 
 // Solves L D L' x = b in place for every dimension at once, with the factor
 // stored as the band is: D(t) at k = 0 and L(t + k, t) at k > 0.
-void SolveFactored(const double* factor, int bw, std::size_t D, int n, double* x) {
+WIDE_WHERE_PRESENT void SolveFactored(const double* factor, int bw, std::size_t D, int n, double* x) {
     auto at = [&](int t, int k) { return factor + (static_cast<std::size_t>(t) * bw + k) * D; };
     for (int t = 1; t < n; ++t) {
         double* row = x + static_cast<std::size_t>(t) * D;
@@ -179,7 +188,7 @@ public:
         : band_(band), factor_(factor), rhs_(rhs), bw_(bw), n_(n), D_(dims), windows_(windows) {}
 
     // x: the ML tracks (t * D + d), enhanced in place.
-    void Run(const StreamInput& input, double* x) {
+    WIDE_WHERE_PRESENT void Run(const StreamInput& input, double* x) {
         if (n_ < 2) return;
         omega_ = 1.0 / (static_cast<double>(windows_) * n_);
         const std::size_t D = D_;
