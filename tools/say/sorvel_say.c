@@ -17,6 +17,9 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <stdarg.h>
 #include <stdatomic.h>
@@ -691,6 +694,13 @@ static int SayJob(const SayOptions* o, Sinks* sinks, int audio, Job* job, SayCut
 }
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    /* One allocator arena for every thread: the synthesis thread's own arena
+     * would keep the freed memory of earlier jobs (about 10 MB with a large
+     * voice), and jobs here run one at a time, so there is no contention to
+     * save. */
+    mallopt(M_ARENA_MAX, 1);
+#endif
     SayOptions o;
     const int usage = SayParseOptions(argc, argv, &o);
     if (usage != 0) return usage;
