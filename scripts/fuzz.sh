@@ -18,7 +18,7 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   exit 0
 fi
 
-all_targets="crf_model hmm_voice_set hmm_voice_stored configuration_text configuration_binary structured_text wav_header
+all_targets="crf_model crf_feature_index hmm_voice_set hmm_voice_stored configuration_text configuration_binary structured_text wav_header
   trie_tree label_pattern question_table matrix parameter_block label_analyzer mecab_dictionary
   nlp_tar_package nlp_dir_package nlp_bound_rules nlp_number_rules nlp_svm_model nlp_text nlp_smecab_dictionary nlp_alphabet_model"
 targets=${SORVEL_FUZZ_TARGETS:-$all_targets}
@@ -46,6 +46,8 @@ mkdir -p "$work/seeds" "$work/logs" "$work/artifacts" "$work/corpus"
 "$build/fuzz/seeds/fuzz_seeds" "$work/seeds" || { echo "fuzz: seed writer failed"; exit 1; }
 mkdir -p "$work/seeds/crf_model"
 cp "$root"/fuzz/crf/corpus/* "$work/seeds/crf_model/" 2>/dev/null || true
+mkdir -p "$work/seeds/crf_feature_index"
+cp "$root"/fuzz/crf_feature_index/corpus/* "$work/seeds/crf_feature_index/" 2>/dev/null || true
 mkdir -p "$work/seeds/mecab_dictionary"
 cp "$root"/fuzz/mecab_dictionary/corpus/* "$work/seeds/mecab_dictionary/" 2>/dev/null || true
 

@@ -1,7 +1,5 @@
 #include "common/crf/feature_template.h"
 
-#include "common/crf/double_array.h"
-
 namespace crf {
 namespace {
 
@@ -74,27 +72,23 @@ FeatureTemplate::FeatureTemplate(std::string_view line, std::size_t xsize)
     if (!current.literal.empty()) pieces_.push_back(std::move(current));
 }
 
-bool FeatureTemplate::lookup(const Sentence& sentence, std::size_t position, const DoubleArray& index,
-                             std::int64_t& id) const {
-    id = -1;
+bool FeatureTemplate::expand(const Sentence& sentence, std::size_t position, std::string& key) const {
+    key.clear();
     if (broken()) return false;
     const long n = static_cast<long>(sentence.size());
-    DoubleArray::State s = index.root();
     for (const Piece& piece : pieces_) {
-        s = index.walk(s, piece.literal);
+        key += piece.literal;
         if (!piece.has_macro) continue;
         long idx = static_cast<long>(position) + piece.row;
         if (idx >= 0 && idx < n) {
-            s = index.walk(s, sentence.column(static_cast<std::size_t>(idx), piece.col));
+            key += sentence.column(static_cast<std::size_t>(idx), piece.col);
         } else {
             // |row| <= 8 keeps the distance a single digit.
             const char pad[4] = {'_', 'B', idx < 0 ? '-' : '+',
                                  static_cast<char>('0' + (idx < 0 ? -idx : idx - n + 1))};
-            s = index.walk(s, std::string_view(pad, 4));
+            key.append(pad, 4);
         }
-        if (s == DoubleArray::kDead) return true;
     }
-    id = index.value(s);
     return true;
 }
 

@@ -8,8 +8,6 @@
 
 namespace crf {
 
-class DoubleArray;
-
 // One template line compiled once per model. Expansion copies the literal
 // text and replaces every %x[row,col] with column col of the token at the
 // relative row, or with a pad such as "_B-1" / "_B+2" outside the sentence.
@@ -33,11 +31,9 @@ public:
         virtual std::string_view column(std::size_t token, std::size_t col) const = 0;
     };
 
-    // Looks the feature string for `position` up in `index` while expanding
-    // it, without building the string: `id` gets the stored id or -1.
-    // Returns false when the template is broken.
-    bool lookup(const Sentence& sentence, std::size_t position, const DoubleArray& index,
-                std::int64_t& id) const;
+    // The feature string for `position` into `key`; false when the template
+    // is broken.
+    bool expand(const Sentence& sentence, std::size_t position, std::string& key) const;
 
     static constexpr int kMaxRow = 8;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/crf/error.h"
 #include "common/crf/options.h"
@@ -156,6 +157,17 @@ std::unique_ptr<Model> load_from_bytes(const std::vector<std::string>& arguments
 
 Model::~Model() = default;
 
+void Model::set_features(DoubleArray trie) {
+    std::optional<FeatureIndex> index = FeatureIndex::from_double_array(trie);
+    if (index) {
+        index_ = std::move(*index);
+        trie_ = DoubleArray();
+    } else {
+        index_ = FeatureIndex();
+        trie_ = std::move(trie);
+    }
+}
+
 void Model::set_templates(const std::vector<std::string>& lines, double cost_factor) {
     cost_factor_ = cost_factor;
     for (const std::string& line : lines) {
@@ -221,7 +233,7 @@ std::unique_ptr<Model> Model::from_binary(Reader& in, double cost_factor) {
             trie[k].check = in.u32("trie");
         }
     }
-    model->index_ = DoubleArray(std::move(trie));
+    model->set_features(DoubleArray(std::move(trie)));
     model->weights_.resize(maxid);
     if constexpr (std::endian::native == std::endian::little && sizeof(float) == 4) {
         in.read(model->weights_.data(), static_cast<std::size_t>(maxid) * 4, "weights");
@@ -253,7 +265,7 @@ std::unique_ptr<Model> Model::from_text(const TextModel& text, double cost_facto
     // Decoding a text model must agree with decoding its binary twin, which
     // only keeps single-precision weights.
     model->weights_.assign(text.weights.begin(), text.weights.end());
-    model->index_ = build_double_array(text.features);
+    model->set_features(build_double_array(text.features));
     return model;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/crf/double_array.h"
+#include "common/crf/feature_index.h"
 #include "common/crf/feature_template.h"
 
 namespace crf {
@@ -49,8 +50,11 @@ public:
     // First weight index of a feature, or -1 when the model does not know it.
     // A found index may still lie outside the weights in a damaged binary
     // model; the tagger checks the block before reading it.
-    std::int64_t find(std::string_view key) const { return index_.find(key); }
-    const DoubleArray& index() const { return index_; }
+    std::int64_t find(std::string_view key) const { return trie_.empty() ? index_.find(key) : trie_.find(key); }
+    // The features as the model holds them: the index, or, for a stored
+    // array that is no plain tree, that array itself (and an empty index).
+    const FeatureIndex& index() const { return index_; }
+    const DoubleArray& trie() const { return trie_; }
 
 private:
     Model() = default;
@@ -64,8 +68,10 @@ private:
     std::vector<FeatureTemplate> unigram_;
     std::vector<FeatureTemplate> bigram_;
     std::vector<float> weights_;
-    // Read from a binary model, built for a text one.
-    DoubleArray index_;
+    void set_features(DoubleArray trie);
+
+    FeatureIndex index_;
+    DoubleArray trie_;
 };
 
 // Factories in the form the callers use. The arguments start with a program

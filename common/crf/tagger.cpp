@@ -125,8 +125,8 @@ bool Tagger::collect_features() {
     unigram_begin_.assign(1, 0);
     for (std::size_t i = 0; i < size_; ++i) {
         for (const FeatureTemplate& t : m.unigram_templates()) {
-            std::int64_t id = -1;
-            if (!t.lookup(columns, i, m.index(), id)) return fail(t.error());
+            if (!t.expand(columns, i, key_)) return fail(t.error());
+            const std::int64_t id = m.find(key_);
             if (id < 0) continue;
             if (static_cast<std::uint64_t>(id) + y > maxid)
                 return fail("model is broken: feature id out of range");
@@ -146,8 +146,8 @@ bool Tagger::edge_scores(std::size_t position) {
     Columns columns(*this);
     bigram_ids_.clear();
     for (const FeatureTemplate& t : m.bigram_templates()) {
-        std::int64_t id = -1;
-        if (!t.lookup(columns, position, m.index(), id)) return fail(t.error());
+        if (!t.expand(columns, position, key_)) return fail(t.error());
+        const std::int64_t id = m.find(key_);
         if (id < 0) continue;
         if (static_cast<std::uint64_t>(id) + block > m.dsize())
             return fail("model is broken: feature id out of range");

@@ -67,6 +67,7 @@ private:
     double best_score_ = 0.0;
 
     // Working storage of parse().
+    std::string key_;                         // the feature string being looked up
     std::vector<std::int64_t> unigram_ids_;   // per position, in template order
     std::vector<std::size_t> unigram_begin_;  // size()+1 offsets into unigram_ids_
     std::vector<std::int64_t> bigram_ids_;

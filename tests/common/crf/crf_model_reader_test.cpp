@@ -106,7 +106,8 @@ TEST(CrfModelReader, FilesLoadAndFailExactlyLikeTheirBytes) {
     EXPECT_EQ(from_file->labels(), from_bytes->labels());
     EXPECT_EQ(from_file->template_text(), from_bytes->template_text());
     EXPECT_EQ(from_file->weights(), from_bytes->weights());
-    ASSERT_EQ(from_file->index().units().size(), from_bytes->index().units().size());
+    ASSERT_EQ(from_file->index().size(), from_bytes->index().size());
+    ASSERT_EQ(from_file->trie().size(), from_bytes->trie().size());
     for (const char* key : {"U00:the", "U01:DT", "U00:cat", "B", "U00:dog"}) {
         EXPECT_EQ(from_file->find(key), from_bytes->find(key)) << key;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Recovers the text form of a loaded model by walking its trie, so tests can
+// Recovers the text form of a loaded model from its feature index (or its trie), so tests can
 // rebuild real models through the text reader and the binary writer.
 
 #include <algorithm>
@@ -24,7 +24,12 @@ inline crf::TextModel dump_model(const crf::Model& model) {
     for (const auto& b : model.bigram_templates()) t.templates.push_back(b.text());
     t.weights.assign(model.weights().begin(), model.weights().end());
 
-    const std::vector<crf::DoubleArray::Unit>& units = model.index().units();
+    if (model.trie().empty()) {
+        model.index().for_each(
+            [&](std::string_view key, std::uint32_t id) { t.features.emplace_back(std::string(key), id); });
+        return t;
+    }
+    const std::vector<crf::DoubleArray::Unit>& units = model.trie().units();
     const std::int64_t n = static_cast<std::int64_t>(units.size());
     std::vector<std::pair<std::int64_t, std::string>> stack = {{units.at(0).base, ""}};
     while (!stack.empty()) {
