@@ -289,8 +289,8 @@ std::vector<double> GenerateWithinReach(htsvoice::StreamInput& input) {
 
 // Generates dimensions [first, first + count) of the MCP stream over the
 // frames; global variance applies on the runs of frames it is meant for.
-void GenerateMcp(const Voice& v, const std::vector<Frame>& frames, std::uint32_t first, std::uint32_t count,
-                 std::vector<double>& out, bool with_gv = true) {
+void GenerateMcpDimensions(const Voice& v, const std::vector<Frame>& frames, std::uint32_t first,
+                           std::uint32_t count, std::vector<double>& out, bool with_gv) {
     const Model& m = v.models[htsvoice::kMcp];
     const Model& gv = v.models[htsvoice::kGvMcp];
     const std::size_t t_total = frames.size();
@@ -329,6 +329,28 @@ void GenerateMcp(const Voice& v, const std::vector<Frame>& frames, std::uint32_t
         const std::vector<double> track = GenerateWithinReach(input);
         std::copy(track.begin(), track.end(), out.begin() + static_cast<std::ptrdiff_t>(begin * count));
         begin = end;
+    }
+}
+
+// Each dimension is generated on its own (its own track, variance and
+// step), so a few at a time give the same values as all at once, with a
+// fraction of the working memory.
+void GenerateMcp(const Voice& v, const std::vector<Frame>& frames, std::uint32_t first, std::uint32_t count,
+                 std::vector<double>& out, bool with_gv = true) {
+    constexpr std::uint32_t kDimensionsAtOnce = 16;
+    if (count <= kDimensionsAtOnce) {
+        GenerateMcpDimensions(v, frames, first, count, out, with_gv);
+        return;
+    }
+    out.assign(frames.size() * count, 0.0);
+    std::vector<double> part;
+    for (std::uint32_t from = 0; from < count; from += kDimensionsAtOnce) {
+        const std::uint32_t n = std::min(kDimensionsAtOnce, count - from);
+        GenerateMcpDimensions(v, frames, first + from, n, part, with_gv);
+        for (std::size_t t = 0; t < frames.size(); ++t) {
+            std::copy_n(part.begin() + static_cast<std::ptrdiff_t>(t * n), n,
+                        out.begin() + static_cast<std::ptrdiff_t>(t * count + from));
+        }
     }
 }
 

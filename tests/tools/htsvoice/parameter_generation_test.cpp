@@ -311,3 +311,60 @@ TEST(ParameterGeneration, GlobalVarianceNeverEndsBelowItsStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns [first, first + count) of a stream input as an input of their own.
+StreamInput Columns(const StreamInput& in, int first, int count) {
+    StreamInput part = in;
+    part.dimensions = count;
+    part.means.clear();
+    part.variances.clear();
+    const int D = in.dimensions;
+    for (std::size_t row = 0; row < in.means.size() / D; ++row) {
+        for (int d = first; d < first + count; ++d) {
+            part.means.push_back(in.means[row * D + d]);
+            part.variances.push_back(in.variances[row * D + d]);
+        }
+    }
+    if (in.use_gv) {
+        part.gv_mean.assign(in.gv_mean.begin() + first, in.gv_mean.begin() + first + count);
+        part.gv_variance.assign(in.gv_variance.begin() + first, in.gv_variance.begin() + first + count);
+    }
+    return part;
+}
+
+// The voice's plug-in generates its 44 spectrum dimensions a few at a time
+// to keep its working memory small; that is only sound while every
+// dimension's track, with or without global variance, is the same bit for
+// bit whatever else is generated beside it.
+TEST(ParameterGeneration, EachDimensionComesOutTheSameAloneOrWithOthers) {
+    const int dims = 11;
+    for (const char* voicing : {"", "vvvvvvvvv---vvvvvvvvvvvvvvvvvvvvv----vvvvvvvv-vvvvvvvvvvvv"}) {
+        for (bool gv : {false, true}) {
+            SCOPED_TRACE(std::string(voicing) + (gv ? " with GV" : ""));
+            const int frames = *voicing == '\0' ? 70 : static_cast<int>(std::string(voicing).size());
+            StreamInput in = MakeInput(kDeltaWindows, dims, frames, Voicing(voicing));
+            if (gv) {
+                in.use_gv = true;
+                for (int d = 0; d < dims; ++d) {
+                    in.gv_mean.push_back(0.5 + 0.3 * d);  // some dimensions widen, some narrow
+                    in.gv_variance.push_back(0.01 * (d + 1));
+                }
+            }
+            const std::vector<double> all = GenerateParameters(in);
+            for (const auto& [first, count] : std::vector<std::pair<int, int>>{{0, 1}, {3, 1}, {0, 4}, {4, 7}, {2, 8}}) {
+                const std::vector<double> part = GenerateParameters(Columns(in, first, count));
+                for (int t = 0; t < frames; ++t) {
+                    for (int d = 0; d < count; ++d) {
+                        ASSERT_EQ(part[static_cast<std::size_t>(t) * count + d],
+                                  all[static_cast<std::size_t>(t) * dims + first + d])
+                            << "frame " << t << ", dimension " << first + d << " of " << first << "+" << count;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
