@@ -76,7 +76,7 @@ void SayPrintHelp(FILE* out) {
         "  -V, --version            print the version and exit\n"
         "\n"
         "The text is read in chunks and spoken sentence by sentence (a sentence that\n"
-        "runs on is cut at about 1000 bytes), each piece as its own job, into one\n"
+        "runs on is cut at about 500 bytes), each piece as its own job, into one\n"
         "continuous speech; text from a pipe is spoken as it arrives. A NUL byte or\n"
         "a read error stops the reading, with its byte offset; what was spoken\n"
         "before stays in the WAV file (exit status 1).\n"

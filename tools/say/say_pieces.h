@@ -13,9 +13,11 @@
 #include <signal.h>
 #include <stddef.h>
 
-/* The longest piece, in bytes; sorvel-say's jobs never come near the
- * engine's label limit. */
-#define SAY_MAX_PIECE 1000u
+/* The longest piece, in bytes (about 80 words): long enough that a real
+ * sentence is hardly ever cut, short enough to bound a job's memory (a job
+ * of this length with the SLT voice holds about 3 MB less than one twice
+ * as long). sorvel-say's jobs never come near the engine's label limit. */
+#define SAY_MAX_PIECE 500u
 /* The buffer a piece is handed out in: a sentence end and its closing
  * quotes may reach a few bytes past SAY_MAX_PIECE. */
 #define SAY_PIECE_BUFFER (SAY_MAX_PIECE + 8u)

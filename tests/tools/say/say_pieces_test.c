@@ -50,7 +50,7 @@ static int OpenPipe(int fds[2], SayTextSource* source, const char* first, size_t
  * first write leaves known bytes behind the held text ('c', not a
  * continuation byte), so a cut that looked past the text would split it. */
 static void PipePausingInsideACharacter(void) {
-    char first[1100], second[903];
+    char first[SAY_MAX_PIECE + 100], second[SAY_MAX_PIECE - 97];
     memcpy(first, "Hi. C", 5);
     memset(first + 5, 'c', sizeof first - 5);
     memset(second, 'd', sizeof second - 2);
@@ -60,7 +60,7 @@ static void PipePausingInsideACharacter(void) {
     static char piece[SAY_PIECE_BUFFER];
     SayCut cut = SAY_CUT_NONE;
     if (OpenPipe(fds, &source, first, sizeof first) != 0) return;
-    /* "Hi.", then " C" and 998 'c'; 97 'c' are left, and the writer goes on
+    /* "Hi.", then " C" and SAY_MAX_PIECE - 2 'c'; 97 'c' are left, and the writer goes on
      * to exactly SAY_MAX_PIECE bytes held. */
     const size_t lengths[] = {3, SAY_MAX_PIECE, 97 + sizeof second - 2};
     for (size_t i = 0; i < 3; ++i) {
@@ -182,9 +182,10 @@ int main(void) {
     if (run_on == NULL) return 1;
     memset(run_on, 'a', 3 * SAY_MAX_PIECE - 1);
     run_on[3 * SAY_MAX_PIECE - 1] = '\0';
-    run_on[700] = ' ';
-    Expect(run_on, 0, 701, SAY_CUT_LENGTH);
-    run_on[700] = 'a';
+    /* A space in the second half of the room is where the cut goes. */
+    run_on[SAY_MAX_PIECE * 7 / 10] = ' ';
+    Expect(run_on, 0, SAY_MAX_PIECE * 7 / 10 + 1, SAY_CUT_LENGTH);
+    run_on[SAY_MAX_PIECE * 7 / 10] = 'a';
     Expect(run_on, 0, SAY_MAX_PIECE, SAY_CUT_LENGTH);
     /* Three-byte characters: the cut falls on a character's first byte. */
     for (size_t i = 0; i + 3 <= 3 * SAY_MAX_PIECE - 1; i += 3) memcpy(run_on + i, "\xE3\x81\x82", 3);
