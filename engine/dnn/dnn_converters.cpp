@@ -118,9 +118,11 @@ DnnParameterConverter::DnnParameterConverter(DnnEngine* engine, IRandomAccessPar
 }
 
 void DnnParameterConverter::ClearBuffers() noexcept {
-    work_.clear();
-    network_input_.clear();
-    network_output_.clear();
+    // Freed, not only emptied: a segment's buffers are megabytes, and
+    // several converters of a voice would each keep theirs between reads.
+    std::vector<double>().swap(work_);
+    std::vector<float>().swap(network_input_);
+    std::vector<float>().swap(network_output_);
 }
 
 bool DnnParameterConverter::Open(const ILabel& labels) {
@@ -166,8 +168,9 @@ std::uint64_t DnnParameterConverter::Read(std::uint64_t count, IParameters<doubl
         float* to = network_input_.data() + i * input_dimension_;
         for (std::uint64_t j = 0; j < input_dimension_; ++j) to[j] = static_cast<float>(frame[j]);
     }
+    std::vector<double>().swap(work_);
     const StatusCode status = engine_->RunModel(network_input_, network_output_);
-    network_input_.clear();
+    std::vector<float>().swap(network_input_);
     if (!status.IsSuccess() || network_output_.size() < n * output_dimension_) {
         SeekSourceTo(*source_, start);
         ClearBuffers();
