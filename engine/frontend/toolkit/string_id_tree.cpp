@@ -260,11 +260,13 @@ bool StringIdTree::WalksFindEveryString() const {
     // string: the walk of string s stops at node N when s's bits spell N's
     // path, s has not ended above N, and N is a leaf or s ends at N's byte
     // boundary; GetId(s) is then N's id if that id's string is s. So every
-    // string finds its own id exactly when, over all nodes, the held id's
-    // own walk stops there once per string. A node reached twice (a damaged
-    // trie) fails the check, so each node has one path.
+    // string finds its own id exactly when each node's id is one whose walk
+    // stops there, once per string. The pass also asks for the shape Add
+    // leaves (every node reached once, no stray ids, no empty leaves, no
+    // spare integers), so a trie that passes is one that Add can build
+    // again from the strings.
     const std::uint64_t count = strings_.GetCount();
-    if (nodes_.size() < 4 || count < 2) return false;
+    if (nodes_.size() < 4 || count < 2 || nodes_[0] != 0) return false;
     for (std::uint64_t id = 1; id < count; ++id) {
         if (StringOf(id).empty()) return false;
     }
@@ -277,10 +279,12 @@ bool StringIdTree::WalksFindEveryString() const {
     std::vector<Visit> stack{{1, 0, false}};
     reached[1] = true;
     std::string path;  // the bits of the current path, most significant first
+    std::uint64_t visited = 0;
     std::uint64_t hits = 0;
     while (!stack.empty()) {
         const Visit visit = stack.back();
         stack.pop_back();
+        ++visited;
         if (visit.depth > 0) {
             const std::uint64_t byte = (visit.depth - 1) / 8;
             if (path.size() <= byte) path.resize(static_cast<std::size_t>(byte + 1), '\0');
@@ -288,26 +292,27 @@ bool StringIdTree::WalksFindEveryString() const {
             path[byte] = static_cast<char>(visit.bit ? (path[byte] | mask) : (path[byte] & ~mask));
         }
         std::int32_t id = 0, one = 0, zero = 0;
-        if (!ReadNode(visit.position, id, one, zero)) continue;
+        if (!ReadNode(visit.position, id, one, zero)) return false;
         const bool leaf = one == 0 && zero == 0;
-        if (id > 0 && static_cast<std::uint64_t>(id) < count) {
+        if (id < 0 || static_cast<std::uint64_t>(id) >= count || (leaf && id == 0)) return false;
+        if (id > 0) {
             const std::string_view held = StringOf(static_cast<std::uint64_t>(id));
             const std::uint64_t b = visit.depth / 8;
             const std::uint32_t t = visit.depth % 8;
             const std::uint64_t bits = static_cast<std::uint64_t>(held.size()) * 8;
             const bool spells = bits >= visit.depth && std::memcmp(held.data(), path.data(), b) == 0 &&
                                 (t == 0 || ((static_cast<std::uint8_t>(held[b] ^ path[b]) & (0xFF00u >> t)) == 0));
-            if (spells && (leaf || bits == visit.depth)) ++hits;
+            if (!spells || !(leaf || bits == visit.depth)) return false;
+            ++hits;
         }
-        if (leaf) continue;
         for (const auto& [child, bit] : {std::pair{one, true}, std::pair{zero, false}}) {
-            if (child <= 0 || static_cast<std::uint64_t>(child) >= nodes_.size()) continue;
-            if (reached[child]) return false;
+            if (child == 0) continue;
+            if (child < 0 || static_cast<std::uint64_t>(child) >= nodes_.size() || reached[child]) return false;
             reached[child] = true;
             stack.push_back(Visit{static_cast<std::uint64_t>(child), visit.depth + 1, bit});
         }
     }
-    return hits == count - 1;
+    return hits == count - 1 && nodes_.size() == 1 + 3 * visited;
 }
 
 }  // namespace orvane2

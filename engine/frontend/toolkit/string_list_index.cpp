@@ -21,9 +21,13 @@ std::uint64_t HashOf(std::string_view key) noexcept {
     return hash;
 }
 
+// At most three quarters full: a successful lookup then takes about two
+// probes, and a vocabulary costs 4 to 8 bytes a string.
+bool Fits(std::uint64_t count, std::uint64_t slots) { return count <= slots / 4 * 3; }
+
 std::uint64_t SlotsFor(std::uint64_t count) {
     std::uint64_t slots = 16;
-    while (slots / 2 < count) slots *= 2;
+    while (!Fits(count, slots)) slots *= 2;
     return slots;
 }
 
@@ -79,7 +83,7 @@ std::uint64_t StringListIndex::Find(const StreamableStringList& strings, std::st
 
 bool StringListIndex::Insert(const StreamableStringList& strings, std::uint64_t index) {
     if (index == 0 || index > std::numeric_limits<std::uint32_t>::max()) return false;
-    if (slots_.empty() || (used_ + 1) > slots_.size() / 2) Grow(strings, SlotsFor(used_ + 1));
+    if (slots_.empty() || !Fits(used_ + 1, slots_.size())) Grow(strings, SlotsFor(used_ + 1));
     Place(strings.GetString(index), static_cast<std::uint32_t>(index));
     ++used_;
     return true;

@@ -1,6 +1,5 @@
 // A hash index from the strings of a StreamableStringList to their indices:
-// open addressing over 32-bit slots, so a large vocabulary costs about
-// 8 bytes a string. The list is borrowed on every call, never held.
+// open addressing over 32-bit slots. The list is borrowed on every call, never held.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +28,7 @@ private:
     void Place(std::string_view key, std::uint32_t index) noexcept;
     void Grow(const StreamableStringList& strings, std::uint64_t slot_count);
 
-    std::vector<std::uint32_t> slots_;  // 0: free; a power of two in size, at most half used
+    std::vector<std::uint32_t> slots_;  // 0: free; a power of two in size
     std::uint64_t used_ = 0;
 };
 
