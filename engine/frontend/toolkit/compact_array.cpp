@@ -1,7 +1,6 @@
 #include "engine/frontend/toolkit/compact_array.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/frontend/toolkit/array_io.h"
 
@@ -16,6 +15,56 @@ unsigned WidthFor(std::uint64_t value) noexcept {
     if (value <= 0xFFFFFFFFu) return 4;
     return 8;
 }
+
+// Bit pattern -> palette index while a read collects distinct doubles:
+// open addressing, at most half full.
+class PaletteIndex {
+public:
+    // The palette index of `bits`, or -1.
+    std::int32_t Find(std::uint64_t bits) const noexcept {
+        if (keys_.empty()) return -1;
+        const std::uint64_t mask = keys_.size() - 1;
+        for (std::uint64_t slot = Mix(bits) & mask; full_[slot]; slot = (slot + 1) & mask) {
+            if (keys_[slot] == bits) return values_[slot];
+        }
+        return -1;
+    }
+    // `bits` must not be there yet.
+    void Add(std::uint64_t bits, std::uint16_t index) {
+        if ((used_ + 1) * 2 > keys_.size()) Grow();
+        const std::uint64_t mask = keys_.size() - 1;
+        std::uint64_t slot = Mix(bits) & mask;
+        while (full_[slot]) slot = (slot + 1) & mask;
+        full_[slot] = true;
+        keys_[slot] = bits;
+        values_[slot] = index;
+        ++used_;
+    }
+
+private:
+    static std::uint64_t Mix(std::uint64_t bits) noexcept {
+        bits ^= bits >> 33;
+        bits *= 0xff51afd7ed558ccdull;
+        bits ^= bits >> 33;
+        return bits;
+    }
+    void Grow() {
+        PaletteIndex wider;
+        const std::size_t slots = keys_.empty() ? 256 : keys_.size() * 2;
+        wider.keys_.assign(slots, 0);
+        wider.values_.assign(slots, 0);
+        wider.full_.assign(slots, false);
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (full_[i]) wider.Add(keys_[i], values_[i]);
+        }
+        *this = std::move(wider);
+    }
+
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint16_t> values_;
+    std::vector<bool> full_;
+    std::uint64_t used_ = 0;
+};
 
 }  // namespace
 
@@ -145,7 +194,7 @@ void CompactArray<T>::Read(IInputStream& stream, std::uint64_t count) {
     Clear();
     const std::uint64_t reserve_count =
         count > kBlock && count <= toolkit_io::SeekableBytesLeft(stream) / sizeof(T) ? count : 0;
-    std::unordered_map<std::uint64_t, std::uint16_t> seen;  // bit pattern -> palette index
+    PaletteIndex seen;
     if constexpr (std::is_same_v<T, double>) {
         indexed_ = true;
         width_ = 2;
@@ -153,31 +202,44 @@ void CompactArray<T>::Read(IInputStream& stream, std::uint64_t count) {
     codes_.reserve(static_cast<std::size_t>(reserve_count * width_));
     try {
         std::vector<T> block;
+        std::uint64_t last_bits = 0, last_code = 0;  // runs of one value (zeros) skip the map
+        bool have_last = false;
         std::uint64_t done = 0;
         while (done < count) {
             const std::uint64_t step = std::min(kBlock, count - done);
             block.resize(static_cast<std::size_t>(step));
             ByteArrayReader(block.data(), step * sizeof(T)).FromStream(stream);
             done += step;
-            for (T value : block) {
-                std::uint64_t code = PlainCode(value);
+            if constexpr (!std::is_same_v<T, double>) {
+                const std::uint64_t largest = *std::max_element(block.begin(), block.end());
+                if (WidthFor(largest) > width_) Repack(WidthFor(largest), reserve_count);
+            }
+            codes_.resize(static_cast<std::size_t>((size_ + step) * width_));
+            for (std::uint64_t j = 0; j < step; ++j) {
+                std::uint64_t code = PlainCode(block[j]);
                 if constexpr (std::is_same_v<T, double>) {
                     if (indexed_) {
-                        const auto [at, added] = seen.try_emplace(code, static_cast<std::uint16_t>(palette_.size()));
-                        if (!added) {
-                            code = at->second;
+                        const std::uint64_t bits = code;
+                        if (have_last && bits == last_bits) {
+                            code = last_code;
+                        } else if (const std::int32_t known = seen.Find(bits); known >= 0) {
+                            code = static_cast<std::uint64_t>(known);
                         } else if (palette_.size() < kMaxPalette) {
                             code = palette_.size();
-                            palette_.push_back(value);
+                            seen.Add(bits, static_cast<std::uint16_t>(code));
+                            palette_.push_back(block[j]);
                         } else {
                             seen = {};
                             Repack(8, reserve_count);
+                            codes_.resize(static_cast<std::size_t>((size_ + step - j) * width_));
+                        }
+                        if (indexed_) {
+                            have_last = true;
+                            last_bits = bits;
+                            last_code = code;
                         }
                     }
-                } else {
-                    if (WidthFor(code) > width_) Repack(WidthFor(code), reserve_count);
                 }
-                codes_.resize(codes_.size() + width_);
                 PutCode(size_++, code);
             }
         }

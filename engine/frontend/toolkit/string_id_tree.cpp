@@ -262,57 +262,79 @@ bool StringIdTree::WalksFindEveryString() const {
     // boundary; GetId(s) is then N's id if that id's string is s. So every
     // string finds its own id exactly when each node's id is one whose walk
     // stops there, once per string. The pass also asks for the shape Add
-    // leaves (every node reached once, no stray ids, no empty leaves, no
-    // spare integers), so a trie that passes is one that Add can build
-    // again from the strings.
+    // leaves: children after their parents, an id in every leaf and no stray
+    // one, no spare integers. A node reached by two paths would have to
+    // hold, or lead to a leaf holding, a string that spells both; so no
+    // node is reached twice, and the pass ends within the node count.
     const std::uint64_t count = strings_.GetCount();
-    if (nodes_.size() < 4 || count < 2 || nodes_[0] != 0) return false;
+    if (nodes_.size() < 4 || count < 2 || nodes_[0] != 0 || (nodes_.size() - 1) % 3 != 0) return false;
     for (std::uint64_t id = 1; id < count; ++id) {
         if (StringOf(id).empty()) return false;
     }
+    const std::uint64_t node_count = (nodes_.size() - 1) / 3;
     struct Visit {
-        std::uint64_t position;
-        std::uint64_t depth;  // bits consumed on the way here
-        bool bit;             // the last of them
+        std::uint32_t position;
+        std::uint32_t depth;  // bits consumed on the way here; the last was 1
     };
-    std::vector<bool> reached(nodes_.size(), false);
-    std::vector<Visit> stack{{1, 0, false}};
-    reached[1] = true;
+    std::vector<Visit> stack;
     std::string path;  // the bits of the current path, most significant first
     std::uint64_t visited = 0;
     std::uint64_t hits = 0;
-    while (!stack.empty()) {
-        const Visit visit = stack.back();
-        stack.pop_back();
-        ++visited;
-        if (visit.depth > 0) {
-            const std::uint64_t byte = (visit.depth - 1) / 8;
+    std::uint64_t position = 1;
+    std::uint64_t depth = 0;
+    bool bit = false;
+    for (;;) {
+        if (++visited > node_count) return false;
+        if (depth > 0) {
+            const std::uint64_t byte = (depth - 1) / 8;
             if (path.size() <= byte) path.resize(static_cast<std::size_t>(byte + 1), '\0');
-            const auto mask = static_cast<char>(kBitMask[(visit.depth - 1) % 8]);
-            path[byte] = static_cast<char>(visit.bit ? (path[byte] | mask) : (path[byte] & ~mask));
+            const auto mask = static_cast<char>(kBitMask[(depth - 1) % 8]);
+            path[byte] = static_cast<char>(bit ? (path[byte] | mask) : (path[byte] & ~mask));
         }
-        std::int32_t id = 0, one = 0, zero = 0;
-        if (!ReadNode(visit.position, id, one, zero)) return false;
+        const std::int32_t id = nodes_[position];
+        const std::int32_t one = nodes_[position + 1];
+        const std::int32_t zero = nodes_[position + 2];
         const bool leaf = one == 0 && zero == 0;
         if (id < 0 || static_cast<std::uint64_t>(id) >= count || (leaf && id == 0)) return false;
         if (id > 0) {
             const std::string_view held = StringOf(static_cast<std::uint64_t>(id));
-            const std::uint64_t b = visit.depth / 8;
-            const std::uint32_t t = visit.depth % 8;
+            const std::uint64_t b = depth / 8;
+            const std::uint32_t t = depth % 8;
             const std::uint64_t bits = static_cast<std::uint64_t>(held.size()) * 8;
-            const bool spells = bits >= visit.depth && std::memcmp(held.data(), path.data(), b) == 0 &&
+            const bool spells = bits >= depth && std::memcmp(held.data(), path.data(), b) == 0 &&
                                 (t == 0 || ((static_cast<std::uint8_t>(held[b] ^ path[b]) & (0xFF00u >> t)) == 0));
-            if (!spells || !(leaf || bits == visit.depth)) return false;
+            if (!spells || !(leaf || bits == depth)) return false;
             ++hits;
         }
-        for (const auto& [child, bit] : {std::pair{one, true}, std::pair{zero, false}}) {
-            if (child == 0) continue;
-            if (child < 0 || static_cast<std::uint64_t>(child) >= nodes_.size() || reached[child]) return false;
-            reached[child] = true;
-            stack.push_back(Visit{static_cast<std::uint64_t>(child), visit.depth + 1, bit});
+        for (const std::int32_t child : {one, zero}) {
+            if (child != 0 && (child < 0 || static_cast<std::uint64_t>(child) <= position ||
+                               static_cast<std::uint64_t>(child) >= nodes_.size() || (child - 1) % 3 != 0)) {
+                return false;
+            }
         }
+        if (depth + 1 > std::numeric_limits<std::uint32_t>::max()) return false;
+        if (one != 0) {
+            if (zero != 0) stack.push_back(Visit{static_cast<std::uint32_t>(one), static_cast<std::uint32_t>(depth + 1)});
+            else {
+                position = static_cast<std::uint64_t>(one);
+                ++depth;
+                bit = true;
+                continue;
+            }
+        }
+        if (zero != 0) {
+            position = static_cast<std::uint64_t>(zero);
+            ++depth;
+            bit = false;
+            continue;
+        }
+        if (stack.empty()) break;
+        position = stack.back().position;
+        depth = stack.back().depth;
+        bit = true;
+        stack.pop_back();
     }
-    return hits == count - 1 && nodes_.size() == 1 + 3 * visited;
+    return hits == count - 1 && visited == node_count;
 }
 
 }  // namespace orvane2
