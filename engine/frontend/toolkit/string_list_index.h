@@ -21,8 +21,6 @@ public:
     // False when it would not fit a 32-bit slot.
     bool Insert(const StreamableStringList& strings, std::uint64_t index);
     void Clear() noexcept;
-    bool IsEmpty() const noexcept { return used_ == 0; }
-    std::uint64_t GetHeapBytes() const noexcept { return slots_.capacity() * sizeof(std::uint32_t); }
 
 private:
     void Place(std::string_view key, std::uint32_t index) noexcept;
