@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "engine/foundation/exceptions.h"
 #include "engine/frontend/toolkit/array_io.h"
