@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "engine/foundation/exceptions.h"
-#include "engine/frontend/toolkit/array_io.h"
 
 namespace orvane2 {
 
@@ -14,13 +13,13 @@ bool CandidateTable::Add(std::uint64_t key, std::uint64_t id, double weight) {
         if (counts_[key] == std::numeric_limits<std::uint32_t>::max()) return false;
     }
     if (key >= counts_.size()) {
-        counts_.resize(static_cast<std::size_t>(key + 1), 0);
-        firsts_.resize(static_cast<std::size_t>(key + 1), 0);
+        counts_.Resize(key + 1, 0);
+        firsts_.Resize(key + 1, 0);
     }
-    if (counts_[key] == 0) firsts_[key] = total;
-    candidateIds_.push_back(id);
-    candidateWeights_.push_back(weight);
-    ++counts_[key];
+    if (counts_[key] == 0) firsts_.Set(key, total);
+    candidateIds_.PushBack(id);
+    candidateWeights_.PushBack(weight);
+    counts_.Set(key, counts_[key] + 1);
     return true;
 }
 
@@ -34,10 +33,10 @@ void CandidateTable::GetCandidate(std::uint64_t key, std::vector<Candidate>& can
 }
 
 void CandidateTable::Clear() noexcept {
-    counts_.clear();
-    firsts_.clear();
-    candidateIds_.clear();
-    candidateWeights_.clear();
+    counts_.Clear();
+    firsts_.Clear();
+    candidateIds_.Clear();
+    candidateWeights_.Clear();
 }
 
 IInputStream& CandidateTable::FromStream(IInputStream& stream) {
@@ -49,11 +48,11 @@ IInputStream& CandidateTable::FromStream(IInputStream& stream) {
         return stream;
     }
     try {
-        toolkit_io::ReadArray(stream, keys, counts_);
-        toolkit_io::ReadArray(stream, keys, firsts_);
+        counts_.Read(stream, keys);
+        firsts_.Read(stream, keys);
         if (total > 0) {
-            toolkit_io::ReadArray(stream, total, candidateIds_);
-            toolkit_io::ReadArray(stream, total, candidateWeights_);
+            candidateIds_.Read(stream, total);
+            candidateWeights_.Read(stream, total);
         }
         // Lookups index the candidate arrays directly.
         for (std::uint64_t k = 0; k < keys; ++k) {
@@ -78,11 +77,11 @@ IOutputStream& CandidateTable::ToStream(IOutputStream& stream) {
     stream.WriteValue(keys);
     stream.WriteValue(total);
     if (keys == 0) return stream;
-    toolkit_io::WriteArray(stream, counts_);
-    toolkit_io::WriteArray(stream, firsts_);
+    counts_.Write(stream);
+    firsts_.Write(stream);
     if (total > 0) {
-        toolkit_io::WriteArray(stream, candidateIds_);
-        toolkit_io::WriteArray(stream, candidateWeights_);
+        candidateIds_.Write(stream);
+        candidateWeights_.Write(stream);
     }
     return stream;
 }

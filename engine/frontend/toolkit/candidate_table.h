@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/stream.h"
+#include "engine/frontend/toolkit/compact_array.h"
 
 namespace orvane2 {
 
@@ -35,10 +36,11 @@ public:
     IOutputStream& ToStream(IOutputStream& stream) override;
 
 private:
-    std::vector<std::uint32_t> counts_;
-    std::vector<std::uint64_t> firsts_;
-    std::vector<std::uint64_t> candidateIds_;
-    std::vector<double> candidateWeights_;
+    // Each as narrow as the values read allow.
+    CompactArray<std::uint32_t> counts_;
+    CompactArray<std::uint64_t> firsts_;
+    CompactArray<std::uint64_t> candidateIds_;
+    CompactArray<double> candidateWeights_;
 };
 
 }  // namespace orvane2

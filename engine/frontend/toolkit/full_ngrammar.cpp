@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/foundation/exceptions.h"
-#include "engine/frontend/toolkit/array_io.h"
 
 namespace orvane2 {
 namespace {
@@ -38,7 +37,10 @@ FullNgrammar::FullNgrammar(const std::vector<std::uint32_t>& widths) {
         sizes.push_back(size);
     }
     widths_ = widths;
-    for (std::uint64_t level_size : sizes) levels_.emplace_back(static_cast<std::size_t>(level_size), 0.0);
+    for (std::uint64_t level_size : sizes) {
+        levels_.emplace_back();
+        levels_.back().Resize(level_size, 0.0);
+    }
 }
 
 void FullNgrammar::Clear() noexcept {
@@ -67,7 +69,8 @@ void FullNgrammar::Add(const std::uint64_t* ids, std::uint64_t length, double va
         if (!Address(ids + (length - n), n, index)) {
             throw std::logic_error("FullNgrammar::Add() ID list is invalid.");
         }
-        levels_[n - 1][index] += value;
+        CompactArray<double>& level = levels_[n - 1];
+        level.Set(index, level[index] + value);
     }
     total_ += value;
 }
@@ -94,7 +97,7 @@ IInputStream& FullNgrammar::FromStream(IInputStream& stream) {
             }
             widths_.push_back(width);
             levels_.emplace_back();
-            toolkit_io::ReadArray(stream, size, levels_.back());
+            levels_.back().Read(stream, size);
         }
     } catch (...) {
         Clear();
@@ -118,7 +121,7 @@ IOutputStream& FullNgrammar::ToStream(IOutputStream& stream) {
     stream.WriteValue(total_);
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         stream.WriteValue(widths_[i]);
-        toolkit_io::WriteArray(stream, levels_[i]);
+        levels_[i].Write(stream);
     }
     return stream;
 }

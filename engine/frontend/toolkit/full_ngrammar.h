@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/stream.h"
+#include "engine/frontend/toolkit/compact_array.h"
 
 namespace orvane2 {
 
@@ -56,7 +57,8 @@ public:
 private:
     bool Address(const std::uint64_t* ids, std::uint64_t length, std::uint64_t& index) const;
 
-    std::vector<std::vector<double>> levels_;
+    // Read levels are packed; Add turns a level back into plain doubles.
+    std::vector<CompactArray<double>> levels_;
     std::vector<std::uint32_t> widths_;
     double total_ = 0.0;
 };

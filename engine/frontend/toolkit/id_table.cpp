@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/foundation/exceptions.h"
-#include "engine/frontend/toolkit/array_io.h"
 
 namespace orvane2 {
 
@@ -29,21 +28,21 @@ bool IdTable::Add(std::uint64_t entry, std::uint32_t first, std::uint32_t second
         if (counts_[entry] == std::numeric_limits<std::uint16_t>::max()) return false;
     }
     if (entry >= counts_.size()) {
-        counts_.resize(static_cast<std::size_t>(entry + 1), 0);
-        firsts_.resize(static_cast<std::size_t>(entry + 1), 0);
+        counts_.Resize(entry + 1, 0);
+        firsts_.Resize(entry + 1, 0);
     }
-    if (counts_[entry] == 0) firsts_[entry] = static_cast<std::uint32_t>(results);
-    firstValues_.push_back(first);
-    secondValues_.push_back(second);
-    ++counts_[entry];
+    if (counts_[entry] == 0) firsts_.Set(entry, static_cast<std::uint32_t>(results));
+    firstValues_.PushBack(first);
+    secondValues_.PushBack(second);
+    counts_.Set(entry, static_cast<std::uint16_t>(counts_[entry] + 1));
     return true;
 }
 
 void IdTable::Clear() noexcept {
-    counts_.clear();
-    firsts_.clear();
-    firstValues_.clear();
-    secondValues_.clear();
+    counts_.Clear();
+    firsts_.Clear();
+    firstValues_.Clear();
+    secondValues_.Clear();
 }
 
 IInputStream& IdTable::FromStream(IInputStream& stream) {
@@ -53,11 +52,11 @@ IInputStream& IdTable::FromStream(IInputStream& stream) {
         const auto results = stream.ReadValue<std::uint64_t>();
         if (entries == 0 && results != 0) throw StreamException("IdTable::FromStream() Invalid format.");
         if (entries > 0) {
-            toolkit_io::ReadArray(stream, entries, counts_);
-            toolkit_io::ReadArray(stream, entries, firsts_);
+            counts_.Read(stream, entries);
+            firsts_.Read(stream, entries);
             if (results > 0) {
-                toolkit_io::ReadArray(stream, results, firstValues_);
-                toolkit_io::ReadArray(stream, results, secondValues_);
+                firstValues_.Read(stream, results);
+                secondValues_.Read(stream, results);
             }
         }
         // Result views index the value arrays directly.
@@ -83,11 +82,11 @@ IOutputStream& IdTable::ToStream(IOutputStream& stream) {
     stream.WriteValue(results);
     if (entries == 0 && results != 0) throw StreamException("IdTable::ToStream() Invalid format.");
     if (entries == 0) return stream;
-    toolkit_io::WriteArray(stream, counts_);
-    toolkit_io::WriteArray(stream, firsts_);
+    counts_.Write(stream);
+    firsts_.Write(stream);
     if (results > 0) {
-        toolkit_io::WriteArray(stream, firstValues_);
-        toolkit_io::WriteArray(stream, secondValues_);
+        firstValues_.Write(stream);
+        secondValues_.Write(stream);
     }
     return stream;
 }

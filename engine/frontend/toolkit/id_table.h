@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/foundation/stream.h"
+#include "engine/frontend/toolkit/compact_array.h"
 
 namespace orvane2 {
 
@@ -60,10 +61,11 @@ public:
     IOutputStream& ToStream(IOutputStream& stream) override;
 
 private:
-    std::vector<std::uint16_t> counts_;
-    std::vector<std::uint32_t> firsts_;
-    std::vector<std::uint32_t> firstValues_;
-    std::vector<std::uint32_t> secondValues_;
+    // Each as narrow as the values read allow.
+    CompactArray<std::uint16_t> counts_;
+    CompactArray<std::uint32_t> firsts_;
+    CompactArray<std::uint32_t> firstValues_;
+    CompactArray<std::uint32_t> secondValues_;
 };
 
 }  // namespace orvane2

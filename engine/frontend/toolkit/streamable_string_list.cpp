@@ -11,7 +11,7 @@ namespace orvane2 {
 std::uint64_t StreamableStringList::Add(std::string_view text) {
     const std::size_t end = text.find('\0');
     if (end != std::string_view::npos) text = text.substr(0, end);
-    offsets_.push_back(characters_.size());
+    offsets_.PushBack(characters_.size());
     characters_.insert(characters_.end(), text.begin(), text.end());
     characters_.push_back('\0');
     return offsets_.size() - 1;
@@ -25,7 +25,7 @@ const char* StreamableStringList::GetString(std::uint64_t index) const {
 }
 
 void StreamableStringList::Clear() noexcept {
-    offsets_.clear();
+    offsets_.Clear();
     characters_.clear();
 }
 
@@ -38,12 +38,12 @@ IInputStream& StreamableStringList::FromStream(IInputStream& stream) {
         if (count == 0 || bytes == 0) {
             throw StreamException("Failed to read string list. Invalid format.");
         }
-        toolkit_io::ReadArray(stream, count, offsets_);
+        offsets_.Read(stream, count);
         toolkit_io::ReadArray(stream, bytes, characters_);
         // Every string must start inside the bytes and the bytes must end
         // with a NUL, so that no string can run past the buffer.
-        for (std::uint64_t offset : offsets_) {
-            if (offset >= bytes) throw StreamException("Failed to read string list. Invalid format.");
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (offsets_[i] >= bytes) throw StreamException("Failed to read string list. Invalid format.");
         }
         if (characters_.back() != '\0') {
             throw StreamException("Failed to read string list. Invalid format.");
@@ -60,7 +60,7 @@ IOutputStream& StreamableStringList::ToStream(IOutputStream& stream) {
     const std::uint64_t bytes = characters_.size();
     stream.WriteValue(count);
     stream.WriteValue(bytes);
-    toolkit_io::WriteArray(stream, offsets_);
+    offsets_.Write(stream);
     toolkit_io::WriteArray(stream, characters_);
     return stream;
 }

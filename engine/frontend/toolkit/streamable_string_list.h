@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/foundation/stream.h"
+#include "engine/frontend/toolkit/compact_array.h"
 
 namespace orvane2 {
 
@@ -22,7 +23,7 @@ public:
     // out of range." for an index not below the count.
     const char* GetString(std::uint64_t index) const;
 
-    const std::vector<std::uint64_t>& GetOffsets() const noexcept { return offsets_; }
+    const CompactArray<std::uint64_t>& GetOffsets() const noexcept { return offsets_; }
     const std::vector<char>& GetCharacters() const noexcept { return characters_; }
 
     // Empties both arrays; no empty string is put back.
@@ -36,7 +37,7 @@ public:
     IOutputStream& ToStream(IOutputStream& stream) override;
 
 private:
-    std::vector<std::uint64_t> offsets_;
+    CompactArray<std::uint64_t> offsets_;  // as narrow as the byte count allows
     std::vector<char> characters_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -345,6 +346,25 @@ TEST(EnglishTextAnalyzer, SavedDictionaryReadsBackTheSame) {
     ASSERT_TRUE(analyzer.SaveCompiledDict(root.string()));
     EXPECT_EQ(ReadAll(root / "en_US" / "dict.bin"), ReadAll(fs::path(SampleRoot()) / "en_US" / "dict.bin"));
     EXPECT_FALSE(analyzer.SaveCompiledDict((root / "missing").string()));
+}
+
+// The full language of scripts/english-language.sh (or the folder in
+// SORVEL_FULL_LANGUAGE), when it has been built: its tables are held packed
+// once read, and must still save back exactly the bytes they came from.
+TEST(EnglishTextAnalyzer, FullLanguageSavesBackTheBytesItRead) {
+    const char* chosen = std::getenv("SORVEL_FULL_LANGUAGE");
+    const fs::path dict = fs::path(chosen != nullptr ? chosen : SORVEL_SOURCE_DIR "/out/lang") / "en_US" / "dict.bin";
+    if (!fs::exists(dict)) GTEST_SKIP() << "no full language at " << dict;
+    EnglishTextAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.LoadCompiledDict(dict.string()));
+    EXPECT_TRUE(analyzer.GetVocabulary().IsIndexed());
+    orvane2::MemoryStream saved;
+    analyzer.SaveCompiledDictToStream(saved);
+    const std::string stored = ReadAll(dict);
+    const std::vector<std::uint8_t>& bytes = saved.GetBuffer();
+    ASSERT_EQ(bytes.size(), stored.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stored.begin(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
 TEST(EnglishTextAnalyzer, ASaveFailingPartWayLeavesTheEarlierDictionary) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -161,3 +162,93 @@ TEST(CandidateTableTest, HostileStoredForms) {
 }
 
 }  // namespace
+
+namespace packed {
+
+// Trigram counts like a tagger's: mostly zeros, a few hundred whole values.
+FullNgrammar TrainedTrigrams(std::uint32_t width, int events, std::mt19937& random) {
+    FullNgrammar model({width, width, width});
+    std::uniform_int_distribution<std::uint64_t> tag(0, width - 1);
+    std::uniform_int_distribution<int> weight(1, 3);
+    for (int e = 0; e < events; ++e) {
+        const std::uint64_t ids[] = {tag(random), tag(random), tag(random)};
+        model.Add(ids, 3, weight(random));
+    }
+    return model;
+}
+
+void ExpectSameCounts(const FullNgrammar& a, const FullNgrammar& b, std::uint32_t width) {
+    ASSERT_EQ(a.GetOrder(), b.GetOrder());
+    EXPECT_EQ(a.GetTotal(), b.GetTotal());
+    for (std::uint64_t x = 0; x < width; ++x) {
+        for (std::uint64_t y = 0; y < width; ++y) {
+            for (std::uint64_t z = 0; z < width; ++z) {
+                const std::uint64_t ids[] = {x, y, z};
+                for (std::uint64_t n = 1; n <= 3; ++n) {
+                    ASSERT_EQ(a.GetCount(ids + 3 - n, n), b.GetCount(ids + 3 - n, n)) << x << y << z << n;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace packed
+
+TEST(FullNgrammarTest, ReadCountsAnswerAsTrainedAndSaveTheSameBytes) {
+    std::mt19937 random(21);
+    for (const int events : {0, 50, 5000}) {
+        const FullNgrammar trained = packed::TrainedTrigrams(20, events, random);
+        FullNgrammar copy = trained;
+        const auto bytes = ToBytes(copy);
+        FullNgrammar loaded;
+        FromBytes(loaded, bytes);
+        packed::ExpectSameCounts(loaded, trained, 20);
+        EXPECT_EQ(ToBytes(loaded), bytes) << events;
+    }
+}
+
+TEST(FullNgrammarTest, AddAfterReadAddsAsBeforeTheSave) {
+    std::mt19937 random(22);
+    FullNgrammar trained = packed::TrainedTrigrams(12, 3000, random);
+    FullNgrammar loaded;
+    FromBytes(loaded, ToBytes(trained));
+    for (int e = 0; e < 200; ++e) {
+        const std::uint64_t ids[] = {random() % 12, random() % 12, random() % 12};
+        const double value = 0.1 * static_cast<double>(random() % 7);
+        trained.Add(ids, 3, value);
+        loaded.Add(ids, 3, value);
+    }
+    packed::ExpectSameCounts(loaded, trained, 12);
+    EXPECT_EQ(ToBytes(loaded), ToBytes(trained));
+}
+
+TEST(CandidateTableTest, ReadTableAnswersAsBuiltAndSavesTheSameBytes) {
+    // Ids from 0 past 32 bits, weights that are not float-exact.
+    std::mt19937_64 random(23);
+    CandidateTable built;
+    std::vector<std::vector<CandidateTable::Candidate>> expected(300);
+    for (std::uint64_t key = 0; key < expected.size(); key += 1 + key % 3) {
+        for (std::uint64_t c = 0; c < key % 5; ++c) {
+            const std::uint64_t id = key == 298 ? 0x100000000ull + c : random() % 93;
+            const double weight = 1.0 / static_cast<double>(1 + random() % 40000);
+            ASSERT_TRUE(built.Add(key, id, weight));
+            expected[key].emplace_back(id, weight);
+        }
+    }
+    const auto bytes = ToBytes(built);
+    CandidateTable loaded;
+    FromBytes(loaded, bytes);
+    std::vector<CandidateTable::Candidate> out;
+    for (std::uint64_t key = 0; key < expected.size(); ++key) {
+        loaded.GetCandidate(key, out);
+        EXPECT_EQ(out, expected[key]) << key;
+    }
+    EXPECT_EQ(ToBytes(loaded), bytes);
+    // Growing the read table grows it as the built one.
+    ASSERT_TRUE(loaded.Add(298, 5, 0.5));
+    ASSERT_TRUE(built.Add(298, 5, 0.5));
+    EXPECT_FALSE(loaded.Add(3, 1, 1.0));
+    ASSERT_TRUE(loaded.Add(1000, 0xFFFFFFFFFFull, 0.25));
+    ASSERT_TRUE(built.Add(1000, 0xFFFFFFFFFFull, 0.25));
+    EXPECT_EQ(ToBytes(loaded), ToBytes(built));
+}

@@ -375,3 +375,186 @@ TEST(StringIdMappers, DamagedTreeFindsNothingAndNeverReadsOutside) {
 }
 
 }  // namespace
+
+namespace stored_trie {
+
+// A stored tree taken apart: its strings and its node integers.
+struct StoredTree {
+    std::vector<std::string> strings;
+    std::vector<std::int32_t> nodes;
+};
+
+StoredTree Parse(const std::vector<std::uint8_t>& bytes) {
+    auto take = [&bytes](std::size_t& at, void* value, std::size_t size) {
+        std::memcpy(value, bytes.data() + at, size);
+        at += size;
+    };
+    StoredTree tree;
+    std::size_t at = 0;
+    std::uint64_t n = 0, m = 0;
+    take(at, &n, 8);
+    take(at, &m, 8);
+    std::vector<std::uint64_t> offsets(n);
+    for (auto& offset : offsets) take(at, &offset, 8);
+    const char* characters = reinterpret_cast<const char*>(bytes.data() + at);
+    for (auto offset : offsets) tree.strings.emplace_back(characters + offset);
+    at += m;
+    std::uint32_t count = 0;
+    take(at, &count, 4);
+    tree.nodes.resize(count);
+    for (auto& node : tree.nodes) take(at, &node, 4);
+    return tree;
+}
+
+// What the stored trie answers for a key, read straight off its integers:
+// one node per key bit until a leaf or the key's end, then the node's id
+// if that id's string is the key.
+std::uint64_t Walk(const StoredTree& tree, const std::string& key) {
+    const std::vector<std::int32_t>& nodes = tree.nodes;
+    if (key.empty() || nodes.empty()) return 0;
+    auto found = [&](std::int32_t id) -> std::uint64_t {
+        const bool held = id > 0 && static_cast<std::size_t>(id) < tree.strings.size();
+        return held && tree.strings[id] == key ? static_cast<std::uint64_t>(id) : 0;
+    };
+    std::size_t position = 1;
+    for (std::size_t bit = 0;; ++bit) {
+        if (position == 0 || position + 2 >= nodes.size()) return 0;
+        const std::int32_t id = nodes[position];
+        if (bit % 8 == 0 && bit / 8 == key.size()) return found(id);
+        const std::int32_t one = nodes[position + 1], zero = nodes[position + 2];
+        if (one == 0 && zero == 0) return found(id);
+        const bool set = (static_cast<std::uint8_t>(key[bit / 8]) >> (7 - bit % 8)) & 1;
+        const std::int32_t child = set ? one : zero;
+        if (child <= 0) return 0;
+        position = static_cast<std::size_t>(child);
+    }
+}
+
+std::vector<std::string> Probes() {
+    std::vector<std::string> keys = TrickyKeys();
+    for (const char* absent : {"abcde", "a\x02", "zz", "\xe3", "ab ", "`a", "new"}) keys.emplace_back(absent);
+    return keys;
+}
+
+std::vector<std::uint8_t> ReplaceNodes(std::vector<std::uint8_t> bytes, const std::vector<std::int32_t>& nodes) {
+    const std::size_t start = bytes.size() - 4 * nodes.size();
+    std::memcpy(bytes.data() + start, nodes.data(), 4 * nodes.size());
+    return bytes;
+}
+
+}  // namespace stored_trie
+
+TEST(StringIdMappers, ReadTreeAnswersAsItsStoredTrieAndSavesTheSameBytes) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::string> keys = TrickyKeys();
+        const std::vector<std::string> more = RandomKeys(random, 200);
+        keys.insert(keys.end(), more.begin(), more.end());
+        std::shuffle(keys.begin(), keys.end(), random);
+        StringIdTree tree;
+        for (const std::string& key : keys) tree.Add(key);
+        const auto bytes = ToBytes(tree);
+        const stored_trie::StoredTree stored = stored_trie::Parse(bytes);
+
+        StringIdTree loaded;
+        FromBytes(loaded, bytes);
+        EXPECT_TRUE(loaded.IsIndexed());
+        EXPECT_FALSE(loaded.IsEmpty());
+        EXPECT_EQ(loaded.GetSize(), tree.GetSize());
+        std::vector<std::string> probes = stored_trie::Probes();
+        probes.insert(probes.end(), more.begin(), more.end());
+        for (const std::string& key : probes) {
+            EXPECT_EQ(loaded.GetId(key), stored_trie::Walk(stored, key)) << key;
+            EXPECT_EQ(loaded.GetId(key), tree.GetId(key)) << key;
+        }
+        EXPECT_EQ(ToBytes(loaded), bytes);
+        EXPECT_EQ(loaded.GetNodes(), tree.GetNodes());
+    }
+}
+
+TEST(StringIdMappers, AddAfterReadGivesTheIdsAndBytesOfAddBeforeSave) {
+    std::mt19937 random(9);
+    StringIdTree grown;  // never saved: keeps its trie all along
+    for (const std::string& key : RandomKeys(random, 150)) grown.Add(key);
+    StringIdTree loaded;
+    FromBytes(loaded, ToBytes(grown));
+    ASSERT_TRUE(loaded.IsIndexed());
+    std::vector<std::string> later = TrickyKeys();
+    const std::vector<std::string> more = RandomKeys(random, 150);  // some already there
+    later.insert(later.end(), more.begin(), more.end());
+    for (const std::string& key : later) EXPECT_EQ(loaded.Add(key), grown.Add(key)) << key;
+    EXPECT_EQ(loaded.GetSize(), grown.GetSize());
+    const auto bytes = ToBytes(grown);
+    EXPECT_EQ(ToBytes(loaded), bytes);
+    const stored_trie::StoredTree stored = stored_trie::Parse(bytes);
+    for (const std::string& key : stored_trie::Probes()) {
+        EXPECT_EQ(loaded.GetId(key), stored_trie::Walk(stored, key)) << key;
+    }
+}
+
+// "a" and "b" part at bit 6: root 1 -> 4 -> ... -> 19, whose children are
+// 25 (bit 1, "b", id 2) and 22 (bit 0, "a", id 1); see
+// TreeNodeLayoutOfTwoKeys.
+TEST(StringIdMappers, OddTriesAreKeptAndWalkedAsStored) {
+    StringIdTree two;
+    two.Add("a");
+    two.Add("b");
+    const auto bytes = ToBytes(two);
+    const std::vector<std::int32_t> good = two.GetNodes();
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> nodes;
+        std::vector<std::uint8_t> bytes;
+    };
+    auto with = [&](std::initializer_list<std::pair<std::size_t, std::int32_t>> changes) {
+        std::vector<std::int32_t> nodes = good;
+        for (const auto& [at, value] : changes) nodes[at] = value;
+        return stored_trie::ReplaceNodes(bytes, nodes);
+    };
+    std::vector<std::uint8_t> repeated = bytes;  // strings "", "a", "a"
+    repeated[repeated.size() - 4 * good.size() - 4 - 2] = 'a';
+    const Case cases[] = {
+        {"a leaf holds another id", {}, with({{22, 2}})},
+        {"two parents share a node", {}, with({{20, 22}})},
+        {"a child points back to the root", {}, with({{5, 1}})},
+        {"a child points outside the array", {}, with({{20, 999}})},
+        {"a stray id on an inner node", {}, with({{19, 1}})},
+        {"the dummy integer is set", {}, with({{0, 7}})},
+        {"a repeated string", {}, repeated},
+    };
+    for (const Case& c : cases) {
+        StringIdTree tree;
+        FromBytes(tree, c.bytes);
+        EXPECT_FALSE(tree.IsIndexed()) << c.what;
+        const stored_trie::StoredTree stored = stored_trie::Parse(c.bytes);
+        for (const std::string& key : stored_trie::Probes()) {
+            EXPECT_EQ(tree.GetId(key), stored_trie::Walk(stored, key)) << c.what << ": " << key;
+        }
+        EXPECT_EQ(ToBytes(tree), c.bytes) << c.what;
+    }
+}
+
+TEST(StringIdMappers, RandomlyDamagedTriesAnswerAsStoredAndSaveAsStored) {
+    std::mt19937 random(17);
+    StringIdTree good;
+    for (const std::string& key : TrickyKeys()) good.Add(key);
+    const auto bytes = ToBytes(good);
+    const std::size_t nodes_start = bytes.size() - 4 * good.GetNodes().size();
+    std::uniform_int_distribution<std::size_t> where(nodes_start, bytes.size() - 1);
+    std::uniform_int_distribution<int> value(0, 255);
+    int indexed = 0;
+    for (int round = 0; round < 500; ++round) {
+        auto damaged = bytes;
+        for (int k = 0; k < 1 + round % 3; ++k) damaged[where(random)] = static_cast<std::uint8_t>(value(random));
+        StringIdTree tree;
+        FromBytes(tree, damaged);
+        indexed += tree.IsIndexed();
+        const stored_trie::StoredTree stored = stored_trie::Parse(damaged);
+        for (const std::string& key : stored_trie::Probes()) {
+            ASSERT_EQ(tree.GetId(key), stored_trie::Walk(stored, key)) << round << ": " << key;
+        }
+        ASSERT_EQ(ToBytes(tree), damaged) << round;
+    }
+    // Most damage breaks a walk; a byte written with its own value does not.
+    EXPECT_LT(indexed, 100);
+}

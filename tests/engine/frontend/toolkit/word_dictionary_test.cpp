@@ -97,6 +97,30 @@ TEST(IdTableTest, StoredFormRoundTripAndHostileForms) {
     EXPECT_EQ(loaded.GetEntryCount(), 0u);
 }
 
+TEST(IdTableTest, ReadTableAnswersAsBuiltAndSavesTheSameBytes) {
+    // Values at the edges of each width, so that every array packs
+    // differently: 255 and 256, 65,535 and 65,536, the largest u32.
+    const std::uint32_t edges[] = {0, 1, 255, 256, 65535, 65536, 0xFFFFFFFFu};
+    for (const std::uint32_t edge : edges) {
+        IdTable built;
+        for (std::uint32_t entry = 1; entry < 40; entry += 2) {
+            for (std::uint32_t r = 0; r < entry % 4; ++r) ASSERT_TRUE(built.Add(entry, edge - r * (edge > r), r));
+        }
+        ASSERT_TRUE(built.Add(edge % 1000 + 40, 3, edge));
+        const auto bytes = ToBytes(built);
+        IdTable loaded;
+        FromBytes(loaded, bytes);
+        ASSERT_EQ(loaded.GetEntryCount(), built.GetEntryCount());
+        for (std::uint64_t entry = 0; entry < built.GetEntryCount(); ++entry) {
+            EXPECT_EQ(Results(loaded, entry), Results(built, entry)) << edge << " " << entry;
+        }
+        EXPECT_EQ(ToBytes(loaded), bytes) << edge;
+        EXPECT_TRUE(loaded.Add(5000, 0xFFFFFFFFu, 7));
+        EXPECT_TRUE(built.Add(5000, 0xFFFFFFFFu, 7));
+        EXPECT_EQ(ToBytes(loaded), ToBytes(built)) << edge;
+    }
+}
+
 bool LoadText(WordDictionary& dictionary, const std::string& text, StringIdTree& words) {
     ConverterFromStringToInputStream stream(text);
     return dictionary.LoadText(stream, words);
