@@ -65,9 +65,6 @@ void EnglishTextAnalyzer::Clear() {
 
 bool EnglishTextAnalyzer::Load(const std::string& directory, const std::string& user_dictionary) {
     Clear();
-    // The syllable model first: reading it briefly needs as much again as it
-    // keeps, and that should not come on top of the dictionary.
-    if (!syllableClassifier_.Load(LanguagePath(directory, "ssep.bin"))) return false;
     if (!LoadCompiledDict(LanguagePath(directory, "dict.bin"))) {
         Clear();
         return false;
@@ -78,6 +75,7 @@ bool EnglishTextAnalyzer::Load(const std::string& directory, const std::string& 
     }
     tobiAnalyzer_.GetClassifier().Clear();
     if (!tobiAnalyzer_.GetClassifier().Load(LanguagePath(directory, "tobi.bin"))) return false;
+    if (!syllableClassifier_.Load(LanguagePath(directory, "ssep.bin"))) return false;
     phraseAnalyzer_.SetBreakScale(2.5);
     return true;
 }
