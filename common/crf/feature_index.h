@@ -13,8 +13,8 @@ namespace crf {
 
 // The feature strings of a model with their first weight index, held as the
 // sorted keys front-coded in blocks: about a third of the double array a
-// model file stores them in (14 MB to under 5 MB for the English syllable
-// model), and found by a binary search over the blocks.
+// model file stores them in (the English syllable model's 11 MB array takes
+// 3.4 MB), and found by a binary search over the blocks.
 class FeatureIndex {
 public:
     FeatureIndex() = default;
