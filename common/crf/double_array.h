@@ -30,6 +30,7 @@ public:
     bool empty() const { return units_.empty(); }
     std::size_t size() const { return units_.size(); }
     const std::vector<Unit>& units() const { return units_; }
+    std::vector<Unit> take_units() && { return std::move(units_); }
 
     State root() const { return units_.empty() ? kDead : units_[0].base; }
 

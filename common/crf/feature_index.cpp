@@ -52,28 +52,50 @@ void FeatureIndex::append(std::string_view key, std::string_view previous, bool 
 }
 
 std::optional<FeatureIndex> FeatureIndex::from_double_array(const DoubleArray& trie) {
+    std::vector<DoubleArray::Unit> units = trie.units();
+    return from_units(units);
+}
+
+std::optional<FeatureIndex> FeatureIndex::from_units(std::vector<DoubleArray::Unit>& units) {
     FeatureIndex index;
-    const std::vector<DoubleArray::Unit>& units = trie.units();
     const std::int64_t n = static_cast<std::int64_t>(units.size());
     if (n == 0) return index;
     if (n > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
 
     // A unit t answers a walk from state s when its check equals s (as the
     // walk compares them) and t - s is 0 (the end marker) to 256 (byte 255).
-    // Such states lie in [-256, n); they are indexed from kLow.
+    // Such states lie in [-256, n); they are indexed from kLow. Each state's
+    // units are chained in order: `first` holds the first one's offset, and
+    // each unit's check field, once read, holds the next one (kEnd after
+    // the last), so no second array as large as the trie is needed.
     constexpr std::int64_t kLow = -256;
     constexpr std::uint16_t kNone = 0xFFFF;
+    constexpr std::uint32_t kEnd = 0xFFFFFFFF;
     const auto slot = [](std::int64_t s) { return static_cast<std::size_t>(s - kLow); };
-    std::vector<std::uint16_t> first(static_cast<std::size_t>(n - kLow), kNone);  // t - s of s's first unit
-    std::vector<std::uint16_t> next(static_cast<std::size_t>(n), 0);              // distance to the next one
+    std::vector<std::uint16_t> first(static_cast<std::size_t>(n - kLow), kNone);
+    std::size_t keys = 0;
     for (std::int64_t t = n - 1; t >= 0; --t) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(t) - units[static_cast<std::size_t>(t)].check;
+        DoubleArray::Unit& unit = units[static_cast<std::size_t>(t)];
+        const std::uint32_t offset = static_cast<std::uint32_t>(t) - unit.check;
         if (offset > 256) continue;
         const std::int64_t s = t - offset;
         std::uint16_t& head = first[slot(s)];
-        if (head != kNone) next[static_cast<std::size_t>(t)] = static_cast<std::uint16_t>(s + head - t);
+        unit.check = head == kNone ? kEnd : static_cast<std::uint32_t>(s + head);
         head = static_cast<std::uint16_t>(offset);
+        if (offset == 0 && unit.base < 0) ++keys;
     }
+    // Puts every chained unit's check back: the array is as it was.
+    const auto restore = [&] {
+        for (std::int64_t s = kLow; s < n; ++s) {
+            const std::uint16_t head = first[slot(s)];
+            if (head == kNone) continue;
+            for (std::uint32_t t = static_cast<std::uint32_t>(s + head); t != kEnd;) {
+                DoubleArray::Unit& unit = units[t];
+                t = unit.check;
+                unit.check = static_cast<std::uint32_t>(s);
+            }
+        }
+    };
 
     // Depth first in byte order, so keys come out sorted. A state reached
     // twice means the array is no tree (or has a loop): give up.
@@ -94,7 +116,15 @@ std::optional<FeatureIndex> FeatureIndex::from_double_array(const DoubleArray& t
         stack.push_back(Frame{s, head == kNone ? -1 : s + head, depth});
         return true;
     };
-    if (!enter(units[0].base, 0)) return std::nullopt;
+    if (keys > std::numeric_limits<std::uint32_t>::max()) {
+        restore();
+        return std::nullopt;
+    }
+    index.ids_.reserve(keys);
+    if (!enter(units[0].base, 0)) {
+        restore();
+        return std::nullopt;
+    }
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.unit < 0) {
@@ -102,14 +132,12 @@ std::optional<FeatureIndex> FeatureIndex::from_double_array(const DoubleArray& t
             continue;
         }
         const std::int64_t t = frame.unit;
-        const std::uint16_t gap = next[static_cast<std::size_t>(t)];
-        frame.unit = gap == 0 ? -1 : t + gap;
         const DoubleArray::Unit& unit = units[static_cast<std::size_t>(t)];
+        frame.unit = unit.check == kEnd ? -1 : static_cast<std::int64_t>(unit.check);
         key.resize(frame.depth);
         if (t == frame.state) {
             // The end marker: a key when it holds an id.
             if (unit.base >= 0) continue;
-            if (index.ids_.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
             index.append(key, previous, index.ids_.size() % kBlock == 0);
             index.ids_.push_back(static_cast<std::uint32_t>(-static_cast<std::int64_t>(unit.base) - 1));
             previous = key;
@@ -117,11 +145,15 @@ std::optional<FeatureIndex> FeatureIndex::from_double_array(const DoubleArray& t
         }
         key.push_back(static_cast<char>(t - frame.state - 1));
         const std::size_t depth = frame.depth + 1;  // `frame` may move below
-        if (!enter(unit.base, depth)) return std::nullopt;
+        if (!enter(unit.base, depth)) {
+            restore();
+            return std::nullopt;
+        }
     }
+    std::vector<std::uint16_t>().swap(first);
+    std::vector<bool>().swap(seen);
     index.bytes_.shrink_to_fit();
     index.starts_.shrink_to_fit();
-    index.ids_.shrink_to_fit();
     return index;
 }
 

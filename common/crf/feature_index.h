@@ -24,6 +24,10 @@ public:
     // an endless walk): such an array finds keys no list can hold, so the
     // caller keeps the array itself.
     static std::optional<FeatureIndex> from_double_array(const DoubleArray& trie);
+    // The same from the array's units, which serve as working store while
+    // the index is built: after an index is returned they are spent; when
+    // none is, they are put back as they were.
+    static std::optional<FeatureIndex> from_units(std::vector<DoubleArray::Unit>& units);
 
     // The id of `key`, or -1.
     std::int64_t find(std::string_view key) const;

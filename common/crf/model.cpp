@@ -157,14 +157,16 @@ std::unique_ptr<Model> load_from_bytes(const std::vector<std::string>& arguments
 
 Model::~Model() = default;
 
-void Model::set_features(DoubleArray trie) {
-    std::optional<FeatureIndex> index = FeatureIndex::from_double_array(trie);
+void Model::set_features(std::vector<DoubleArray::Unit> units) {
+    // The units are the index's working store while it is built, so a model
+    // read from a file does not need a second array as large as its trie.
+    std::optional<FeatureIndex> index = FeatureIndex::from_units(units);
     if (index) {
         index_ = std::move(*index);
         trie_ = DoubleArray();
     } else {
         index_ = FeatureIndex();
-        trie_ = std::move(trie);
+        trie_ = DoubleArray(std::move(units));
     }
 }
 
@@ -233,7 +235,7 @@ std::unique_ptr<Model> Model::from_binary(Reader& in, double cost_factor) {
             trie[k].check = in.u32("trie");
         }
     }
-    model->set_features(DoubleArray(std::move(trie)));
+    model->set_features(std::move(trie));
     model->weights_.resize(maxid);
     if constexpr (std::endian::native == std::endian::little && sizeof(float) == 4) {
         in.read(model->weights_.data(), static_cast<std::size_t>(maxid) * 4, "weights");
@@ -265,7 +267,7 @@ std::unique_ptr<Model> Model::from_text(const TextModel& text, double cost_facto
     // Decoding a text model must agree with decoding its binary twin, which
     // only keeps single-precision weights.
     model->weights_.assign(text.weights.begin(), text.weights.end());
-    model->set_features(build_double_array(text.features));
+    model->set_features(build_double_array(text.features).take_units());
     return model;
 }
 

@@ -68,7 +68,7 @@ private:
     std::vector<FeatureTemplate> unigram_;
     std::vector<FeatureTemplate> bigram_;
     std::vector<float> weights_;
-    void set_features(DoubleArray trie);
+    void set_features(std::vector<DoubleArray::Unit> units);
 
     FeatureIndex index_;
     DoubleArray trie_;

@@ -1,7 +1,8 @@
 // Reads the bytes as double-array units and checks the feature index built
 // from them against the array itself: every listed key is found by the
-// array with the same id, every key the array finds is listed, and probes
-// made of the input's bytes get the same answer from both.
+// array with the same id, every key the array finds is listed, probes made
+// of the input's bytes get the same answer from both, and an array the
+// index refuses comes back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<crf::DoubleArray::Unit> units(count);
     if (count > 0) std::memcpy(units.data(), data, count * 8);
     const crf::DoubleArray trie(units);
-    const std::optional<crf::FeatureIndex> index = crf::FeatureIndex::from_double_array(trie);
+    std::vector<crf::DoubleArray::Unit> work = units;
+    const std::optional<crf::FeatureIndex> index = crf::FeatureIndex::from_units(work);
+    // Refused, the units must be back as they were, bit for bit.
+    if (!index && (work.size() != units.size() ||
+                   (count > 0 && std::memcmp(work.data(), units.data(), count * 8) != 0)))
+        std::abort();
     std::map<std::string, std::int64_t> expected;
     const bool tree = list_by_probing(trie, expected);
     if (!index) {

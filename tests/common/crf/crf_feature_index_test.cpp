@@ -122,6 +122,11 @@ TEST(CrfFeatureIndex, AnArrayThatIsNoTreeIsKeptAndAnswersAsStored) {
         std::vector<crf::DoubleArray::Unit> units = plain.units();
         c.damage(units);
         EXPECT_FALSE(crf::FeatureIndex::from_double_array(crf::DoubleArray(units)).has_value()) << c.name;
+        // Refused, the units it worked in are back as they were.
+        std::vector<crf::DoubleArray::Unit> work = units;
+        EXPECT_FALSE(crf::FeatureIndex::from_units(work).has_value()) << c.name;
+        ASSERT_EQ(work.size(), units.size());
+        EXPECT_EQ(std::memcmp(work.data(), units.data(), units.size() * 8), 0) << c.name;
         const std::unique_ptr<crf::Model> model = model_from(keys, c.damage);
         EXPECT_FALSE(model->trie().empty()) << c.name;
         for (const auto& [key, id] : c.answers) EXPECT_EQ(model->find(key), id) << c.name << ": " << key;
