@@ -19,7 +19,7 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
 fi
 
 all_targets="crf_model crf_feature_index hmm_voice_set hmm_voice_stored configuration_text configuration_binary structured_text wav_header
-  trie_tree label_pattern question_table matrix parameter_block label_analyzer mecab_dictionary
+  trie_tree toolkit_tables label_pattern question_table matrix parameter_block label_analyzer mecab_dictionary
   nlp_tar_package nlp_dir_package nlp_bound_rules nlp_number_rules nlp_svm_model nlp_text nlp_smecab_dictionary nlp_alphabet_model"
 targets=${SORVEL_FUZZ_TARGETS:-$all_targets}
 

@@ -211,7 +211,7 @@ bool StagedFiles::Commit() {
         const std::string& target = file->target();
         std::error_code ec;
         const auto status = std::filesystem::symlink_status(target, ec);
-        Kept k{target};
+        Kept k{target, {}};
         if (std::filesystem::is_directory(status))
             return undo("cannot replace " + target + ": " +
                         std::make_error_code(std::errc::is_a_directory).message());

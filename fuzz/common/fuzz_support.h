@@ -22,6 +22,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/stream.h"
 
@@ -54,6 +55,23 @@ inline std::string ScratchPath(const char* name) {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/sorvel_" + name + "_" +
            std::to_string(static_cast<long>(getpid()));
+}
+
+// Up to 64 lines of `data` (the last one may lack its line feed), for
+// targets that look up or add keys after a stored form.
+inline std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> keys;
+    std::string key;
+    for (std::size_t i = 0; i < size && keys.size() < 64; ++i) {
+        if (data[i] == '\n') {
+            keys.push_back(key);
+            key.clear();
+        } else {
+            key.push_back(static_cast<char>(data[i]));
+        }
+    }
+    if (!key.empty() && keys.size() < 64) keys.push_back(key);
+    return keys;
 }
 
 namespace detail {

@@ -19,6 +19,12 @@
 #include "engine/foundation/stream_adapters.h"
 #include "engine/foundation/trie_tree.h"
 #include "engine/foundation/wav_header.h"
+#include "engine/frontend/toolkit/candidate_table.h"
+#include "engine/frontend/toolkit/full_ngrammar.h"
+#include "engine/frontend/toolkit/id_table.h"
+#include "engine/frontend/toolkit/streamable_string_list.h"
+#include "engine/frontend/toolkit/string_id_tree.h"
+#include "engine/frontend/toolkit/word_dictionary.h"
 #include "engine/hmm/hmm_voice_set.h"
 #include "engine/hmm/question_table.h"
 #include "engine/label/label_analyzer.h"
@@ -116,6 +122,42 @@ void Tries() {
     Write("trie_tree", "four_keys.bin", Stored(trie) + "ab\nabc\n\xff\x01\nzz");
     orvane2::TrieTree<std::uint32_t> empty;
     Write("trie_tree", "empty.bin", Stored(empty) + "a\n");
+}
+
+// The first byte picks the reader (see the target).
+void ToolkitTables() {
+    orvane2::StringIdTree tree;
+    for (const char* word : {"the", "then", "cat", "\xff\x01", "a"}) tree.Add(word);
+    Write("toolkit_tables", "tree.bin", std::string(1, '\0') + Stored(tree) + "the\nthere\ncat\nzz");
+    orvane2::StreamableStringList list;
+    list.Add("");
+    list.Add("alpha");
+    list.Add("beta");
+    Write("toolkit_tables", "list.bin", std::string(1, '\x01') + Stored(list));
+    orvane2::IdTable ids;
+    ids.Add(0, 1, 2);
+    ids.Add(0, 70000, 3);
+    ids.Add(2, 5, 0xFFFFFFFFu);
+    Write("toolkit_tables", "id_table.bin", std::string(1, '\x02') + Stored(ids));
+    orvane2::CandidateTable candidates;
+    candidates.Add(0, 3, 0.25);
+    candidates.Add(0, 1ull << 40, 0.75);
+    candidates.Add(1, 7, 1.0);
+    Write("toolkit_tables", "candidates.bin", std::string(1, '\x03') + Stored(candidates));
+    orvane2::FullNgrammar counts({3, 3, 3});
+    const std::uint64_t seq[] = {0, 1, 2};
+    counts.Add(seq, 3, 2.0);
+    counts.Add(seq + 1, 2, 1.0);
+    Write("toolkit_tables", "counts.bin", std::string(1, '\x04') + Stored(counts) + std::string("\0\1\2", 3));
+    orvane2::WordDictionary dictionary;
+    orvane2::StringIdTree words;
+    orvane2::MemoryStream text;
+    const std::string lines = ";;; words\nrecord [r,eh,k,er,d] pos=n\nrecord [r,ih,k,ao,r,d] pos=v,p=\"1, 2\"\nlive [l,ih,v] pos=v\n";
+    text.Write(lines.data(), lines.size());
+    text.Seek(0, orvane2::FROM_BEGIN);
+    if (dictionary.LoadText(text, words)) {
+        Write("toolkit_tables", "dictionary.bin", std::string(1, '\x05') + Stored(dictionary));
+    }
 }
 
 void Matrices() {
@@ -458,6 +500,7 @@ int main(int argc, char** argv) {
     Configurations();
     WavHeaders();
     Tries();
+    ToolkitTables();
     Matrices();
     ParameterBlocks();
     LabelLines();

@@ -12,21 +12,6 @@
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> keys;
-    std::string key;
-    for (std::size_t i = 0; i < size && keys.size() < 64; ++i) {
-        if (data[i] == '\n') {
-            keys.push_back(key);
-            key.clear();
-        } else {
-            key.push_back(static_cast<char>(data[i]));
-        }
-    }
-    if (!key.empty() && keys.size() < 64) keys.push_back(key);
-    return keys;
-}
-
 void Check(const orvane2::TrieTree<std::uint32_t>& trie, const std::vector<std::string>& keys,
            const std::vector<std::uint32_t>& values) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -51,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     }
     if (!loaded) return 0;
-    const std::vector<std::string> keys = SplitLines(input.GetRest(), input.GetRemaining());
+    const std::vector<std::string> keys = fuzz::SplitLines(input.GetRest(), input.GetRemaining());
     // A damaged trie may refuse a lookup or an insert (std::logic_error);
     // what it must not do is read out of bounds or lose an accepted key.
     fuzz::Guarded([&] {
