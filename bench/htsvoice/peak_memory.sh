@@ -48,7 +48,7 @@ for text in hello.txt "$sentences" runon.txt long.txt; do
     --lang-dir "$root/out/lang/en_US" -f "$path" -o "$work/out.wav" >/dev/null 2>&1
   kb=$(tail -1 "$work/rss")
   seconds=$(python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(f'{w.getnframes()/w.getframerate():.0f}')" "$work/out.wav")
-  printf '%-16s %6s s of speech  peak %5.1f MB\n' "$(basename "$text")" "$seconds" "$(echo "$kb / 1024" | bc -l)"
+  printf '%-16s %6s s of speech  peak %5.1f MB\n' "$(basename "$text")" "$seconds" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')"
   [ "$kb" -lt "$limit_kb" ] || failed=1
 done
 [ "$failed" -eq 0 ] && echo "every peak under 50 MB" || { echo "a peak reached 50 MB"; exit 1; }

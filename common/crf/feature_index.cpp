@@ -154,6 +154,7 @@ std::optional<FeatureIndex> FeatureIndex::from_units(std::vector<DoubleArray::Un
     std::vector<bool>().swap(seen);
     index.bytes_.shrink_to_fit();
     index.starts_.shrink_to_fit();
+    index.ids_.shrink_to_fit();  // reserved for every end marker, reachable or not
     return index;
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Lowered(const std::string& text) {
-    std::string lower = text;
-    ToLower(lower);
-    return lower;
-}
-
 template <typename T>
 T ReadNumber(const std::string& text) {
     std::istringstream in(text);
@@ -47,6 +41,12 @@ void TrimQuotes(std::string& text) {
 
 void ToLower(std::string& text) {
     for (char& c : text) c = AsciiLower(c);
+}
+
+std::string Lowered(std::string_view text) {
+    std::string lower(text);
+    ToLower(lower);
+    return lower;
 }
 
 bool IsTrue(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace orvane2 {
 
@@ -19,6 +20,8 @@ void Trim(std::string& text);
 void TrimQuotes(std::string& text);
 // Lower-cases ASCII letters, byte by byte, in place.
 void ToLower(std::string& text);
+// The same on a copy.
+std::string Lowered(std::string_view text);
 
 // "1", "T", "t", or (case-insensitive) "true" / "on".
 bool IsTrue(const std::string& text);

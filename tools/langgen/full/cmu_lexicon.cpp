@@ -6,19 +6,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/foundation/string_utility.h"
+
 namespace langgen {
 
 namespace {
 
 [[noreturn]] void Fail(std::size_t line, const std::string& what) {
     throw std::runtime_error("lexicon: line " + std::to_string(line) + ": " + what);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 // Tokens of an s-expression line: "(", ")", quoted strings (without quotes)
@@ -51,7 +46,7 @@ std::vector<std::string> Tokens(const std::string& line, std::size_t number) {
 LexiconCandidate ParseEntry(const std::vector<std::string>& t, std::size_t number, std::string& spelling) {
     // ( "word pos ( ( ( ph... ) s ) ... ) )
     if (t.size() < 5 || t[0] != "(" || t[1].empty() || t[1][0] != '"') Fail(number, "not an entry");
-    spelling = Lower(t[1].substr(1));
+    spelling = orvane2::Lowered(t[1].substr(1));
     if (spelling.empty()) Fail(number, "empty spelling");
     LexiconCandidate candidate;
     std::size_t p = 2;
@@ -69,7 +64,7 @@ LexiconCandidate ParseEntry(const std::vector<std::string>& t, std::size_t numbe
         LexiconSyllable syllable;
         while (p < t.size() && t[p] != ")") {
             if (t[p] == "(" || t[p][0] == '"') Fail(number, "bad phone");
-            syllable.phones.push_back(Lower(t[p]));
+            syllable.phones.push_back(orvane2::Lowered(t[p]));
             ++p;
         }
         if (p + 2 >= t.size() || t[p + 2] != ")") Fail(number, "bad stress");
@@ -171,7 +166,7 @@ std::size_t MergeFlatLexicon(const std::string& text, Lexicon& lexicon) {
         const std::size_t q3 = q2 == std::string::npos ? q2 : line.find('"', q2 + 1);
         const std::size_t q4 = q3 == std::string::npos ? q3 : line.find('"', q3 + 1);
         if (q4 == std::string::npos) continue;
-        const std::string spelling = Lower(line.substr(q1 + 1, q2 - q1 - 1));
+        const std::string spelling = orvane2::Lowered(line.substr(q1 + 1, q2 - q1 - 1));
         if (spelling.empty() || spelling.find('(') != std::string::npos || known.count(spelling) ||
             added.count(spelling)) {
             continue;
@@ -184,7 +179,7 @@ std::size_t MergeFlatLexicon(const std::string& text, Lexicon& lexicon) {
         std::istringstream ph(line.substr(q3 + 1, q4 - q3 - 1));
         std::string p;
         while (ph >> p) {
-            std::string name = Lower(p);
+            std::string name = orvane2::Lowered(p);
             int digit = -1;
             if (!name.empty() && name.back() >= '0' && name.back() <= '2') {
                 digit = name.back() - '0';

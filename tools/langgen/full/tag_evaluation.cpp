@@ -13,12 +13,6 @@ namespace langgen {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string lowered(text);
-    orvane2::ToLower(lowered);
-    return lowered;
-}
-
 // The word separator's lookup: as written, then (first word only) with its
 // first letter lowered, then lowered whole.
 std::uint64_t LookUp(const orvane2::StringIdTree& vocabulary, const std::string& text, bool first) {
@@ -29,7 +23,7 @@ std::uint64_t LookUp(const orvane2::StringIdTree& vocabulary, const std::string&
             lowered_first[0] = static_cast<char>(lowered_first[0] - 'A' + 'a');
         id = vocabulary.GetId(lowered_first);
     }
-    if (id == 0) id = vocabulary.GetId(Lower(text));
+    if (id == 0) id = vocabulary.GetId(orvane2::Lowered(text));
     if (id == 0) id = vocabulary.GetId("_OOV_");
     return id;
 }
@@ -59,7 +53,7 @@ TagScore ScoreWithEngine(const TagModel& model, const std::string& description,
             const std::uint64_t id = mark ? vocabulary.GetId(text) : LookUp(vocabulary, text, first);
             if (!mark) first = false;
             word.SetId(id);
-            info.GetUnits().emplace_back(info, word, words.size() - 1, id, vocabulary.GetId(Lower(text)));
+            info.GetUnits().emplace_back(info, word, words.size() - 1, id, vocabulary.GetId(orvane2::Lowered(text)));
         }
         if (!analyzer.GetPosAnalyzer().Analyze(info)) {
             ++score.failed;
@@ -74,7 +68,7 @@ TagScore ScoreWithEngine(const TagModel& model, const std::string& description,
             if (words[k].IsMark()) continue;
             ++score.words;
             score.words_right += right;
-            if (model.TagsOf(Lower(text)).empty()) {
+            if (model.TagsOf(orvane2::Lowered(text)).empty()) {
                 ++score.unseen;
                 score.unseen_right += right;
             }

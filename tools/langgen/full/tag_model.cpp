@@ -19,12 +19,6 @@ namespace langgen {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string lowered(text);
-    orvane2::ToLower(lowered);
-    return lowered;
-}
-
 // Endings longer than this say little more about a word's tag.
 constexpr std::size_t kLongestEnding = 4;
 // How many rare words an ending needs before it outweighs a shorter one.
@@ -73,7 +67,7 @@ std::uint64_t PairKey(std::size_t left, std::size_t right) {
 }  // namespace
 
 std::string TagModel::SimplifyTag(std::string_view raw) {
-    const std::string tag = Lower(raw);
+    const std::string tag = orvane2::Lowered(raw);
     if (tag.size() > 1 && tag.find('+') != std::string::npos) {
         std::string simplified;
         std::size_t from = 0;
@@ -173,7 +167,7 @@ std::size_t TagModel::AddPoslex(std::string_view text) {
         if (line.size() < 4 || line[0] != '(' || line[1] != '"') continue;
         const std::size_t close = line.find('"', 2);
         if (close == std::string::npos || close == 2) continue;
-        const std::string word = Lower(line.substr(2, close - 2));
+        const std::string word = orvane2::Lowered(line.substr(2, close - 2));
         if (words_.count(word) != 0 || poslex_.count(word) != 0) continue;
         std::vector<TagCount> tags;
         std::size_t at = line.find("((", close);
@@ -262,7 +256,7 @@ TagModel TagModel::TrainOn(const std::vector<TaggedSentence>& raw) {
             if (!first_token) m.trigrams_[(PairKey(before, previous) << 16) | t] += 1;
             first_token = false;
             before = previous;
-            auto& seen = m.words_[Lower(word)];
+            auto& seen = m.words_[orvane2::Lowered(word)];
             auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == t; });
             if (at == seen.end())
                 seen.emplace_back(t, 1.0);
@@ -436,7 +430,7 @@ std::string TagModel::DescriptionLines(const std::vector<std::string>& vocabular
     }
     std::set<std::string> guessed(listed.begin(), listed.end());
     for (const std::string& word : vocabulary) {
-        const std::string lowered = Lower(word);
+        const std::string lowered = orvane2::Lowered(word);
         if (lowered.empty() || words_.count(lowered) != 0 || !guessed.insert(lowered).second) continue;
         for (const TagCount& c : GuessTagsOf(lowered)) {
             out << "tag " << lowered << ' ' << c.tag << ' '

@@ -70,24 +70,29 @@ def noun_ids(ipadic):
     return ids
 
 
+def rule_rows(path):
+    """(line number, comma-separated fields) of each line of one of our rule
+    files that is neither empty nor a "#" comment."""
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\r\n")
+            if line and not line.startswith("#"):
+                yield number, line.split(",")
+
+
 def our_words(rules, ids):
     rows = []
     for path in sorted(glob.glob(os.path.join(rules, WORDS_DIR, "*.csv"))):
-        with open(path, encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                line = line.rstrip("\r\n")
-                if not line or line.startswith("#"):
-                    continue
-                f_ = line.split(",")
-                if len(f_) != 8:
-                    fail("%s:%d: expected SURFACE,COST,POS1,POS2,POS3,POS4,READING,PRONUNCIATION" %
-                         (path, number))
-                surface, cost, pos, reading, pron = f_[0], f_[1], f_[2:6], f_[6], f_[7]
-                pid = ids.get(tuple(pos))
-                if pid is None:
-                    fail("%s:%d: IPADIC has no id for %s" % (path, number, ",".join(pos)))
-                rows.append((surface, ",".join([pid, pid, cost] + pos +
-                                               ["*", "*", surface, reading, pron, DEFAULT_ACCENT])))
+        for number, f_ in rule_rows(path):
+            if len(f_) != 8:
+                fail("%s:%d: expected SURFACE,COST,POS1,POS2,POS3,POS4,READING,PRONUNCIATION" %
+                     (path, number))
+            surface, cost, pos, reading, pron = f_[0], f_[1], f_[2:6], f_[6], f_[7]
+            pid = ids.get(tuple(pos))
+            if pid is None:
+                fail("%s:%d: IPADIC has no id for %s" % (path, number, ",".join(pos)))
+            rows.append((surface, ",".join([pid, pid, cost] + pos +
+                                           ["*", "*", surface, reading, pron, DEFAULT_ACCENT])))
     return rows
 
 
@@ -96,15 +101,10 @@ def cost_changes(rules):
     path = os.path.join(rules, COSTS_FILE)
     if not os.path.exists(path):
         return changes
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\r\n")
-            if not line or line.startswith("#"):
-                continue
-            f_ = line.split(",")
-            if len(f_) != 4 or not f_[3].lstrip("-").isdigit():
-                fail("%s:%d: expected SURFACE,BASE,FORM,COST" % (path, number))
-            changes[tuple(f_[0:3])] = f_[3]
+    for number, f_ in rule_rows(path):
+        if len(f_) != 4 or not f_[3].lstrip("-").isdigit():
+            fail("%s:%d: expected SURFACE,BASE,FORM,COST" % (path, number))
+        changes[tuple(f_[0:3])] = f_[3]
     return changes
 
 
